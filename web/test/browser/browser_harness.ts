@@ -1,0 +1,93 @@
+import { existsSync } from 'node:fs';
+import { mkdtemp, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium, type BrowserContext, type Page } from 'playwright-core';
+import { preview, type PreviewServer } from 'vite';
+
+const webRoot = fileURLToPath(new URL('../../', import.meta.url));
+const chromiumPath = '/usr/bin/chromium';
+
+const chromiumArgs = [
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-quic',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+];
+
+export interface OpenedPage {
+  page: Page;
+  // Console errors and uncaught exceptions, in the order they happened.
+  errors: string[];
+}
+
+export interface BrowserHarness {
+  openPage(path?: string): Promise<OpenedPage>;
+  close(): Promise<void>;
+}
+
+// Serves the built page (dist/) on 127.0.0.1 and drives Debian's Chromium with a
+// throw-away profile. Tests run against what the native shell embeds, so build first.
+export async function startBrowserHarness(): Promise<BrowserHarness> {
+  if (!existsSync(join(webRoot, 'dist', 'index.html'))) {
+    throw new Error('dist/index.html is missing: run "npm run build" before the browser tests');
+  }
+  if (!existsSync(chromiumPath)) {
+    throw new Error(`${chromiumPath} is missing: install Debian's chromium package (scripts/deps.sh)`);
+  }
+
+  const server = await startServer();
+  const profileDir = await mkdtemp(join(tmpdir(), 'tiru-chromium-'));
+  const releaseServerAndProfile = () =>
+    Promise.all([server.close(), rm(profileDir, { recursive: true, force: true })]);
+  let context: BrowserContext;
+  let baseUrl: string;
+  try {
+    baseUrl = serverUrl(server);
+    context = await chromium.launchPersistentContext(profileDir, {
+      executablePath: chromiumPath,
+      headless: true,
+      args: chromiumArgs,
+    });
+  } catch (error) {
+    await releaseServerAndProfile();
+    throw error;
+  }
+  // Chromium asks every http page for /favicon.ico by itself; the native shell never does.
+  await context.route('**/favicon.ico', (route) => route.fulfill({ status: 204 }));
+
+  return {
+    async openPage(path = '/') {
+      const page = await context.newPage();
+      const errors: string[] = [];
+      page.on('console', (message) => {
+        if (message.type() === 'error') errors.push(`${message.text()} (${message.location().url})`);
+      });
+      page.on('pageerror', (error) => errors.push(error.message));
+      await page.goto(new URL(path, baseUrl).href, { waitUntil: 'load' });
+      return { page, errors };
+    },
+    async close() {
+      await context.close();
+      await releaseServerAndProfile();
+    },
+  };
+}
+
+function startServer(): Promise<PreviewServer> {
+  return preview({
+    root: webRoot,
+    logLevel: 'silent',
+    preview: { host: '127.0.0.1', port: 0, strictPort: true, open: false },
+  });
+}
+
+function serverUrl(server: PreviewServer): string {
+  const url = server.resolvedUrls?.local[0];
+  if (!url) throw new Error('the preview server reported no local address');
+  return url;
+}
