@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs every Debian package and npm package the project needs; skips what is already there.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+
+packages=(
+  build-essential cmake pkg-config
+  libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libfmt-dev
+  libglib2.0-dev libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libjavascriptcoregtk-4.1-dev
+  libzip-dev zlib1g-dev libicu-dev libre2-dev libsodium-dev
+  libheif-dev libjpeg-dev libpng-dev libexif-dev libtag1-dev
+  libtesseract-dev tesseract-ocr tesseract-ocr-eng tesseract-ocr-chi-sim
+  xvfb xauth dbus dbus-x11 webkit2gtk-driver xdotool fonts-noto-cjk
+  chromium nodejs npm
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+# node and npm may come from outside Debian on a developer machine
+if command -v node >/dev/null && command -v npm >/dev/null; then
+  filtered=()
+  for p in "${missing[@]}"; do [[ $p == nodejs || $p == npm ]] || filtered+=("$p"); done
+  missing=("${filtered[@]+"${filtered[@]}"}")
+fi
+if ((${#missing[@]})); then
+  echo "deps: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# npm ci only when the lock file changed since the last install
+if [[ -f $top/web/package-lock.json ]]; then
+  stamp=$top/web/node_modules/.lock-stamp
+  sum=$(sha256sum "$top/web/package-lock.json" | cut -d' ' -f1)
+  if [[ ! -f $stamp || $(cat "$stamp") != "$sum" ]]; then
+    echo "deps: npm ci in web/"
+    (cd "$top/web" && npm ci --no-audit --no-fund)
+    echo "$sum" >"$stamp"
+  fi
+fi

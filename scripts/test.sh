@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Builds everything, then runs every test suite; fails when any suite fails.
+set -uo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${TIRU_BUILD_DIR:-$top/build}
+"$top/scripts/build.sh" || exit 1
+
+failed_suites=()
+run_suite() {
+  local name=$1; shift
+  echo "=== $name"
+  "$@" || failed_suites+=("$name")
+}
+
+native_suite() {
+  local log
+  log=$(mktemp)
+  (cd "$build" && ctest -j"$(nproc)" --timeout 600 --output-on-failure) 2>&1 | tee "$log"
+  local status=${PIPESTATUS[0]}
+  # ctest's summary: "NN% tests passed, F tests failed out of T"
+  local failed total
+  failed=$(sed -nE 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1/p' "$log" | tail -1)
+  total=$(sed -nE 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\2/p' "$log" | tail -1)
+  rm -f "$log"
+  if [[ -z $total ]]; then echo "native: 0 passed, 1 failed"; return 1; fi
+  echo "native: $((total - failed)) passed, $failed failed"
+  return "$status"
+}
+
+run_suite native native_suite
+run_suite web-unit bash -c "cd '$top/web' && npm run --silent test:unit"
+run_suite web-browser bash -c "cd '$top/web' && npm run --silent test:browser"
+for extra in "$top"/scripts/test_suites/*.sh; do
+  [[ -e $extra ]] || continue
+  run_suite "$(basename "$extra" .sh)" "$extra"
+done
+
+if ((${#failed_suites[@]})); then
+  echo "FAILED suites: ${failed_suites[*]}"
+  exit 1
+fi
+echo "all suites passed"

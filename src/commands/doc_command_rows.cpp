@@ -1,0 +1,40 @@
+#include "commands/command_rows.h"
+
+namespace tiru {
+
+std::vector<CommandRow> doc_command_rows() {
+  using enum RunMode;
+  using R = ReplyForm;
+  return {
+      unavailable_row("read_html_source", {arg::string("path")}, main, R::json),
+      unavailable_row("read_html_inlined", {arg::string("path")}, main, R::json),
+      unavailable_row("file_to_data_uri", {arg::string("path")}, task_pool, R::json),
+      unavailable_row("read_office_index", {arg::string("path")}, task_pool, R::raw),
+      unavailable_row("read_office_range", {arg::string("path"), arg::u64("offset"), arg::size("length")},
+                      task_pool, R::raw),
+      unavailable_row("read_pptx_font_pack", {}, main, R::json),
+      unavailable_row("read_heic_preview", {arg::string("path"), arg::opt_boolean("full")}, task_pool, R::raw,
+                      fallback::decode_failed()),
+      unavailable_row("convert_heic", {arg::string("src"), arg::string("dst"), arg::string("fmt")}, task_pool,
+                      R::null, fallback::decode_failed()),
+      unavailable_row("read_windows_image_preview",
+                      {arg::string("path"), arg::u32("frameIndex"), arg::string("requestId")}, task_pool, R::raw,
+                      fallback::decode_failed()),
+      unavailable_row("cancel_windows_image_preview", {arg::string("requestId")}, main, R::null),
+      unavailable_row("save_chat_image", {arg::base64("data")}, task_pool, R::json),
+      unavailable_row("read_pdf_bytes", {arg::string("path")}, task_pool, R::raw),
+      unavailable_row("pdf_source_fingerprint", {arg::string("path")}, task_pool, R::json),
+      unavailable_row("binary_source_fingerprint", {arg::string("path")}, task_pool, R::json),
+      unavailable_row("read_audio_meta", {arg::string("path")}, task_pool, R::json, fallback::empty_audio_meta()),
+      unavailable_row("read_audio_cover", {arg::string("path")}, task_pool, R::raw, fallback::empty_raw()),
+      unavailable_row("ocr_image", {arg::base64("data")}, task_pool, R::json),
+      unavailable_row("step_native_available", {}, main, R::json),
+      unavailable_row("step_convert", {arg::string("path"), arg::u32("job"), arg::channel("onEvent")}, task_pool,
+                      R::json),
+      unavailable_row("step_cancel", {arg::u32("job")}, main, R::null),
+      unavailable_row("step_release", {arg::string("path")}, main, R::null),
+      unavailable_row("system_memory_bytes", {}, main, R::json),
+  };
+}
+
+}  // namespace tiru

@@ -1,0 +1,159 @@
+#include "core/arg_decoding.h"
+
+#include <fmt/format.h>
+#include <limits>
+
+#include "core/json_mismatch.h"
+
+namespace tiru {
+namespace {
+
+using Reason = std::expected<ArgValue, std::string>;
+
+std::expected<std::uint64_t, std::string> unsigned_in(const Json& v, std::uint64_t max, std::string_view name) {
+  if (v.is_number_integer()) {  // signed or unsigned storage, depending on who built the value
+    if (!v.is_number_unsigned() && v.get<std::int64_t>() < 0) return std::unexpected(invalid_value(v, name));
+    auto n = v.get<std::uint64_t>();
+    if (n > max) return std::unexpected(invalid_value(v, name));
+    return n;
+  }
+  return std::unexpected(invalid_type(v, name));
+}
+
+std::expected<std::string, std::string> string_of(const Json& v) {
+  if (!v.is_string()) return std::unexpected(invalid_type(v, "a string"));
+  return v.get<std::string>();
+}
+
+Reason decode_value(const ArgSpec& spec, const Json& v, const CallSource& call) {
+  constexpr auto u32_max = std::numeric_limits<std::uint32_t>::max();
+  constexpr auto u64_max = std::numeric_limits<std::uint64_t>::max();
+  switch (spec.kind) {
+    case ArgKind::string:
+      if (auto s = string_of(v)) return ArgValue{std::move(*s)}; else return std::unexpected(s.error());
+    case ArgKind::opt_string:
+      if (v.is_null()) return ArgValue{std::optional<std::string>{}};
+      if (auto s = string_of(v)) return ArgValue{std::optional<std::string>{std::move(*s)}};
+      else return std::unexpected(s.error());
+    case ArgKind::boolean:
+    case ArgKind::opt_boolean:
+      if (spec.kind == ArgKind::opt_boolean && v.is_null()) return ArgValue{std::optional<bool>{}};
+      if (!v.is_boolean()) return std::unexpected(invalid_type(v, "a boolean"));
+      if (spec.kind == ArgKind::opt_boolean) return ArgValue{std::optional<bool>{v.get<bool>()}};
+      return ArgValue{v.get<bool>()};
+    case ArgKind::u32:
+    case ArgKind::opt_u32: {
+      if (spec.kind == ArgKind::opt_u32 && v.is_null()) return ArgValue{std::optional<std::uint32_t>{}};
+      auto n = unsigned_in(v, u32_max, "u32");
+      if (!n) return std::unexpected(n.error());
+      auto value = static_cast<std::uint32_t>(*n);
+      if (spec.kind == ArgKind::opt_u32) return ArgValue{std::optional<std::uint32_t>{value}};
+      return ArgValue{value};
+    }
+    case ArgKind::u64:
+    case ArgKind::size:
+    case ArgKind::opt_size: {
+      if (spec.kind == ArgKind::opt_size && v.is_null()) return ArgValue{std::optional<std::uint64_t>{}};
+      auto n = unsigned_in(v, u64_max, spec.kind == ArgKind::u64 ? "u64" : "usize");
+      if (!n) return std::unexpected(n.error());
+      if (spec.kind == ArgKind::opt_size) return ArgValue{std::optional<std::uint64_t>{*n}};
+      return ArgValue{*n};
+    }
+    case ArgKind::string_list: {
+      if (!v.is_array()) return std::unexpected(invalid_type(v, "a sequence"));
+      std::vector<std::string> out;
+      out.reserve(v.size());
+      for (const auto& item : v) {
+        auto s = string_of(item);
+        if (!s) return std::unexpected(s.error());
+        out.push_back(std::move(*s));
+      }
+      return ArgValue{std::move(out)};
+    }
+    case ArgKind::bytes: {
+      if (!v.is_array()) return std::unexpected(invalid_type(v, "a sequence"));
+      Bytes out;
+      out.reserve(v.size());
+      for (const auto& item : v) {
+        auto n = unsigned_in(item, 255, "u8");
+        if (!n) return std::unexpected(n.error());
+        out.push_back(static_cast<std::uint8_t>(*n));
+      }
+      return ArgValue{std::move(out)};
+    }
+    case ArgKind::menu_labels: {
+      auto labels = menu_labels_from_json(v);
+      if (!labels) return std::unexpected(labels.error());
+      return ArgValue{std::move(*labels)};
+    }
+    case ArgKind::channel: {
+      auto id = unsigned_in(v, u32_max, "a channel id");
+      if (!id) return std::unexpected(id.error());
+      return ArgValue{Channel{call.app, call.window, static_cast<std::uint32_t>(*id)}};
+    }
+    default:
+      return std::unexpected(std::string("not a keyed argument"));
+  }
+}
+
+bool is_optional(ArgKind kind) {
+  return kind == ArgKind::opt_string || kind == ArgKind::opt_boolean || kind == ArgKind::opt_u32 ||
+         kind == ArgKind::opt_size;
+}
+
+ArgValue none_of(ArgKind kind) {
+  switch (kind) {
+    case ArgKind::opt_string: return std::optional<std::string>{};
+    case ArgKind::opt_boolean: return std::optional<bool>{};
+    case ArgKind::opt_u32: return std::optional<std::uint32_t>{};
+    default: return std::optional<std::uint64_t>{};
+  }
+}
+
+std::string refused(const ArgSpec& spec, const CallSource& call, const std::string& reason) {
+  return fmt::format("invalid args `{}` for command `{}`: {}", spec.key, call.command, reason);
+}
+
+}  // namespace
+
+std::expected<ArgValue, std::string> decode_arg(const ArgSpec& spec, const CallSource& call) {
+  switch (spec.kind) {
+    case ArgKind::injected_app:
+      return ArgValue{call.app};
+    case ArgKind::injected_window:
+      return ArgValue{WindowLabel{call.window}};
+    case ArgKind::injected_state: {
+      std::shared_ptr<void> state = call.app ? call.app->states().find(*spec.state_type) : nullptr;
+      if (!state)
+        return std::unexpected(fmt::format(
+            "state not managed for field `{}` on command `{}`. You must call `.manage()` before using this command",
+            spec.key, call.command));
+      return ArgValue{std::move(state)};
+    }
+    default:
+      break;
+  }
+
+  if (std::holds_alternative<Bytes>(call.payload))
+    return std::unexpected(refused(
+        spec, call,
+        fmt::format("command {} expected a value for key {} but the IPC call used a bytes payload", call.command,
+                    spec.key)));
+
+  const Json& object = std::get<Json>(call.payload);
+  const Json* value = nullptr;
+  if (object.is_object()) {
+    auto it = object.find(spec.key);
+    if (it != object.end()) value = &*it;
+  }
+  if (!value) {
+    if (is_optional(spec.kind)) return none_of(spec.kind);
+    return std::unexpected(
+        refused(spec, call, fmt::format("command {} missing required key {}", call.command, spec.key)));
+  }
+  auto decoded = decode_value(spec, *value, call);
+  if (!decoded) return std::unexpected(refused(spec, call, decoded.error()));
+  return decoded;
+}
+
+}  // namespace tiru

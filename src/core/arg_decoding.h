@@ -1,0 +1,24 @@
+#pragma once
+#include <expected>
+#include <string>
+#include <variant>
+
+#include "core/arg_spec.h"
+#include "core/json.h"
+
+namespace tiru {
+
+// What the page sent: a JSON object of arguments, or a raw body.
+using Payload = std::variant<Json, Bytes>;
+
+struct CallSource {
+  const std::string& command;
+  const Payload& payload;
+  AppHandle* app;
+  const std::string& window;
+};
+
+// Decodes one argument; the error is the complete text the call is refused with.
+std::expected<ArgValue, std::string> decode_arg(const ArgSpec& spec, const CallSource& call);
+
+}  // namespace tiru

@@ -1,0 +1,75 @@
+#pragma once
+// Turns a plain function of typed parameters into a command handler.
+#include <expected>
+#include <memory>
+#include <type_traits>
+#include <utility>
+
+#include "core/arg_spec.h"
+#include "core/command_table.h"
+
+namespace tiru {
+namespace binding {
+
+template <typename T, typename Variant>
+struct is_alternative;
+template <typename T, typename... Ts>
+struct is_alternative<T, std::variant<Ts...>> : std::bool_constant<(std::is_same_v<T, Ts> || ...)> {};
+
+template <typename P>
+decltype(auto) take(ArgValue& value) {
+  using T = std::remove_cvref_t<P>;
+  if constexpr (std::is_same_v<T, AppHandle>) {
+    return *std::get<AppHandle*>(value);
+  } else if constexpr (is_alternative<T, ArgValue>::value) {
+    return std::get<T>(value);  // reference into the decoded argument
+  } else {
+    return *std::static_pointer_cast<T>(std::get<std::shared_ptr<void>>(value));  // managed state
+  }
+}
+
+template <typename T>
+struct is_expected : std::false_type {};
+template <typename T, typename E>
+struct is_expected<std::expected<T, E>> : std::true_type {};
+
+template <typename T>
+Reply value_reply(T&& value) {
+  using V = std::remove_cvref_t<T>;
+  if constexpr (std::is_same_v<V, RawBody>) return Reply::of_raw(std::move(value.bytes));
+  else if constexpr (std::is_same_v<V, JsonBytes>) return Reply::of_json(Json(value.bytes));
+  else return Reply::of_json(Json(std::forward<T>(value)));
+}
+
+template <typename R>
+Reply to_reply(R&& result) {
+  using V = std::remove_cvref_t<R>;
+  if constexpr (is_expected<V>::value) {
+    if (!result) return Reply::of_error(std::move(result.error()));
+    if constexpr (std::is_void_v<typename V::value_type>) return Reply::of_json(nullptr);
+    else return value_reply(std::move(*result));
+  } else {
+    return value_reply(std::forward<R>(result));
+  }
+}
+
+template <typename R, typename... P, std::size_t... I>
+Reply call(R (*fn)(P...), std::vector<ArgValue>& args, std::index_sequence<I...>) {
+  if constexpr (std::is_void_v<R>) {
+    fn(take<P>(args[I])...);
+    return Reply::of_json(nullptr);
+  } else {
+    return to_reply(fn(take<P>(args[I])...));
+  }
+}
+
+}  // namespace binding
+
+template <typename R, typename... P>
+Handler bind_command(R (*fn)(P...)) {
+  return [fn](std::vector<ArgValue>& args) -> Reply {
+    return binding::call(fn, args, std::index_sequence_for<P...>{});
+  };
+}
+
+}  // namespace tiru

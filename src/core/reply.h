@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+#include <utility>
+
+#include "core/bytes.h"
+#include "core/json.h"
+
+namespace tiru {
+
+// The one answer of a command call: a JSON value, raw bytes or an error string.
+struct Reply {
+  enum class Kind { json, raw, error };
+  Kind kind = Kind::json;
+  Json value;
+  Bytes bytes;
+  std::string error;
+
+  static Reply of_json(Json v) { return Reply{Kind::json, std::move(v), {}, {}}; }
+  static Reply of_raw(Bytes b) { return Reply{Kind::raw, nullptr, std::move(b), {}}; }
+  static Reply of_error(std::string e) { return Reply{Kind::error, nullptr, {}, std::move(e)}; }
+  bool is_error() const { return kind == Kind::error; }
+};
+
+}  // namespace tiru
