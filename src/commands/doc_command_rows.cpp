@@ -1,4 +1,5 @@
 #include "commands/command_rows.h"
+#include "docs/step_native.h"
 
 namespace tiru {
 
@@ -28,12 +29,12 @@ std::vector<CommandRow> doc_command_rows() {
       unavailable_row("read_audio_meta", {arg::string("path")}, task_pool, R::json, fallback::empty_audio_meta()),
       unavailable_row("read_audio_cover", {arg::string("path")}, task_pool, R::raw, fallback::empty_raw()),
       unavailable_row("ocr_image", {arg::base64("data")}, task_pool, R::json),
-      unavailable_row("step_native_available", {}, main, R::json),
-      unavailable_row("step_convert", {arg::string("path"), arg::u32("job"), arg::channel("onEvent")}, task_pool,
-                      R::json),
-      unavailable_row("step_cancel", {arg::u32("job")}, main, R::null),
-      unavailable_row("step_release", {arg::string("path")}, main, R::null),
-      unavailable_row("system_memory_bytes", {}, main, R::json),
+      {"step_native_available", {}, main, R::json, bind_command(step_native_available)},
+      {"step_convert", {arg::string("path"), arg::u32("job"), arg::channel("onEvent")}, task_pool, R::json,
+       bind_command(step_convert)},
+      {"step_cancel", {arg::u32("job")}, main, R::null, bind_command(step_cancel)},
+      {"step_release", {arg::string("path")}, main, R::null, bind_command(step_release)},
+      {"system_memory_bytes", {}, main, R::json, bind_command(system_memory_bytes)},
   };
 }
 
