@@ -1,0 +1,30 @@
+#include "docs/heic.h"
+
+#include "docs/heic_file_check.h"
+#include "docs/heic_image.h"
+
+namespace tiru::heic {
+
+std::optional<std::string> validate_path(const std::string& path) {
+  auto ext = image_file::extension(path);
+  if (!ext || (*ext != "heic" && *ext != "heif")) return "unsupported-format";
+  return image_file::check_file(path, true);
+}
+
+std::expected<Bytes, std::string> converted_bytes(const std::string& path, const std::string& fmt) {
+  std::string lower = fmt;
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  if (lower != "jpeg" && lower != "jpg" && lower != "png") return std::unexpected<std::string>("unsupported-format");
+  if (auto failure = validate_path(path)) return std::unexpected(*failure);
+  return heic_image::convert(path, lower == "png");
+}
+
+std::expected<RawBody, std::string> read_heic_preview(const std::string& path, const std::optional<bool>& full) {
+  if (auto failure = validate_path(path)) return std::unexpected(*failure);
+  auto jpeg = heic_image::jpeg(path, !full.value_or(false), preview_bound);
+  if (!jpeg) return std::unexpected(jpeg.error());
+  return RawBody{std::move(*jpeg)};
+}
+
+}  // namespace tiru::heic
