@@ -10,6 +10,7 @@ packages=(
   libzip-dev zlib1g-dev libicu-dev libre2-dev libsodium-dev
   libheif-dev libjpeg-dev libpng-dev libexif-dev libtag1-dev
   libtesseract-dev tesseract-ocr tesseract-ocr-eng tesseract-ocr-chi-sim
+  libocct-data-exchange-dev libtbb-dev
   libheif-examples ffmpeg imagemagick fonts-dejavu-core
   xvfb xauth dbus dbus-x11 webkit2gtk-driver xdotool fonts-noto-cjk
   chromium nodejs npm
