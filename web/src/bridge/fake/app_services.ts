@@ -1,0 +1,60 @@
+import { arg } from './command_args';
+import type { FakeCommandRow } from './command_row';
+
+// The application shell's commands: hand-overs from the system, the menu, the agent window, host facts.
+export const appServiceRows: FakeCommandRow[] = [
+  {
+    name: 'take_pending_open',
+    args: [],
+    reply: 'json',
+    run: (_a, core) => core.pendingOpen.splice(0),
+  },
+  { name: 'quit_ack', args: [], reply: 'null', run: () => undefined },
+  {
+    name: 'set_menu_labels',
+    args: [arg.menuLabels('labels')],
+    reply: 'null',
+    run: (a, core) => {
+      core.menuLabels = a.value('labels');
+    },
+  },
+  {
+    name: 'open_agent_window',
+    args: [],
+    reply: 'null',
+    run: (_a, core) => {
+      core.agentWindowOpen = true;
+    },
+  },
+  {
+    name: 'close_agent_window',
+    args: [],
+    reply: 'null',
+    run: (_a, core) => {
+      if (!core.agentWindowOpen) return;
+      core.agentWindowOpen = false;
+      core.emit('tiru-agent:closed', null);
+    },
+  },
+  { name: 'host_arch', args: [], reply: 'json', run: () => 'x86_64' },
+  { name: 'host_telemetry_platform', args: [], reply: 'json', run: (_a, core) => core.hostTelemetryPlatform },
+  { name: 'is_internal_device', args: [], reply: 'json', run: () => false },
+  { name: 'has_native_chrome', args: [], reply: 'json', run: () => true },
+  {
+    name: 'set_titlebar_theme',
+    args: [arg.boolean('dark')],
+    reply: 'null',
+    run: (a, core) => {
+      core.titlebarDark = a.flag('dark');
+    },
+  },
+  {
+    name: 'save_dialog_native',
+    args: [arg.string('defaultName'), arg.optString('dir')],
+    reply: 'json',
+    run: (_a, core) => core.saveDialogAnswer,
+  },
+  { name: 'default_open_status', args: [], reply: 'json', run: () => ({ mode: 'none', groups: [] }) },
+  { name: 'default_open_apply', args: [arg.string('group'), arg.boolean('enable')], reply: 'json' },
+  { name: 'system_proxies', args: [], reply: 'json', run: () => [] },
+];

@@ -1,0 +1,32 @@
+import { I18nDictionary } from './dictionary';
+
+export type UiLanguage = 'zh' | 'en';
+
+export type Lookup = (key: string) => string;
+
+const entries: Readonly<Record<string, readonly string[]>> = I18nDictionary;
+
+// The lookup of one language: its own text, else the Chinese one, else the key itself.
+export function translate(language: UiLanguage): Lookup {
+  const index = language === 'en' ? 1 : 0;
+  return (key) => {
+    if (!Object.hasOwn(entries, key)) return key;
+    const entry = entries[key]!;
+    return entry[index] ?? entry[0]!;
+  };
+}
+
+// Replaces the first occurrence of one placeholder, as most texts hold each once.
+export function fillPlaceholder(text: string, name: string, value: string | number): string {
+  const placeholder = `{${name}}`;
+  const at = text.indexOf(placeholder);
+  if (at < 0) return text;
+  return text.slice(0, at) + String(value) + text.slice(at + placeholder.length);
+}
+
+// Fills every placeholder by name in one pass; those without a value stay as they are.
+export function fillPlaceholders(text: string, values: Readonly<Record<string, string | number>>): string {
+  return text.replace(/\{([A-Za-z]+)\}/g, (whole, name: string) =>
+    Object.hasOwn(values, name) ? String(values[name]) : whole,
+  );
+}
