@@ -1,4 +1,7 @@
 #include "commands/command_rows.h"
+#include "files/app_data.h"
+#include "files/plain_file_access.h"
+#include "files/workspace_listing.h"
 
 namespace tiru {
 
@@ -6,15 +9,17 @@ std::vector<CommandRow> file_command_rows() {
   using enum RunMode;
   using R = ReplyForm;
   return {
-      unavailable_row("read_text_file", {arg::string("path")}, main, R::json),
-      unavailable_row("read_text_file_decoded", {arg::string("path")}, main, R::json),
-      unavailable_row("write_text_file", {arg::string("path"), arg::string("content")}, main, R::null),
-      unavailable_row("write_binary_file", {arg::string("path"), arg::bytes("data")}, main, R::null),
-      unavailable_row("read_binary_file", {arg::string("path")}, main, R::json_bytes),
-      unavailable_row("read_file_bytes", {arg::string("path")}, task_pool, R::raw),
-      unavailable_row("write_base64_file", {arg::string("path"), arg::base64("data")}, task_pool, R::null),
-      unavailable_row("copy_file_to", {arg::string("src"), arg::string("dst")}, task_pool, R::null),
-      unavailable_row("paths_readable", {arg::strings("paths")}, task_pool, R::json, fallback::empty_array()),
+      {"read_text_file", {arg::string("path")}, main, R::json, bind_command(read_text_file)},
+      {"read_text_file_decoded", {arg::string("path")}, main, R::json, bind_command(read_text_file_decoded)},
+      {"write_text_file", {arg::string("path"), arg::string("content")}, main, R::null, bind_command(write_text_file)},
+      {"write_binary_file", {arg::string("path"), arg::bytes("data")}, main, R::null, bind_command(write_binary_file)},
+      {"read_binary_file", {arg::string("path")}, main, R::json_bytes, bind_command(read_binary_file)},
+      {"read_file_bytes", {arg::string("path")}, task_pool, R::raw, bind_command(read_file_bytes)},
+      {"write_base64_file", {arg::string("path"), arg::base64("data")}, task_pool, R::null,
+       bind_command(write_base64_file)},
+      {"copy_file_to", {arg::string("src"), arg::string("dst")}, task_pool, R::null, bind_command(copy_file_to)},
+      {"paths_readable", {arg::strings("paths")}, task_pool, R::json, bind_command(paths_readable),
+       fallback::empty_array()},
       unavailable_row("safe_write_text_file",
                       {arg::app(), arg::string("path"), arg::string("content"), arg::string("expectedContent")},
                       main, R::json),
@@ -27,17 +32,17 @@ std::vector<CommandRow> file_command_rows() {
                       R::json_bytes),
       unavailable_row("delete_file_version", {arg::app(), arg::string("path"), arg::string("versionId")}, main,
                       R::null),
-      unavailable_row("read_app_data", {arg::string("name")}, main, R::json),
-      unavailable_row("write_app_data", {arg::string("name"), arg::string("content")}, main, R::null),
-      unavailable_row("write_debug_log", {arg::string("content")}, main, R::null),
+      {"read_app_data", {arg::string("name")}, main, R::json, bind_command(read_app_data)},
+      {"write_app_data", {arg::string("name"), arg::string("content")}, main, R::null, bind_command(write_app_data)},
+      {"write_debug_log", {arg::string("content")}, main, R::null, bind_command(write_debug_log)},
       unavailable_row("list_open_request_files", {}, main, R::json),
       unavailable_row("remove_open_request_file", {arg::string("name")}, main, R::null),
       unavailable_row("write_open_result_file", {arg::string("name"), arg::string("content")}, main, R::null),
-      unavailable_row("list_dir", {arg::string("path")}, main, R::json),
-      unavailable_row("list_dir_deep", {arg::string("path"), arg::opt_u32("maxDepth"), arg::opt_size("maxFiles")},
-                      main, R::json),
-      unavailable_row("stat_files", {arg::strings("paths")}, main, R::json),
-      unavailable_row("is_directory", {arg::string("path")}, main, R::json),
+      {"list_dir", {arg::string("path")}, main, R::json, bind_command(list_dir)},
+      {"list_dir_deep", {arg::string("path"), arg::opt_u32("maxDepth"), arg::opt_size("maxFiles")}, main, R::json,
+       bind_command(list_dir_deep)},
+      {"stat_files", {arg::strings("paths")}, main, R::json, bind_command(stat_files)},
+      {"is_directory", {arg::string("path")}, main, R::json, bind_command(is_directory)},
       unavailable_row("move_into_dir", {arg::string("from"), arg::string("dir")}, main, R::json),
       unavailable_row("move_file_back", {arg::string("from"), arg::string("to")}, main, R::null),
       unavailable_row("rename_file", {arg::string("from"), arg::string("to")}, main, R::null),

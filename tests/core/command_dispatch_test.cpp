@@ -131,8 +131,10 @@ TEST(CommandDispatch, PoolCommandsAnswerOnTheMainContext) {
 }
 
 TEST(CommandDispatch, CommandsNotBuiltYetDecodeThenRefuse) {
-  CommandHarness h;
-  EXPECT_EQ(h.call("read_text_file", Json{{"path", "/nowhere"}})->error, "command read_text_file is not available yet");
+  CommandHarness h({unavailable_row("later", {arg::string("path")}, RunMode::main, ReplyForm::json)});
+  EXPECT_EQ(h.call("later", Json{{"path", "/nowhere"}})->error, "command later is not available yet");
+  EXPECT_EQ(h.call("later", Json::object())->error,
+            "invalid args `path` for command `later`: command later missing required key path");
 }
 
 }  // namespace

@@ -1,0 +1,15 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace tiru {
+
+enum class Utf16Order { little_endian, big_endian };
+
+// The Encoding Standard's UTF-16LE/BE decoder without its byte-order-mark handling, in fatal mode:
+// none on an unpaired surrogate or an odd byte at the end.
+std::optional<std::string> decode_utf16(std::span<const std::uint8_t> bytes, Utf16Order order);
+
+}  // namespace tiru

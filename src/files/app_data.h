@@ -1,0 +1,16 @@
+#pragma once
+// Named text files of the data folder for the page, and the page's debug log.
+#include <expected>
+#include <string>
+
+namespace tiru {
+
+// The empty string when the file does not exist.
+std::expected<std::string, std::string> read_app_data(const std::string& name);
+std::expected<void, std::string> write_app_data(const std::string& name, const std::string& content);
+
+inline constexpr const char* kDebugLogPath = "/tmp/velt-debug.log";
+// Replaces the debug log whole; never follows a link planted at its fixed path.
+std::expected<void, std::string> write_debug_log(const std::string& content);
+
+}  // namespace tiru

@@ -1,0 +1,72 @@
+#include "files/whole_file.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+
+#include "core/paths.h"
+#include "core/sys.h"
+#include "core/sys_error.h"
+#include "core/text_decoding.h"
+#include "core/utf8.h"
+
+namespace tiru {
+
+namespace {
+
+ReadFailure system_failure(int error_number) { return {error_number, system_error_text(error_number)}; }
+
+template <typename Buffer>
+std::expected<Buffer, ReadFailure> read_whole(const std::string& path) {
+  struct stat status;
+  auto fd = open_for_reading(path, status);
+  if (!fd) return std::unexpected(std::move(fd.error()));
+  Buffer out;
+  auto read = read_to_end(fd->get(), out, S_ISREG(status.st_mode) ? static_cast<std::size_t>(status.st_size) : 0);
+  if (!read) return std::unexpected(system_failure(read.error()));
+  return out;
+}
+
+}  // namespace
+
+std::expected<SysFd, ReadFailure> open_for_reading(const std::string& path, struct stat& status) {
+  if (auto ok = check_path(path); !ok) return std::unexpected(ReadFailure{0, ok.error()});
+  SysFd fd(sys().open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0));
+  if (!fd) return std::unexpected(system_failure(errno));
+  if (sys().fstat(fd.get(), &status) != 0) return std::unexpected(system_failure(errno));
+  // Reading a FIFO or a device could wait for ever or never end.
+  if (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode))
+    return std::unexpected(ReadFailure{0, "not a regular file"});
+  return fd;
+}
+
+std::expected<Bytes, ReadFailure> read_whole_file(const std::string& path) { return read_whole<Bytes>(path); }
+
+std::expected<std::string, ReadFailure> read_whole_file_as_string(const std::string& path) {
+  return read_whole<std::string>(path);
+}
+
+std::expected<std::string, ReadFailure> read_utf8_file(const std::string& path) {
+  auto text = read_whole_file_as_string(path);
+  if (text && !is_valid_utf8(*text)) return std::unexpected(ReadFailure{0, kNotUtf8Text});
+  return text;
+}
+
+std::expected<void, std::string> write_whole_file(const std::string& path, std::span<const std::uint8_t> bytes,
+                                                  mode_t mode, int extra_flags) {
+  if (auto ok = check_path(path); !ok) return std::unexpected(ok.error());
+  // Non-blocking, so that a FIFO without a reader fails instead of holding the caller.
+  SysFd fd(sys().open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | extra_flags, mode));
+  if (!fd) return std::unexpected(system_error_text(errno));
+  if (auto written = write_all(fd.get(), bytes); !written) return std::unexpected(system_error_text(written.error()));
+  if (int error = fd.close(); error != 0) return std::unexpected(system_error_text(error));
+  return {};
+}
+
+std::expected<void, std::string> write_whole_file(const std::string& path, std::string_view text, mode_t mode,
+                                                  int extra_flags) {
+  return write_whole_file(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), mode,
+                          extra_flags);
+}
+
+}  // namespace tiru
