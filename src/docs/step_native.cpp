@@ -71,6 +71,29 @@ Jobs& jobs() {
   return instance;
 }
 
+// A child's entry in the job table; it leaves the table before the child can be reaped, also
+// when the conversion is left early.
+class JobEntry {
+ public:
+  JobEntry(std::uint32_t job, pid_t pid) : job_(job), pid_(pid) { jobs().add(job, pid); }
+  ~JobEntry() {
+    if (!removed_) jobs().remove(job_, pid_);
+  }
+  JobEntry(const JobEntry&) = delete;
+  JobEntry& operator=(const JobEntry&) = delete;
+
+  // False when a later conversion under the same id had taken the entry over.
+  bool remove() {
+    removed_ = true;
+    return jobs().remove(job_, pid_);
+  }
+
+ private:
+  std::uint32_t job_;
+  pid_t pid_;
+  bool removed_ = false;
+};
+
 std::mutex converter_dir_mutex;
 std::optional<fs::path> converter_dir_override;
 
@@ -145,11 +168,11 @@ std::expected<std::string, std::string> step_convert(const std::string& path, st
   auto child = ChildProcess::spawn({converter->native(), path, output.native()});
   if (!child) return std::unexpected(kUnavailable);
   UniqueFd progress_pipe = child->take_pipe(StdStream::out);
-  jobs().add(job, child->pid());
+  JobEntry entry(job, child->pid());
   relay_progress(progress_pipe.get(), on_event);
   progress_pipe.reset();
 
-  if (!jobs().remove(job, child->pid())) {
+  if (!entry.remove()) {
     // Another conversion took this id over; this child can no longer be cancelled.
     (void)child->wait();
     return std::unexpected(kCancelled);
