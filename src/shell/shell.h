@@ -1,0 +1,116 @@
+#pragma once
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/asset_scope.h"
+#include "app/plugin_table.h"
+#include "core/app_handle.h"
+#include "core/command_table.h"
+#include "core/thread_pool.h"
+#include "shell/app_context.h"
+#include "shell/glib_main_context.h"
+#include "shell/media_server.h"
+
+namespace tiru {
+
+// Hands a URL to the system's opener (browser, mail program).
+using Launcher = std::function<void(const std::string& uri)>;
+void launch_with_system_opener(const std::string& uri);
+
+// What differs between the shipped program and its test-only variants.
+struct ShellOptions {
+  std::vector<CommandRow> extra_rows;
+  Launcher launcher = launch_with_system_opener;
+};
+
+// One window of the interface: a GTK window holding one web view.
+struct PageWindow {
+  std::string label;
+  GtkWindow* window = nullptr;
+  WebKitWebView* view = nullptr;
+  std::string token;          // what the view's top frame must send with every call
+  Json outbox = Json::array();  // events and channel messages not yet handed to the page
+  bool flush_scheduled = false;
+};
+
+// The framework layer: the GtkApplication, its windows and web views, the bridge to the
+// page, the schemes, and what commands may ask of the running application.
+class Shell final : public AppHandle {
+ public:
+  explicit Shell(ShellOptions options);
+  ~Shell() override;
+
+  void attach_context(std::unique_ptr<AppContext> context);
+  // Runs the event loop until the last window is gone; answers the exit code.
+  int run(int argc, char** argv);
+
+  void emit(const std::string& event, const Json& payload) override;
+  void send_channel(const std::string& window, std::uint32_t channel, const Json& message) override;
+  std::filesystem::path app_support_dir() const override;
+
+  void emit_to(const std::string& window, const std::string& event, const Json& payload);
+  void bring_to_front();
+
+ private:
+  // start-up and run events
+  void on_startup();
+  void on_open(GFile** files, int count);
+  void setup_app();
+  WebKitWebContext* create_web_context();
+  void add_framework_plugins();
+  PageWindow& create_window(const WindowConfig& config);
+  void forget_window(GtkWidget* window);
+  PageWindow* window_of_view(WebKitWebView* view);
+  PageWindow* window_labelled(const std::string& label);
+
+  // page messages
+  void queue_for_page(const std::string& label, Json message);
+  void flush_outbox(const std::string& label);
+
+  // schemes (shell_schemes.cpp)
+  template <void (Shell::*handler)(WebKitURISchemeRequest*)>
+  static void scheme_handler(WebKitURISchemeRequest* request, gpointer shell) {
+    (static_cast<Shell*>(shell)->*handler)(request);
+  }
+  void on_page_request(WebKitURISchemeRequest* request);
+  void on_ipc_request(WebKitURISchemeRequest* request, const std::string& command);
+  void on_asset_request(WebKitURISchemeRequest* request);
+  void on_office_request(WebKitURISchemeRequest* request);
+
+  // navigation (shell_navigation.cpp)
+  static gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
+                                   WebKitPolicyDecisionType type, gpointer shell);
+  static gboolean on_load_failed(WebKitWebView* view, WebKitLoadEvent event, char* uri, GError* error,
+                                 gpointer shell);
+
+  // automation (shell_automation.cpp)
+  void allow_automation(WebKitWebContext* context);
+  static void automation_started(WebKitWebContext* context, WebKitAutomationSession* session, gpointer shell);
+  static WebKitWebView* automation_view(WebKitAutomationSession* session, gpointer shell);
+
+  ShellOptions options_;
+  GtkApplication* app_ = nullptr;
+  bool automation_ = false;
+  std::unique_ptr<AppContext> context_;
+  std::optional<AssetScope> scope_;
+  std::unique_ptr<MediaServer> media_;
+  WebKitWebContext* web_context_ = nullptr;
+  std::map<std::string, std::unique_ptr<PageWindow>> windows_;
+  std::atomic<bool> accepting_{true};
+
+  GlibMainContext main_;
+  std::unique_ptr<CommandTable> table_;
+  std::unique_ptr<PluginTable> plugins_;
+  ThreadPool pool_;  // destroyed first: its running jobs still use the table
+};
+
+}  // namespace tiru

@@ -1,0 +1,47 @@
+// Navigation: the top frame never leaves our origin; links to the web and mail go to the
+// system's opener; new windows are refused.
+#include "app/navigation_rule.h"
+#include "shell/shell.h"
+
+namespace tiru {
+
+gboolean Shell::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                 gpointer data) {
+  auto* self = static_cast<Shell*>(data);
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+    // Frames may show web pages; the top frame only shows ours. WebKit tells the frames
+    // apart only at the response.
+    auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+    const char* uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
+    if (webkit_response_policy_decision_is_main_frame_main_resource(response) && !is_own_page(uri ? uri : "")) {
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    }
+    return FALSE;
+  }
+
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  const bool link_click = webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED;
+  switch (navigation_verdict(uri ? uri : "", link_click, type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)) {
+    case NavigationVerdict::load:
+      webkit_policy_decision_use(decision);
+      break;
+    case NavigationVerdict::open_externally:
+      webkit_policy_decision_ignore(decision);
+      self->options_.launcher(uri);
+      break;
+    case NavigationVerdict::drop:
+      webkit_policy_decision_ignore(decision);
+      break;
+  }
+  return TRUE;
+}
+
+gboolean Shell::on_load_failed(WebKitWebView*, WebKitLoadEvent, char* uri, GError*, gpointer) {
+  // A top-frame load of someone else's page that failed shows no error page: our page stays.
+  return !is_own_page(uri ? uri : "");
+}
+
+}  // namespace tiru

@@ -1,0 +1,166 @@
+// The custom schemes: the page's own origin (embedded interface and command calls), the
+// asset scheme for local files, and the "office" scheme.
+#include <fmt/format.h>
+
+#include "app/asset_index.h"
+#include "app/ipc_request.h"
+#include "app/mime_types.h"
+#include "app/percent_decoding.h"
+#include "shell/local_file_slice.h"
+#include "shell/office_scheme.h"
+#include "shell/scheme_reply.h"
+#include "shell/shell.h"
+
+namespace tiru {
+namespace {
+
+const HeaderList kNoStore{{"Cache-Control", "no-store"}};
+
+std::string method_of(WebKitURISchemeRequest* request) {
+  const char* method = webkit_uri_scheme_request_get_http_method(request);
+  return method ? method : "GET";
+}
+
+Bytes read_body(WebKitURISchemeRequest* request) {
+  Bytes body;
+  GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
+  if (!stream) return body;
+  std::uint8_t buffer[64 * 1024];
+  for (;;) {
+    gssize n = g_input_stream_read(stream, buffer, sizeof buffer, nullptr, nullptr);
+    if (n <= 0) break;
+    body.insert(body.end(), buffer, buffer + n);
+  }
+  g_object_unref(stream);
+  return body;
+}
+
+void finish_reply(WebKitURISchemeRequest* request, Reply reply) {
+  switch (reply.kind) {
+    case Reply::Kind::json: {
+      std::string text = reply.value.dump(-1, ' ', false, Json::error_handler_t::replace);
+      GBytes* bytes = g_bytes_new(text.data(), text.size());
+      finish_scheme_request(request, 200, "application/json", kNoStore, bytes);
+      g_bytes_unref(bytes);
+      return;
+    }
+    case Reply::Kind::raw: {
+      auto* owned = new Bytes(std::move(reply.bytes));
+      GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
+                                                 [](gpointer data) { delete static_cast<Bytes*>(data); }, owned);
+      finish_scheme_request(request, 200, "application/octet-stream", kNoStore, bytes);
+      g_bytes_unref(bytes);
+      return;
+    }
+    case Reply::Kind::error:
+      finish_scheme_text(request, 400, reply.error, kNoStore);
+      return;
+  }
+}
+
+// Answers for our page's origin only: fetches from it to our other schemes are cross-origin.
+HeaderList cross_origin_headers() {
+  return {{"Access-Control-Allow-Origin", std::string(kPageOrigin)}, {"Vary", "Origin"}};
+}
+
+}  // namespace
+
+void Shell::on_page_request(WebKitURISchemeRequest* request) {
+  std::string path = webkit_uri_scheme_request_get_path(request);
+  if (auto command = ipc_command_from_path(path)) return on_ipc_request(request, *command);
+  if (method_of(request) != "GET") return finish_scheme_text(request, 405, "only GET is served");
+
+  const AssetEntry* entry = find_asset(context_->asset_index, percent_decode(path));
+  GBytes* bytes = nullptr;
+  if (entry) {
+    std::string resource = std::string(kEmbeddedAssetPrefix) + std::string(entry->path);
+    bytes = g_resource_lookup_data(context_->assets, resource.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
+  }
+  if (!bytes) return finish_scheme_text(request, 404, "not found: " + path);
+  finish_scheme_request(request, 200, entry->mime, {}, bytes);
+  g_bytes_unref(bytes);
+}
+
+void Shell::on_ipc_request(WebKitURISchemeRequest* request, const std::string& command) {
+  if (!accepting_) return finish_scheme_text(request, 503, "the program is quitting");
+  PageWindow* page = window_of_view(webkit_uri_scheme_request_get_web_view(request));
+  IpcCaller caller{page != nullptr, request_header(request, "Origin"),
+                   request_header(request, std::string(kTokenHeader).c_str()),
+                   page ? std::string_view(page->token) : std::string_view()};
+  if (auto refusal = ipc_refusal(caller)) return finish_scheme_text(request, 403, *refusal);
+  if (method_of(request) != "POST") return finish_scheme_text(request, 405, "command calls are POST requests");
+
+  Bytes body = read_body(request);
+  Payload payload;
+  auto type = request_header(request, "Content-Type");
+  if (type && type->starts_with("application/octet-stream")) {
+    payload = std::move(body);
+  } else {
+    Json args = body.empty() ? Json::object() : Json::parse(body.begin(), body.end(), nullptr, false);
+    if (args.is_discarded()) return finish_scheme_text(request, 400, "the call's arguments are not valid JSON");
+    payload = std::move(args);
+  }
+
+  g_object_ref(request);
+  auto resolve = [request](Reply reply) {
+    finish_reply(request, std::move(reply));
+    g_object_unref(request);
+  };
+  if (PluginTable::is_plugin_call(command)) {
+    const Json* args = std::get_if<Json>(&payload);
+    if (!args) return resolve(Reply::of_error(command + " takes JSON arguments"));
+    return plugins_->call(command, *args, page->label, resolve);
+  }
+  if (!table_->invoke(CommandCall{command, std::move(payload), page->label, resolve}))
+    resolve(Reply::of_error(command_not_found(command)));
+}
+
+void Shell::on_asset_request(WebKitURISchemeRequest* request) {
+  const std::string method = method_of(request);
+  if (method == "OPTIONS") {  // a CORS preflight from our page
+    HeaderList headers = cross_origin_headers();
+    headers.emplace_back("Access-Control-Allow-Methods", "GET");
+    headers.emplace_back("Access-Control-Allow-Headers", "Range");
+    return finish_scheme_text(request, 204, "", headers);
+  }
+  if (method != "GET") return finish_scheme_text(request, 405, "only GET is served", cross_origin_headers());
+  auto path = scope_->admit(asset_path_from_url_path(webkit_uri_scheme_request_get_path(request)));
+  if (!path) return finish_scheme_text(request, 403, "asset path outside the allowed scope", cross_origin_headers());
+
+  // Opening and seeking may block on slow disks: done on the pool, answered on the main loop.
+  g_object_ref(request);
+  pool_.submit([this, request, path = *path, range = request_header(request, "Range")] {
+    auto slice = std::make_shared<LocalFileSlice>(open_local_file_slice(path, range));
+    main_.post([request, path, slice] {
+      HeaderList headers = cross_origin_headers();
+      headers.emplace_back("Accept-Ranges", "bytes");
+      if (slice->status == 206 || slice->status == 416)
+        headers.emplace_back("Content-Range", slice->range.content_range(slice->size));
+      if (slice->body)
+        finish_scheme_request(request, slice->status, mime_type_for(path), headers, slice->body,
+                              static_cast<gint64>(slice->body_length));
+      else
+        finish_scheme_text(request, slice->status, slice->status == 416 ? "range not satisfiable" : slice->error,
+                           headers);
+      g_object_unref(request);
+    });
+  });
+}
+
+void Shell::on_office_request(WebKitURISchemeRequest* request) {
+  // Answered asynchronously: package members are read on the pool.
+  g_object_ref(request);
+  pool_.submit([this, request, uri = std::string(webkit_uri_scheme_request_get_uri(request))] {
+    auto answer = std::make_shared<SchemeAnswer>(office_scheme_answer(uri));
+    main_.post([request, answer] {
+      auto* owned = new Bytes(std::move(answer->body));
+      GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
+                                                 [](gpointer data) { delete static_cast<Bytes*>(data); }, owned);
+      finish_scheme_request(request, answer->status, answer->content_type, answer->headers, bytes);
+      g_bytes_unref(bytes);
+      g_object_unref(request);
+    });
+  });
+}
+
+}  // namespace tiru

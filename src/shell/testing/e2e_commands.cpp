@@ -1,0 +1,52 @@
+#include "shell/testing/e2e_commands.h"
+
+#include <cstdlib>
+#include <fstream>
+
+#include "core/command_binding.h"
+
+namespace tiru::e2e {
+namespace {
+
+// Writes a marker file: proves that a call ran (or, by its absence, that it was refused).
+std::expected<void, std::string> e2e_write_marker(const std::string& path) {
+  std::ofstream out(path, std::ios::trunc);
+  out << "ran\n";
+  if (!out) return std::unexpected("cannot write " + path);
+  return {};
+}
+
+// `size` bytes of a fixed pattern as a raw reply.
+RawBody e2e_raw_bytes(std::uint64_t size) {
+  RawBody body;
+  body.bytes.resize(size);
+  for (std::uint64_t i = 0; i < size; ++i) body.bytes[i] = static_cast<std::uint8_t>((i * 7 + i / 251) % 256);
+  return body;
+}
+
+// Sends `count` numbered messages through the channel, then answers the count.
+std::uint32_t e2e_channel_burst(std::uint32_t count, const Channel& on_event) {
+  for (std::uint32_t i = 0; i < count; ++i) on_event.send(Json{{"index", i}});
+  return count;
+}
+
+}  // namespace
+
+std::vector<CommandRow> e2e_command_rows() {
+  using enum RunMode;
+  using R = ReplyForm;
+  return {
+      {"e2e_write_marker", {arg::string("path")}, main, R::null, bind_command(e2e_write_marker)},
+      {"e2e_raw_bytes", {arg::u64("size")}, task_pool, R::raw, bind_command(e2e_raw_bytes)},
+      {"e2e_channel_burst", {arg::u32("count"), arg::channel("onEvent")}, task_pool, R::json,
+       bind_command(e2e_channel_burst)},
+  };
+}
+
+void record_opened_url(const std::string& uri) {
+  const char* log = std::getenv("TIRU_E2E_OPENED_URLS");
+  if (!log) return;
+  std::ofstream(log, std::ios::app) << uri << '\n';
+}
+
+}  // namespace tiru::e2e
