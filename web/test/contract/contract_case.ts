@@ -9,7 +9,7 @@ import { fileURLToPath } from 'node:url';
 // Strings may name places: {root} (a fresh folder), {support} (the application-support
 // folder), {data} (the data folder), and values captured by earlier steps.
 // Expected values may be matchers: {"$match": regex}, {"$type": "number"}, {"$length": n};
-// an argument {"$repeat": [text, n]} stands for the text repeated n times.
+// {"$repeat": [text, n]} stands for the text repeated n times, in arguments and replies.
 
 export interface ContentSpec {
   text?: string;
