@@ -1,5 +1,7 @@
 #include "app/app_menu_items.h"
+#include "app/default_open_apply.h"
 #include "app/pending_open.h"
+#include "app/system_proxy.h"
 #include "commands/command_rows.h"
 
 namespace tiru {
@@ -21,10 +23,11 @@ std::vector<CommandRow> app_command_rows() {
       unavailable_row("set_titlebar_theme", {arg::window(), arg::boolean("dark")}, main, R::null),
       unavailable_row("save_dialog_native", {arg::app(), arg::string("defaultName"), arg::opt_string("dir")}, main,
                       R::json),
-      unavailable_row("default_open_status", {arg::app()}, task_pool, R::json, fallback::no_default_open()),
-      unavailable_row("default_open_apply", {arg::app(), arg::string("group"), arg::boolean("enable")}, task_pool,
-                      R::json),
-      unavailable_row("system_proxies", {arg::app()}, task_pool, R::json, fallback::empty_array()),
+      {"default_open_status", {arg::app()}, task_pool, R::json, bind_command(default_open_status),
+       fallback::no_default_open()},
+      {"default_open_apply", {arg::app(), arg::string("group"), arg::boolean("enable")}, task_pool, R::json,
+       bind_command(default_open_apply)},
+      {"system_proxies", {arg::app()}, task_pool, R::json, bind_command(system_proxies), fallback::empty_array()},
   };
 }
 
