@@ -10,17 +10,11 @@ export class Args {
   text(key: string): string {
     return this.values[key] as string;
   }
-  optText(key: string): string | undefined {
-    return this.values[key] as string | undefined;
-  }
   texts(key: string): string[] {
     return this.values[key] as string[];
   }
   bytes(key: string): Uint8Array {
     return this.values[key] as Uint8Array;
-  }
-  number(key: string): number {
-    return this.values[key] as number;
   }
   optNumber(key: string): number | undefined {
     return this.values[key] as number | undefined;

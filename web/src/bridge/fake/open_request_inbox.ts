@@ -17,7 +17,7 @@ function isInboxName(name: string, prefix: string): boolean {
   );
 }
 
-export const isOpenRequestFileName = (name: string) => isInboxName(name, 'open-request-');
+const isOpenRequestFileName = (name: string) => isInboxName(name, 'open-request-');
 
 function listRequests(core: FakeCore): { name: string; content: string }[] {
   const dir = ensureDataDir(core);

@@ -14,14 +14,13 @@ const descriptions = {
 export type Errno = keyof typeof descriptions;
 
 export const ENOENT = 2;
-export const EACCES = 13;
 export const EEXIST = 17;
-export const EXDEV = 18;
 export const ENOTDIR = 20;
 export const EISDIR = 21;
 export const EINVAL = 22;
 export const ENOTEMPTY = 39;
 
+// Also the text a test injects to stand for a system failure.
 export function osErrorText(errno: Errno): string {
   return `${descriptions[errno]} (os error ${errno})`;
 }

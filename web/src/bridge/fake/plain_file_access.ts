@@ -8,7 +8,7 @@ import { decodeTextBytes, strictUtf8 } from './text_decoding';
 const PROBE_LIMIT = 500;
 
 // A file without any write bit gets the owner's write bit before a plain write.
-export function ensureWritable(fs: FakeFileSystem, path: string): void {
+function ensureWritable(fs: FakeFileSystem, path: string): void {
   const node = fs.tryStat(path);
   if (node && (node.mode & 0o222) === 0) node.mode |= 0o200;
 }

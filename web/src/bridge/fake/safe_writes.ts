@@ -8,7 +8,7 @@ import { lastComponent } from './native_paths';
 import { CommandError, orFail } from './os_error';
 import { snapshotRoot, writeSnapshotFile } from './snapshot_store';
 
-export interface SafeWriteTextResult {
+interface SafeWriteTextResult {
   outcome: 'written' | 'conflict';
   previousFingerprint: string;
   nextFingerprint: string | null;
@@ -25,7 +25,7 @@ function replaceAtomically(core: FakeCore, path: string, bytes: Uint8Array): voi
 }
 
 // Writes only over exactly the expected bytes, after keeping them as a snapshot.
-export function safeWrite(core: FakeCore, path: string, next: Uint8Array, expected: Uint8Array): SafeWriteTextResult {
+function safeWrite(core: FakeCore, path: string, next: Uint8Array, expected: Uint8Array): SafeWriteTextResult {
   const root = snapshotRoot(core);
   const old = orFail('SOURCE_READ:', () => core.fs.readFile(path));
   const previousFingerprint = sourceFingerprint(old);

@@ -8,13 +8,13 @@ import { CommandError, ENOENT, OsError, orFail } from './os_error';
 // Snapshots of the old bytes that every safe write keeps: one folder per file path
 // below "recovery", bounded by age, by count per file and by total size.
 
-export const SNAPSHOT_CAP_BYTES = 536_870_912;
+const SNAPSHOT_CAP_BYTES = 536_870_912;
 const KEPT_PER_FILE = 20;
 const MAX_AGE_MS = 2_592_000_000;
 const U64_MAX = 18_446_744_073_709_551_615n;
 const U128 = 1n << 128n;
 
-export interface FileVersionEntry {
+interface FileVersionEntry {
   id: string;
   createdAtMs: number;
   size: number;
@@ -26,7 +26,7 @@ export function snapshotRoot(core: FakeCore): string {
 }
 
 // The 64-bit FNV-1a hash of the path text, as 16 hex digits.
-export function versionFolder(root: string, path: string): string {
+function versionFolder(root: string, path: string): string {
   let hash = 0xcbf29ce484222325n;
   for (const byte of utf8(path)) hash = ((hash ^ BigInt(byte)) * 0x100000001b3n) & 0xffffffffffffffffn;
   return joinNative(root, hash.toString(16).padStart(16, '0'));
@@ -56,7 +56,7 @@ function entryOf(core: FakeCore, folder: string, name: string): FileVersionEntry
 }
 
 // Newest first; equal times by name, descending.
-export function listVersionsInFolder(core: FakeCore, folder: string): FileVersionEntry[] {
+function listVersionsInFolder(core: FakeCore, folder: string): FileVersionEntry[] {
   let names: string[];
   try {
     names = core.fs.list(folder);
