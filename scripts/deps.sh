@@ -14,6 +14,7 @@ packages=(
   libocct-data-exchange-dev libtbb-dev
   libheif-examples ffmpeg imagemagick fonts-dejavu-core
   xvfb xauth dbus dbus-x11 webkit2gtk-driver xdotool fonts-noto-cjk
+  gstreamer1.0-plugins-good gstreamer1.0-tools
   chromium nodejs npm
 )
 

@@ -3,6 +3,10 @@
 
 export type InvokeArgs = Record<string, unknown> | Uint8Array;
 
+// A local file's URL for the page: 'file' through the asset scheme, 'media' for audio and
+// video elements, which the system web view cannot load from a custom scheme.
+export type AssetKind = 'file' | 'media';
+
 export interface ChannelHandle {
   readonly id: number;
   close(): void;
@@ -17,6 +21,8 @@ export interface Transport {
   emit(event: string, payload: unknown, target?: string): Promise<void>;
   // A progress channel: its id travels as a command argument; messages arrive in order.
   createChannel(onMessage: (message: unknown) => void): ChannelHandle;
+  // Where local files are served from; without it they get the asset scheme's URL.
+  assetUrl?(path: string, kind: AssetKind): string;
 }
 
 let current: Transport | null = null;

@@ -1,0 +1,4 @@
+export * from './app_commands';
+export * from './doc_commands';
+export * from './file_commands';
+export type * from './records';

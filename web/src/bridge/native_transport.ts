@@ -1,0 +1,103 @@
+import type { AssetKind, ChannelHandle, InvokeArgs, Transport } from './transport';
+
+// One message that the native side hands to the page: an event or a channel message.
+export type NativeMessage = { event: string; payload: unknown } | { channel: number; message: unknown };
+
+// What the program injects into the top frame of its windows at document start.
+export interface NativeIpc {
+  readonly label: string;
+  readonly mediaBase: string;
+  post(command: string, body: BodyInit, contentType: string): Promise<Response>;
+  setReceiver(receiver: (messages: NativeMessage[]) => void): void;
+}
+
+declare global {
+  interface Window {
+    __TIRU_IPC__?: NativeIpc;
+  }
+}
+
+// The program's bridge, when the page runs inside the program.
+export function nativeIpc(): NativeIpc | undefined {
+  return typeof window === 'undefined' ? undefined : window.__TIRU_IPC__;
+}
+
+export function assetSchemeUrl(path: string): string {
+  return `asset://localhost/${encodeURIComponent(path)}`;
+}
+
+function errorText(error: unknown): string {
+  return error instanceof Error ? error.message : String(error);
+}
+
+// Channel ids are random so that messages meant for an earlier page never reach a later one.
+function newChannelId(taken: Map<number, unknown>): number {
+  const ids = new Uint32Array(1);
+  do crypto.getRandomValues(ids);
+  while (ids[0] === 0 || taken.has(ids[0]!));
+  return ids[0]!;
+}
+
+// Commands go out as POST requests to the program's own origin; events and channel
+// messages come back in batches through the receiver, in the order they were sent.
+export function createNativeTransport(ipc: NativeIpc): Transport {
+  const listeners = new Map<string, Set<(payload: unknown) => void>>();
+  const channels = new Map<number, (message: unknown) => void>();
+
+  const deliver = (handler: (value: unknown) => void, value: unknown) => {
+    try {
+      handler(value);
+    } catch (error) {
+      console.error(error); // one failing listener must not stop the others
+    }
+  };
+  ipc.setReceiver((messages) => {
+    for (const message of messages) {
+      if ('event' in message) {
+        for (const handler of [...(listeners.get(message.event) ?? [])]) deliver(handler, message.payload);
+      } else {
+        const handler = channels.get(message.channel);
+        if (handler) deliver(handler, message.message);
+      }
+    }
+  });
+
+  const invoke = async (command: string, args: InvokeArgs): Promise<unknown> => {
+    const raw = args instanceof Uint8Array;
+    let response: Response;
+    try {
+      response = await ipc.post(
+        command,
+        raw ? (args as Uint8Array<ArrayBuffer>) : JSON.stringify(args),
+        raw ? 'application/octet-stream' : 'application/json',
+      );
+    } catch (error) {
+      throw errorText(error);
+    }
+    if (!response.ok) throw await response.text();
+    if (response.headers.get('Content-Type')?.startsWith('application/octet-stream')) return response.arrayBuffer();
+    return response.json();
+  };
+
+  return {
+    invoke,
+    listen(event, handler) {
+      const handlers = listeners.get(event) ?? new Set();
+      handlers.add(handler);
+      listeners.set(event, handlers);
+      return () => void handlers.delete(handler);
+    },
+    async emit(event, payload, target) {
+      if (target === undefined) await invoke('plugin:event|emit', { event, payload });
+      else await invoke('plugin:event|emit_to', { target, event, payload });
+    },
+    createChannel(onMessage): ChannelHandle {
+      const id = newChannelId(channels);
+      channels.set(id, onMessage);
+      return { id, close: () => void channels.delete(id) };
+    },
+    assetUrl(path: string, kind: AssetKind) {
+      return kind === 'media' ? ipc.mediaBase + encodeURIComponent(path) : assetSchemeUrl(path);
+    },
+  };
+}

@@ -1,0 +1,82 @@
+import type { WebDriver } from 'selenium-webdriver';
+
+export interface WireReply {
+  status: number;
+  type: string;
+  text: string;
+}
+
+// Calls a command over the bridge exactly as the page does, from the top frame.
+export function callCommand(driver: WebDriver, command: string, args: unknown = {}): Promise<WireReply> {
+  return driver.executeAsyncScript(
+    `const [command, args, done] = arguments;
+     window.__TIRU_IPC__.post(command, JSON.stringify(args), 'application/json').then(
+       async (r) => done({ status: r.status, type: r.headers.get('Content-Type') || '', text: await r.text() }),
+       (e) => done({ status: 0, type: '', text: String(e) }));`,
+    command,
+    args,
+  );
+}
+
+export async function commandValue(driver: WebDriver, command: string, args: unknown = {}): Promise<unknown> {
+  const reply = await callCommand(driver, command, args);
+  if (reply.status !== 200) throw new Error(`${command} answered ${reply.status}: ${reply.text}`);
+  return JSON.parse(reply.text);
+}
+
+export type PageMessage = { event: string; payload: unknown } | { channel: number; message: unknown };
+
+// Collects what the native side hands to the page from now on, in arrival order.
+export async function collectMessages(driver: WebDriver): Promise<void> {
+  await driver.executeScript(
+    `window.__e2eMessages = [];
+     window.__TIRU_IPC__.setReceiver((batch) => window.__e2eMessages.push(...batch));`,
+  );
+}
+
+export function collectedMessages(driver: WebDriver): Promise<PageMessage[]> {
+  return driver.executeScript('return window.__e2eMessages;');
+}
+
+export async function waitForMessages(
+  driver: WebDriver,
+  done: (messages: PageMessage[]) => boolean,
+  timeoutMs = 10_000,
+): Promise<PageMessage[]> {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const messages = await collectedMessages(driver);
+    if (done(messages)) return messages;
+    if (Date.now() > deadline) throw new Error(`messages so far: ${JSON.stringify(messages).slice(0, 500)}`);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
+export interface FetchResult {
+  status: number;
+  contentRange: string | null;
+  contentType: string | null;
+  bytes: number[];
+}
+
+// A fetch from the page's own origin; the body comes back as numbers (keep it small).
+export function pageFetch(driver: WebDriver, url: string, init: RequestInit = {}): Promise<FetchResult> {
+  return driver.executeAsyncScript(
+    `const [url, init, done] = arguments;
+     fetch(url, init).then(
+       async (r) => done({ status: r.status, contentRange: r.headers.get('Content-Range'),
+                           contentType: r.headers.get('Content-Type'),
+                           bytes: Array.from(new Uint8Array(await r.arrayBuffer())) }),
+       (e) => done({ status: 0, contentRange: null, contentType: null, bytes: [], error: String(e) }));`,
+    url,
+    init,
+  );
+}
+
+export function assetUrlOf(path: string): string {
+  return `asset://localhost/${encodeURIComponent(path)}`;
+}
+
+export async function mediaBase(driver: WebDriver): Promise<string> {
+  return driver.executeScript('return window.__TIRU_IPC__.mediaBase;');
+}

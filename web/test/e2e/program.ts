@@ -1,0 +1,168 @@
+import { spawn, type ChildProcess } from 'node:child_process';
+import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { Builder, type WebDriver } from 'selenium-webdriver';
+
+const repoRoot = resolve(fileURLToPath(new URL('../../../', import.meta.url)));
+const buildDir = process.env.TIRU_BUILD_DIR ?? join(repoRoot, 'build');
+
+// The shipped program, and the test build that adds the end-to-end test commands.
+export const shippedProgram = join(buildDir, 'harnic-tiru');
+export const testProgram = join(buildDir, 'harnic-tiru-e2e');
+// The name that the program reports to WebDriver (its product name).
+const browserName = 'Harnic Tiru';
+
+export interface ProgramDirs {
+  root: string;
+  home: string;
+  tiruHome: string;
+  openedUrls: string;
+  pidFile: string;
+  env: Record<string, string>;
+}
+
+function freePort(): Promise<number> {
+  return new Promise((done, fail) => {
+    const server = createServer();
+    server.once('error', fail);
+    server.listen(0, '127.0.0.1', () => {
+      const address = server.address();
+      server.close(() => (typeof address === 'object' && address ? done(address.port) : fail(new Error('no port'))));
+    });
+  });
+}
+
+async function waitFor(check: () => boolean | Promise<boolean>, what: string, timeoutMs = 20_000): Promise<void> {
+  const deadline = Date.now() + timeoutMs;
+  while (Date.now() < deadline) {
+    if (await check()) return;
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  throw new Error(`timed out waiting for ${what}`);
+}
+
+// Fresh HOME, XDG_* and TIRU_HOME folders, and a session bus of the test's own, so that
+// no test sees another's data or its running program.
+function freshDirs(): ProgramDirs {
+  const root = mkdtempSync(join(tmpdir(), 'tiru-e2e-'));
+  const dir = (name: string) => {
+    const path = join(root, name);
+    mkdirSync(path, { recursive: true, mode: 0o700 });
+    return path;
+  };
+  const home = dir('home');
+  const tiruHome = dir('tiru-home');
+  const env: Record<string, string> = {
+    HOME: home,
+    XDG_DATA_HOME: dir('xdg-data'),
+    XDG_CONFIG_HOME: dir('xdg-config'),
+    XDG_CACHE_HOME: dir('xdg-cache'),
+    XDG_STATE_HOME: dir('xdg-state'),
+    XDG_RUNTIME_DIR: dir('xdg-runtime'),
+    TIRU_HOME: tiruHome,
+    TIRU_E2E_OPENED_URLS: join(root, 'opened-urls.txt'),
+    DBUS_SESSION_BUS_ADDRESS: `unix:path=${join(root, 'bus')}`,
+    NO_AT_BRIDGE: '1',
+  };
+  return { root, home, tiruHome, openedUrls: env.TIRU_E2E_OPENED_URLS!, pidFile: join(root, 'program.pid'), env };
+}
+
+function shellQuote(value: string): string {
+  return `'${value.replaceAll("'", `'\\''`)}'`;
+}
+
+// WebKitWebDriver starts the binary itself; this wrapper gives it the test's environment
+// and records its process id.
+function writeWrapper(dirs: ProgramDirs, program: string): string {
+  const wrapper = join(dirs.root, 'program.sh');
+  const exports = Object.entries(dirs.env)
+    .map(([name, value]) => `export ${name}=${shellQuote(value)}`)
+    .join('\n');
+  writeFileSync(wrapper, `#!/bin/sh\n${exports}\necho $$ > ${shellQuote(dirs.pidFile)}\nexec ${shellQuote(program)} "$@"\n`);
+  chmodSync(wrapper, 0o755);
+  return wrapper;
+}
+
+function stop(child: ChildProcess | undefined): Promise<void> {
+  if (!child || child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
+  return new Promise((done) => {
+    child.once('exit', () => done());
+    child.kill('SIGTERM');
+  });
+}
+
+export interface RunningProgram {
+  driver: WebDriver;
+  dirs: ProgramDirs;
+  pid(): number;
+  // Ends the WebDriver session, which closes the window and ends the program.
+  quit(): Promise<void>;
+  // Starts the program again with the same folders.
+  restart(): Promise<void>;
+  // Launches the program once more beside the running one, with these arguments.
+  launchAgain(args: string[]): Promise<number>;
+  dispose(): Promise<void>;
+}
+
+export async function startProgram(program = testProgram): Promise<RunningProgram> {
+  if (!existsSync(program)) throw new Error(`${program} is missing: build first (scripts/build.sh)`);
+  const dirs = freshDirs();
+  const bus = spawn('dbus-daemon', ['--session', '--nofork', `--address=${dirs.env.DBUS_SESSION_BUS_ADDRESS}`], {
+    stdio: 'ignore',
+  });
+  await waitFor(() => existsSync(join(dirs.root, 'bus')), 'the session bus');
+  const wrapper = writeWrapper(dirs, program);
+  const port = await freePort();
+  const webdriver = spawn('WebKitWebDriver', [`--port=${port}`], { stdio: 'ignore' });
+  await waitFor(
+    () =>
+      fetch(`http://127.0.0.1:${port}/status`).then(
+        (r) => r.ok,
+        () => false,
+      ),
+    'WebKitWebDriver',
+  );
+
+  const session = () =>
+    new Builder()
+      .usingServer(`http://127.0.0.1:${port}`)
+      .withCapabilities({
+        browserName,
+        'webkitgtk:browserOptions': { binary: wrapper, args: ['--automation'] },
+      })
+      .build();
+
+  let driver = await session();
+  const running: RunningProgram = {
+    get driver() {
+      return driver;
+    },
+    dirs,
+    pid: () => Number(readFileSync(dirs.pidFile, 'utf8').trim()),
+    async quit() {
+      const pid = running.pid();
+      await driver.quit();
+      await waitFor(() => !existsSync(`/proc/${pid}`) || readFileSync(`/proc/${pid}/stat`, 'utf8').includes(') Z'), 'the program to end');
+    },
+    async restart() {
+      await running.quit();
+      driver = await session();
+    },
+    launchAgain(args) {
+      return new Promise((done, fail) => {
+        const child = spawn(program, args, { env: { ...process.env, ...dirs.env }, stdio: 'ignore' });
+        child.once('error', fail);
+        child.once('exit', (code) => done(code ?? -1));
+      });
+    },
+    async dispose() {
+      await driver.quit().catch(() => undefined);
+      await Promise.all([stop(webdriver), stop(bus)]);
+      rmSync(dirs.root, { recursive: true, force: true });
+    },
+  };
+  return running;
+}
