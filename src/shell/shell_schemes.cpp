@@ -59,8 +59,11 @@ void finish_reply(WebKitURISchemeRequest* request, Reply reply) {
 }
 
 // Answers for our page's origin only: fetches from it to our other schemes are cross-origin.
+// The page reads the range headers (ranged readers check Content-Range).
 HeaderList cross_origin_headers() {
-  return {{"Access-Control-Allow-Origin", std::string(kPageOrigin)}, {"Vary", "Origin"}};
+  return {{"Access-Control-Allow-Origin", std::string(kPageOrigin)},
+          {"Access-Control-Expose-Headers", "Content-Range, Content-Length, Accept-Ranges"},
+          {"Vary", "Origin"}};
 }
 
 }  // namespace
