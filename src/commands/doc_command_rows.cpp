@@ -1,5 +1,10 @@
 #include "commands/command_rows.h"
+#include "docs/audio_meta.h"
+#include "docs/chat_images.h"
+#include "docs/heic.h"
+#include "docs/ocr.h"
 #include "docs/step_native.h"
+#include "docs/windows_image_preview.h"
 
 namespace tiru {
 
@@ -14,21 +19,23 @@ std::vector<CommandRow> doc_command_rows() {
       unavailable_row("read_office_range", {arg::string("path"), arg::u64("offset"), arg::size("length")},
                       task_pool, R::raw),
       unavailable_row("read_pptx_font_pack", {}, main, R::json),
-      unavailable_row("read_heic_preview", {arg::string("path"), arg::opt_boolean("full")}, task_pool, R::raw,
-                      fallback::decode_failed()),
-      unavailable_row("convert_heic", {arg::string("src"), arg::string("dst"), arg::string("fmt")}, task_pool,
-                      R::null, fallback::decode_failed()),
-      unavailable_row("read_windows_image_preview",
-                      {arg::string("path"), arg::u32("frameIndex"), arg::string("requestId")}, task_pool, R::raw,
-                      fallback::decode_failed()),
-      unavailable_row("cancel_windows_image_preview", {arg::string("requestId")}, main, R::null),
-      unavailable_row("save_chat_image", {arg::base64("data")}, task_pool, R::json),
+      {"read_heic_preview", {arg::string("path"), arg::opt_boolean("full")}, task_pool, R::raw,
+       bind_command(heic::read_heic_preview), fallback::decode_failed()},
+      {"convert_heic", {arg::string("src"), arg::string("dst"), arg::string("fmt")}, task_pool, R::null,
+       bind_command(heic::convert_heic), fallback::decode_failed()},
+      {"read_windows_image_preview", {arg::string("path"), arg::u32("frameIndex"), arg::string("requestId")},
+       task_pool, R::raw, bind_command(windows_image_preview::read_windows_image_preview), fallback::decode_failed()},
+      {"cancel_windows_image_preview", {arg::string("requestId")}, main, R::null,
+       bind_command(windows_image_preview::cancel_windows_image_preview)},
+      {"save_chat_image", {arg::base64("data")}, task_pool, R::json, bind_command(save_chat_image)},
       unavailable_row("read_pdf_bytes", {arg::string("path")}, task_pool, R::raw),
       unavailable_row("pdf_source_fingerprint", {arg::string("path")}, task_pool, R::json),
       unavailable_row("binary_source_fingerprint", {arg::string("path")}, task_pool, R::json),
-      unavailable_row("read_audio_meta", {arg::string("path")}, task_pool, R::json, fallback::empty_audio_meta()),
-      unavailable_row("read_audio_cover", {arg::string("path")}, task_pool, R::raw, fallback::empty_raw()),
-      unavailable_row("ocr_image", {arg::base64("data")}, task_pool, R::json),
+      {"read_audio_meta", {arg::string("path")}, task_pool, R::json, bind_command(audio_meta::read_audio_meta),
+       fallback::empty_audio_meta()},
+      {"read_audio_cover", {arg::string("path")}, task_pool, R::raw, bind_command(audio_meta::read_audio_cover),
+       fallback::empty_raw()},
+      {"ocr_image", {arg::base64("data")}, task_pool, R::json, bind_command(ocr::ocr_image)},
       {"step_native_available", {}, main, R::json, bind_command(step_native_available)},
       {"step_convert", {arg::string("path"), arg::u32("job"), arg::channel("onEvent")}, task_pool, R::json,
        bind_command(step_convert)},

@@ -1,11 +1,14 @@
 #include "docs/heic.h"
 
+#include "core/paths.h"
 #include "docs/heic_file_check.h"
 #include "docs/heic_image.h"
+#include "files/plain_file_access.h"
 
 namespace tiru::heic {
 
 std::optional<std::string> validate_path(const std::string& path) {
+  if (auto ok = check_path(path); !ok) return ok.error();
   auto ext = image_file::extension(path);
   if (!ext || (*ext != "heic" && *ext != "heif")) return "unsupported-format";
   return image_file::check_file(path, true);
@@ -25,6 +28,13 @@ std::expected<RawBody, std::string> read_heic_preview(const std::string& path, c
   auto jpeg = heic_image::jpeg(path, !full.value_or(false), preview_bound);
   if (!jpeg) return std::unexpected(jpeg.error());
   return RawBody{std::move(*jpeg)};
+}
+
+std::expected<void, std::string> convert_heic(const std::string& src, const std::string& dst, const std::string& fmt) {
+  if (auto ok = check_path(dst); !ok) return ok;  // refused before the photo is decoded
+  auto bytes = converted_bytes(src, fmt);
+  if (!bytes) return std::unexpected(bytes.error());
+  return write_binary_file_impl(dst, *bytes);
 }
 
 }  // namespace tiru::heic

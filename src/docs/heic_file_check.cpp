@@ -2,13 +2,14 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <span>
 
+#include "core/paths.h"
+#include "core/sys.h"
+#include "core/sys_io.h"
 #include "core/utf8.h"
 
 namespace tiru::image_file {
@@ -29,11 +30,11 @@ std::optional<std::string> extension(std::string_view path) {
 }
 
 namespace {
-// Reads exactly `out.size()` bytes; false on a short file or a failed read.
-bool read_exactly(int fd, std::span<char> out) {
+// Reads exactly `size` bytes; false on a short file or a failed read.
+bool read_exactly(int fd, char* out, std::size_t size) {
   std::size_t done = 0;
-  while (done < out.size()) {
-    ssize_t n = ::read(fd, out.data() + done, out.size() - done);
+  while (done < size) {
+    ssize_t n = sys().read(fd, out + done, size - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     done += static_cast<std::size_t>(n);
@@ -44,14 +45,12 @@ bool read_exactly(int fd, std::span<char> out) {
 
 std::optional<std::string> check_file(const std::string& path, bool want_ftyp) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return "read-failed";
+  if (sys().stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return "read-failed";
   if (static_cast<std::uint64_t>(st.st_size) > max_file_bytes) return "image-too-large";
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return "read-failed";
+  SysFd fd(sys().open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0));
+  if (!fd) return "read-failed";
   std::array<char, 12> header{};
-  bool complete = read_exactly(fd, header);
-  ::close(fd);
-  if (!complete) return "decode-failed";
+  if (!read_exactly(fd.get(), header.data(), header.size())) return "decode-failed";
   if (want_ftyp && std::memcmp(header.data() + 4, "ftyp", 4) != 0) return "decode-failed";
   return std::nullopt;
 }

@@ -1,10 +1,16 @@
 #include "docs/heic_transforms.h"
 
+#include <fcntl.h>
+
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
+#include <limits>
 #include <span>
 #include <vector>
+
+#include "core/sys.h"
+#include "core/sys_io.h"
 
 namespace tiru::heic_transforms {
 namespace {
@@ -76,32 +82,41 @@ const Box* find(const std::vector<Box>& boxes, const char* type) {
   return nullptr;
 }
 
+bool pread_exactly(int fd, std::uint8_t* out, std::uint64_t size, std::uint64_t offset) {
+  std::uint64_t done = 0;
+  while (done < size) {
+    ssize_t n = sys().pread(fd, out + done, size - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::uint64_t>(n);
+  }
+  return true;
+}
+
 // The body of the top-level "meta" box, read from the file.
 std::optional<std::vector<std::uint8_t>> read_meta(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  while (true) {
+  SysFd fd(sys().open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0));
+  if (!fd) return std::nullopt;
+  for (std::uint64_t at = 0;;) {
     std::uint8_t head[16];
-    if (!in.read(reinterpret_cast<char*>(head), 8)) return std::nullopt;
-    Reader r({head, 8});
-    std::uint64_t size = r.number(4);
-    bool is_meta = std::memcmp(head + 4, "meta", 4) == 0;
+    if (!pread_exactly(fd.get(), head, 8, at)) return std::nullopt;
+    std::uint64_t size = Reader({head, 8}).number(4);
     std::uint64_t header = 8;
     if (size == 1) {
-      if (!in.read(reinterpret_cast<char*>(head + 8), 8)) return std::nullopt;
+      if (!pread_exactly(fd.get(), head + 8, 8, at + 8)) return std::nullopt;
       size = Reader({head + 8, 8}).number(8);
       header = 16;
     }
-    if (size == 0 || size < header) return std::nullopt;
-    std::uint64_t body = size - header;
-    if (!is_meta) {
-      in.seekg(static_cast<std::streamoff>(body), std::ios::cur);
+    if (size < header) return std::nullopt;  // also "to the end of the file" (0): no meta box follows
+    if (std::memcmp(head + 4, "meta", 4) != 0) {
+      if (size > std::numeric_limits<std::uint64_t>::max() - at) return std::nullopt;
+      at += size;
       continue;
     }
-    if (body > max_meta_bytes) return std::nullopt;
-    std::vector<std::uint8_t> bytes(body);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(body))) return std::nullopt;
-    return bytes;
+    if (size - header > max_meta_bytes) return std::nullopt;
+    std::vector<std::uint8_t> body(size - header);
+    if (!pread_exactly(fd.get(), body.data(), body.size(), at + header)) return std::nullopt;
+    return body;
   }
 }
 

@@ -100,7 +100,7 @@ bool png_compress(const Pixels& px, const Metadata& md, Bytes* out) {
   png_write_info(png, info);
   const std::size_t stride = static_cast<std::size_t>(px.width) * px.channels;
   for (std::uint32_t y = 0; y < px.height; ++y) png_write_row(png, px.data.data() + y * stride);
-  png_write_end(png, info);
+  png_write_end(png, nullptr);  // the chunks of `info` went out with the header already
   png_destroy_write_struct(&png, &info);
   return true;
 }

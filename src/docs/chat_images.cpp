@@ -1,0 +1,95 @@
+#include "docs/chat_images.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+#include "core/base64.h"
+#include "core/paths.h"
+#include "core/sys.h"
+#include "core/sys_error.h"
+#include "core/sys_io.h"
+#include "core/utf8.h"
+#include "files/create_dir_all.h"
+#include "files/data_folder.h"
+#include "files/whole_file.h"
+
+namespace tiru {
+
+namespace chat_images {
+
+std::optional<std::string_view> extension_of(std::span<const std::uint8_t> bytes) {
+  auto starts = [&](std::string_view prefix, std::size_t at = 0) {
+    return bytes.size() >= at + prefix.size() && std::memcmp(bytes.data() + at, prefix.data(), prefix.size()) == 0;
+  };
+  if (starts("\x89PNG")) return "png";
+  if (starts("\xFF\xD8\xFF")) return "jpg";
+  if (bytes.size() >= 13 && starts("RIFF") && starts("WEBP", 8)) return "webp";
+  if (starts("GIF8")) return "gif";
+  return std::nullopt;
+}
+
+}  // namespace chat_images
+
+namespace {
+
+// Best effort: any problem skips the entry, or the whole pruning when the folder cannot be listed.
+void prune_old_shots(const std::string& folder, std::uint64_t now_secs) {
+  SysFd fd(sys().open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+  if (!fd) return;
+  DIR* dir = sys().fdopendir(fd.get());
+  if (!dir) return;
+  fd.release();  // the listing owns the descriptor now
+  while (const dirent* entry = sys().readdir(dir)) {
+    if (!utf8_lossy(entry->d_name).starts_with("shot-")) continue;
+    const std::string path = join_path(folder, entry->d_name);
+    struct stat status;
+    if (sys().lstat(path.c_str(), &status) != 0 || status.st_mtim.tv_sec < 0) continue;
+    const auto modified = static_cast<std::uint64_t>(status.st_mtim.tv_sec);
+    const std::uint64_t age = now_secs > modified ? now_secs - modified : 0;
+    if (age > chat_images::retention_secs) (void)sys().unlink(path.c_str());
+  }
+  sys().closedir(dir);
+}
+
+}  // namespace
+
+namespace agent_window {
+
+std::expected<std::string, std::string> save_chat_image_in(const std::string& folder,
+                                                           std::span<const std::uint8_t> bytes,
+                                                           std::uint64_t secs, std::uint32_t nanos) {
+  if (bytes.size() > chat_images::max_bytes) return std::unexpected("chat-image-too-large");
+  auto ext = chat_images::extension_of(bytes);
+  if (!ext) return std::unexpected("chat-image-not-an-image");
+  if (auto made = create_dir_all(folder, kDataFolderMode); !made) return std::unexpected(system_error_text(made.error()));
+  prune_old_shots(folder, secs);
+  std::string path = join_path(folder, fmt::format("shot-{}-{:08x}.{}", secs, nanos, *ext));
+  if (auto written = write_whole_file(path, bytes, kDataFileMode); !written) return std::unexpected(written.error());
+  return path;
+}
+
+}  // namespace agent_window
+
+std::expected<std::string, std::string> save_chat_image(const std::string& data) {
+  auto bytes = base64_decode(data);
+  if (!bytes) return std::unexpected("chat-image-bad-data");
+  const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+  if (since_epoch.count() < 0) return std::unexpected("the system clock is set before 1970-01-01");
+  const auto secs = std::chrono::duration_cast<std::chrono::seconds>(since_epoch);
+  const auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(since_epoch - secs);
+  auto data_folder = ensure_tiru_dir();
+  if (!data_folder) return std::unexpected(data_folder.error());
+  auto path = agent_window::save_chat_image_in(join_path(*data_folder, "chat-images"), *bytes,
+                                               static_cast<std::uint64_t>(secs.count()),
+                                               static_cast<std::uint32_t>(nanos.count()));
+  if (!path) return path;
+  return utf8_lossy(*path);
+}
+
+}  // namespace tiru

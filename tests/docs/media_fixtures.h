@@ -1,0 +1,60 @@
+#pragma once
+// Fixtures for the media tests, made at run time with Debian's tools (ImageMagick,
+// heif-enc, ffmpeg) in a fresh folder per test, and probes that read results back.
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/bytes.h"
+#include "support/command_harness.h"
+
+namespace tiru::testing {
+
+// A fresh folder, removed with everything in it at the end of the test.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Runs a shell command; fails the test (and throws) when it exits non-zero.
+void run(const std::string& command);
+
+// ImageMagick's convert and identify, not a stand-in earlier on PATH.
+std::string magick(const std::string& tool);
+
+void write_file(const std::string& path, const Bytes& bytes);
+Bytes read_file(const std::string& path);
+
+struct Size {
+  std::uint32_t width = 0, height = 0;
+  bool operator==(const Size&) const = default;
+};
+Size image_size(const std::string& path);
+std::array<int, 3> pixel(const std::string& path, int x, int y);
+// An EXIF tag as ImageMagick reads it ("Orientation", "PixelXDimension"); empty when absent.
+std::string exif_tag(const std::string& path, const std::string& tag);
+
+// The bodies of a PNG file's chunks of one type ("eXIf", "iCCP"), in order.
+std::vector<Bytes> png_chunks(const Bytes& png, const std::string& type);
+
+// A TIFF structure for an EXIF block: IFD0 Orientation, and an EXIF directory with
+// the pixel size when `exif_size` is given.
+Bytes exif_tiff(int orientation, std::optional<Size> exif_size);
+
+// Issues every call before answering any, then waits for all answers (in call order).
+std::vector<Reply> call_all(CommandHarness& h, const std::string& name, const std::vector<Payload>& payloads);
+
+bool is_red(const std::array<int, 3>& rgb);
+bool is_blue(const std::array<int, 3>& rgb);
+
+}  // namespace tiru::testing
