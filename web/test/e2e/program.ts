@@ -7,13 +7,13 @@ import { fileURLToPath } from 'node:url';
 import { Builder, type WebDriver } from 'selenium-webdriver';
 
 const repoRoot = resolve(fileURLToPath(new URL('../../../', import.meta.url)));
-const buildDir = process.env.TIRU_BUILD_DIR ?? join(repoRoot, 'build');
+export const buildDir = process.env.TIRU_BUILD_DIR ?? join(repoRoot, 'build');
 
 // The shipped program, and the test build that adds the end-to-end test commands.
 export const shippedProgram = join(buildDir, 'harnic-tiru');
 export const testProgram = join(buildDir, 'harnic-tiru-e2e');
 // The name that the program reports to WebDriver (its product name).
-const browserName = 'Harnic Tiru';
+const programName = 'Harnic Tiru';
 
 export interface ProgramDirs {
   root: string;
@@ -21,6 +21,7 @@ export interface ProgramDirs {
   tiruHome: string;
   openedUrls: string;
   pidFile: string;
+  startFile: string;
   env: Record<string, string>;
 }
 
@@ -67,7 +68,15 @@ function freshDirs(): ProgramDirs {
     DBUS_SESSION_BUS_ADDRESS: `unix:path=${join(root, 'bus')}`,
     NO_AT_BRIDGE: '1',
   };
-  return { root, home, tiruHome, openedUrls: env.TIRU_E2E_OPENED_URLS!, pidFile: join(root, 'program.pid'), env };
+  return {
+    root,
+    home,
+    tiruHome,
+    openedUrls: env.TIRU_E2E_OPENED_URLS!,
+    pidFile: join(root, 'program.pid'),
+    startFile: join(root, 'started-ns'),
+    env,
+  };
 }
 
 function shellQuote(value: string): string {
@@ -75,13 +84,13 @@ function shellQuote(value: string): string {
 }
 
 // WebKitWebDriver starts the binary itself; this wrapper gives it the test's environment
-// and records its process id.
+// and records its process id and start time.
 function writeWrapper(dirs: ProgramDirs, program: string): string {
   const wrapper = join(dirs.root, 'program.sh');
   const exports = Object.entries(dirs.env)
     .map(([name, value]) => `export ${name}=${shellQuote(value)}`)
     .join('\n');
-  writeFileSync(wrapper, `#!/bin/sh\n${exports}\necho $$ > ${shellQuote(dirs.pidFile)}\nexec ${shellQuote(program)} "$@"\n`);
+  writeFileSync(wrapper, `#!/bin/sh\n${exports}\necho $$ > ${shellQuote(dirs.pidFile)}\ndate +%s%N > ${shellQuote(dirs.startFile)}\nexec ${shellQuote(program)} "$@"\n`);
   chmodSync(wrapper, 0o755);
   return wrapper;
 }
@@ -98,6 +107,8 @@ export interface RunningProgram {
   driver: WebDriver;
   dirs: ProgramDirs;
   pid(): number;
+  // When the wrapper handed over to the program, in milliseconds since the epoch.
+  startedAtMs(): number;
   // Ends the WebDriver session, which closes the window and ends the program.
   quit(): Promise<void>;
   // Starts the program again with the same folders.
@@ -107,7 +118,7 @@ export interface RunningProgram {
   dispose(): Promise<void>;
 }
 
-export async function startProgram(program = testProgram): Promise<RunningProgram> {
+export async function startProgram(program = testProgram, browserName = programName): Promise<RunningProgram> {
   if (!existsSync(program)) throw new Error(`${program} is missing: build first (scripts/build.sh)`);
   const dirs = freshDirs();
   const bus = spawn('dbus-daemon', ['--session', '--nofork', `--address=${dirs.env.DBUS_SESSION_BUS_ADDRESS}`], {
@@ -142,6 +153,7 @@ export async function startProgram(program = testProgram): Promise<RunningProgra
     },
     dirs,
     pid: () => Number(readFileSync(dirs.pidFile, 'utf8').trim()),
+    startedAtMs: () => Number(BigInt(readFileSync(dirs.startFile, 'utf8').trim()) / 1000n) / 1000,
     async quit() {
       const pid = running.pid();
       await driver.quit();

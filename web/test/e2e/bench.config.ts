@@ -1,0 +1,15 @@
+import { fileURLToPath } from 'node:url';
+import { defineConfig } from 'vitest/config';
+
+// The shell's benchmark (bench/shell_bench.ts), run on the e2e harness; not part of the tests:
+//   xvfb-run -a dbus-run-session -- npx vitest run --config test/e2e/bench.config.ts
+export default defineConfig({
+  root: fileURLToPath(new URL('../../../', import.meta.url)),
+  test: {
+    include: ['bench/shell_bench.ts'],
+    globals: true,
+    environment: 'node',
+    fileParallelism: false,
+    testTimeout: 600_000,
+  },
+});
