@@ -1,6 +1,8 @@
 #include "docs/audio_meta.h"
 
-#include <cstring>
+#include <strings.h>
+
+#include <algorithm>
 #include <initializer_list>
 
 #include "docs/audio_meta_trim.h"
@@ -8,8 +10,12 @@
 namespace tiru::audio_meta {
 
 void to_json(Json& j, const AudioMeta& meta) {
-  j = Json{{"title", meta.title},       {"artist", meta.artist},     {"album", meta.album},
-           {"durationSecs", meta.durationSecs}, {"hasCover", meta.hasCover}, {"coverMime", meta.coverMime}};
+  j = Json{{"title", meta.title},
+           {"artist", meta.artist},
+           {"album", meta.album},
+           {"durationSecs", meta.durationSecs},
+           {"hasCover", meta.hasCover},
+           {"coverMime", meta.coverMime}};
 }
 
 namespace {
@@ -18,12 +24,6 @@ bool usable(const Picture& p) { return !p.data.empty() && p.data.size() <= max_c
 
 bool starts_with(const Bytes& data, std::initializer_list<std::uint8_t> prefix, std::size_t at = 0) {
   return data.size() >= at + prefix.size() && std::equal(prefix.begin(), prefix.end(), data.begin() + at);
-}
-
-std::string ascii_lower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
 }
 
 }  // namespace
@@ -50,10 +50,10 @@ std::string cover_mime(const Picture& picture) {
     return "image/webp";
   if (starts_with(d, {'B', 'M'})) return "image/bmp";
   if (!picture.mime) return "application/octet-stream";
-  std::string declared = ascii_lower(*picture.mime);
-  if (declared == "image/jpeg" || declared == "image/jpg") return "image/jpeg";
+  auto declared = [&](const char* type) { return strcasecmp(picture.mime->c_str(), type) == 0; };
+  if (declared("image/jpeg") || declared("image/jpg")) return "image/jpeg";
   for (const char* known : {"image/png", "image/tiff", "image/bmp", "image/gif"})
-    if (declared == known) return known;
+    if (declared(known)) return known;
   return *picture.mime;
 }
 

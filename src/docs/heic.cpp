@@ -15,9 +15,7 @@ std::optional<std::string> validate_path(const std::string& path) {
 }
 
 std::expected<Bytes, std::string> converted_bytes(const std::string& path, const std::string& fmt) {
-  std::string lower = fmt;
-  for (char& c : lower)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  const std::string lower = image_file::ascii_lower(fmt);
   if (lower != "jpeg" && lower != "jpg" && lower != "png") return std::unexpected<std::string>("unsupported-format");
   if (auto failure = validate_path(path)) return std::unexpected(*failure);
   return heic_image::convert(path, lower == "png");

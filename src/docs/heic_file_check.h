@@ -10,6 +10,8 @@ namespace tiru::image_file {
 
 inline constexpr std::uint64_t max_file_bytes = 268'435'456;
 
+std::string ascii_lower(std::string_view text);
+
 // The extension of the path's last component, ASCII lower-cased; none when the
 // name has no dot, only a leading one, or the extension is not valid UTF-8.
 std::optional<std::string> extension(std::string_view path);

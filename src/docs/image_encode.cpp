@@ -8,6 +8,7 @@
 
 #include <csetjmp>
 #include <cstdlib>
+#include <memory>
 #include <new>
 
 namespace tiru::image_encode {
@@ -119,11 +120,9 @@ std::expected<Bytes, std::string> jpeg(const Pixels& pixels, int quality, const 
   unsigned char* buffer = nullptr;
   unsigned long size = 0;
   bool ok = jpeg_compress(pixels, quality, app1, metadata.icc, &buffer, &size);
-  Bytes result;
-  if (ok) result.assign(buffer, buffer + size);
-  std::free(buffer);
+  std::unique_ptr<unsigned char, decltype(&std::free)> owned(buffer, &std::free);  // also after a failure
   if (!ok) return encode_failed();
-  return result;
+  return Bytes(buffer, buffer + size);
 }
 
 std::expected<Bytes, std::string> png(const Pixels& pixels, const Metadata& metadata) {

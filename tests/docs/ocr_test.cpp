@@ -1,6 +1,7 @@
 #include "docs/ocr.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include "core/base64.h"
 #include "media_fixtures.h"
@@ -82,6 +83,16 @@ TEST(Ocr, HugeImageIsRefusedFromItsHeader) {
   auto lines = ocr::recognize(png);
   ASSERT_FALSE(lines);
   EXPECT_EQ(lines.error(), "ocr-failed: the image is too large (20000×20000 pixels)");
+}
+
+TEST(Ocr, MissingLanguageDataMakesRecognitionUnavailable) {
+  TempDir dir;
+  auto image = text_image(dir, "text.png", {{latin_font, "Hello"}});
+  setenv("TESSDATA_PREFIX", dir.path().c_str(), 1);
+  auto lines = ocr::recognize(read_file(image));
+  unsetenv("TESSDATA_PREFIX");
+  ASSERT_FALSE(lines);
+  EXPECT_EQ(lines.error(), "ocr-unavailable");
 }
 
 TEST(Ocr, ParallelCallsMatchSerialOnes) {
