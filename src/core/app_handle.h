@@ -22,6 +22,12 @@ class AppHandle {
   virtual void send_channel(const std::string& window, std::uint32_t channel, const Json& message) = 0;
   // The per-user application-support folder (not created here).
   virtual std::filesystem::path app_support_dir() const = 0;
+  // A plugin's settings from the application configuration ("updater": endpoints, pubkey);
+  // null when the configuration has none.
+  virtual Json plugin_settings(const std::string& plugin) const {
+    (void)plugin;
+    return nullptr;
+  }
 
  private:
   StateRegistry states_;

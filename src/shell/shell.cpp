@@ -92,6 +92,11 @@ std::filesystem::path Shell::app_support_dir() const {
   return std::filesystem::path(g_get_user_data_dir()) / context_->config.identifier;
 }
 
+Json Shell::plugin_settings(const std::string& plugin) const {
+  const Json& plugins = context_->config.plugins;
+  return plugins.contains(plugin) ? plugins.at(plugin) : Json();
+}
+
 WebKitWebContext* Shell::create_web_context() {
   // Both windows share one persistent store (local storage, IndexedDB) below the
   // application-support folder.

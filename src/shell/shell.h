@@ -56,6 +56,7 @@ class Shell final : public AppHandle {
   void emit(const std::string& event, const Json& payload) override;
   void send_channel(const std::string& window, std::uint32_t channel, const Json& message) override;
   std::filesystem::path app_support_dir() const override;
+  Json plugin_settings(const std::string& plugin) const override;
 
   void emit_to(const std::string& window, const std::string& event, const Json& payload);
   void bring_to_front();
