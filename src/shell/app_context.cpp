@@ -2,12 +2,11 @@
 
 #include <pthread.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
 #include "shell/embedded_data.h"
+#include "shell/panic.h"
 
 namespace tiru {
 namespace {
@@ -48,12 +47,6 @@ void* build_thread(void* data) {
   return nullptr;
 }
 
-[[noreturn]] void fail(const std::string& line) {
-  std::fprintf(stderr, "[tiru] %s\n", line.c_str());
-  std::fflush(stderr);
-  std::_Exit(101);
-}
-
 }  // namespace
 
 AppContext::~AppContext() {
@@ -66,10 +59,11 @@ std::unique_ptr<AppContext> build_app_context_on_own_thread() {
   pthread_t thread;
   if (pthread_attr_init(&attr) != 0 || pthread_attr_setstacksize(&attr, kContextStackBytes) != 0 ||
       pthread_create(&thread, &attr, build_thread, &build) != 0)
-    fail("unable to create thread with 8MiB stack");
+    end_with_panic("unable to create thread with 8MiB stack");
   pthread_attr_destroy(&attr);
   pthread_join(thread, nullptr);
-  if (!build.context) fail("the generated application context panicked during its creation: " + build.failure);
+  if (!build.context)
+    end_with_panic("the generated application context panicked during its creation: " + build.failure);
   return std::move(build.context);
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <system_error>
 #include <thread>
 
 #include "app/opened_urls.h"
@@ -11,6 +12,8 @@
 #include "app/pending_open.h"
 #include "app/random_token.h"
 #include "commands/command_rows.h"
+#include "docs/step_native.h"
+#include "shell/panic.h"
 
 namespace tiru {
 namespace {
@@ -85,7 +88,13 @@ void Shell::on_startup() {
 }
 
 void Shell::setup_app() {
-  // The native menu, the self-update plugin and the STEP clean-up plug in here with their own work.
+  // The self-update plugin registers first once an update feed exists.
+  try {
+    std::thread(cleanup_stale).detach();  // leftovers of earlier STEP conversions
+  } catch (const std::system_error&) {
+    end_with_panic("failed to spawn thread");
+  }
+  // The native menu installs here, then window tabbing (which Linux does not have).
 }
 
 std::filesystem::path Shell::app_support_dir() const {

@@ -42,11 +42,17 @@ function playAndSeek(tag: 'video' | 'audio', url: string) {
      media.src = url;
      document.body.appendChild(media);
      media.onerror = () => done({ error: 'media error ' + (media.error && media.error.code) });
+     // An MP3 without a length header may learn its duration only once it plays.
+     const knownDuration = () => new Promise((r) => {
+       const check = () => { if (media.duration > 0 && Number.isFinite(media.duration)) r(media.duration); };
+       check();
+       media.addEventListener('durationchange', check);
+     });
      media.addEventListener('loadedmetadata', async () => {
-       const duration = media.duration;
        await media.play();
        await new Promise((r) => media.addEventListener('timeupdate', r, { once: true }));
        const played = media.currentTime > 0;
+       const duration = await knownDuration();
        media.pause();
        media.addEventListener('seeked', () => done({ duration, played, seekedTo: media.currentTime }), { once: true });
        media.currentTime = duration / 2;
