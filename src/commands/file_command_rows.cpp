@@ -1,6 +1,10 @@
 #include "commands/command_rows.h"
 #include "files/app_data.h"
+#include "files/atomic_replace.h"
+#include "files/open_request_inbox.h"
 #include "files/plain_file_access.h"
+#include "files/safe_write.h"
+#include "files/snapshot_store.h"
 #include "files/workspace_listing.h"
 
 namespace tiru {
@@ -20,24 +24,25 @@ std::vector<CommandRow> file_command_rows() {
       {"copy_file_to", {arg::string("src"), arg::string("dst")}, task_pool, R::null, bind_command(copy_file_to)},
       {"paths_readable", {arg::strings("paths")}, task_pool, R::json, bind_command(paths_readable),
        fallback::empty_array()},
-      unavailable_row("safe_write_text_file",
-                      {arg::app(), arg::string("path"), arg::string("content"), arg::string("expectedContent")},
-                      main, R::json),
-      unavailable_row("safe_write_binary_file",
-                      {arg::app(), arg::string("path"), arg::bytes("data"), arg::bytes("expectedData")}, main,
-                      R::json),
-      unavailable_row("replace_base64_file", {arg::string("path"), arg::base64("data")}, task_pool, R::null),
-      unavailable_row("list_file_versions", {arg::app(), arg::string("path")}, main, R::json),
-      unavailable_row("read_file_version", {arg::app(), arg::string("path"), arg::string("versionId")}, main,
-                      R::json_bytes),
-      unavailable_row("delete_file_version", {arg::app(), arg::string("path"), arg::string("versionId")}, main,
-                      R::null),
+      {"safe_write_text_file",
+       {arg::app(), arg::string("path"), arg::string("content"), arg::string("expectedContent")}, main, R::json,
+       bind_command(safe_write_text_file)},
+      {"safe_write_binary_file", {arg::app(), arg::string("path"), arg::bytes("data"), arg::bytes("expectedData")},
+       main, R::json, bind_command(safe_write_binary_file)},
+      {"replace_base64_file", {arg::string("path"), arg::base64("data")}, task_pool, R::null,
+       bind_command(replace_base64_file)},
+      {"list_file_versions", {arg::app(), arg::string("path")}, main, R::json, bind_command(list_file_versions)},
+      {"read_file_version", {arg::app(), arg::string("path"), arg::string("versionId")}, main, R::json_bytes,
+       bind_command(read_file_version)},
+      {"delete_file_version", {arg::app(), arg::string("path"), arg::string("versionId")}, main, R::null,
+       bind_command(delete_file_version)},
       {"read_app_data", {arg::string("name")}, main, R::json, bind_command(read_app_data)},
       {"write_app_data", {arg::string("name"), arg::string("content")}, main, R::null, bind_command(write_app_data)},
       {"write_debug_log", {arg::string("content")}, main, R::null, bind_command(write_debug_log)},
-      unavailable_row("list_open_request_files", {}, main, R::json),
-      unavailable_row("remove_open_request_file", {arg::string("name")}, main, R::null),
-      unavailable_row("write_open_result_file", {arg::string("name"), arg::string("content")}, main, R::null),
+      {"list_open_request_files", {}, main, R::json, bind_command(list_open_request_files)},
+      {"remove_open_request_file", {arg::string("name")}, main, R::null, bind_command(remove_open_request_file)},
+      {"write_open_result_file", {arg::string("name"), arg::string("content")}, main, R::null,
+       bind_command(write_open_result_file)},
       {"list_dir", {arg::string("path")}, main, R::json, bind_command(list_dir)},
       {"list_dir_deep", {arg::string("path"), arg::opt_u32("maxDepth"), arg::opt_size("maxFiles")}, main, R::json,
        bind_command(list_dir_deep)},

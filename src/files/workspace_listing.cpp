@@ -11,6 +11,7 @@
 #include "core/sys_error.h"
 #include "core/sys_io.h"
 #include "core/utf8.h"
+#include "files/dir_reader.h"
 
 namespace tiru {
 
@@ -26,45 +27,6 @@ namespace {
 
 // Whole seconds since the epoch; 0 for a time before it.
 std::uint64_t stamps(std::int64_t seconds) { return seconds < 0 ? 0 : static_cast<std::uint64_t>(seconds); }
-
-// One folder open for listing.
-class DirReader {
- public:
-  // The folder itself is followed when it is a link unless `no_follow`.
-  static std::expected<DirReader, int> open(const std::string& path, bool no_follow) {
-    SysFd fd(sys().open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (no_follow ? O_NOFOLLOW : 0), 0));
-    if (!fd) return std::unexpected(errno);
-    DIR* dir = sys().fdopendir(fd.get());
-    if (!dir) return std::unexpected(errno);
-    return DirReader(dir, fd.release());  // the DIR owns the descriptor now
-  }
-  DirReader(DirReader&& other) noexcept : dir_(std::exchange(other.dir_, nullptr)), fd_(other.fd_) {}
-  ~DirReader() {
-    if (dir_) sys().closedir(dir_);
-  }
-
-  // The next entry other than "." and ".."; none at the end and after a failed read, which ends the listing.
-  const dirent* next() {
-    for (;;) {
-      errno = 0;
-      const dirent* entry = sys().readdir(dir_);
-      if (!entry) return nullptr;
-      const std::string_view name = entry->d_name;
-      if (name != "." && name != "..") return entry;
-    }
-  }
-
-  // The entry's own status, without following a link.
-  bool status(const char* name, struct statx& out) const {
-    return sys().statx(fd_, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
-                       STATX_TYPE | STATX_MTIME | STATX_BTIME, &out) == 0;
-  }
-
- private:
-  DirReader(DIR* dir, int fd) : dir_(dir), fd_(fd) {}
-  DIR* dir_;
-  int fd_;
-};
 
 bool is_hidden(std::string_view name) { return !name.empty() && name.front() == '.'; }
 
