@@ -19,6 +19,14 @@ function isInboxName(name: string, prefix: string): boolean {
 
 const isOpenRequestFileName = (name: string) => isInboxName(name, 'open-request-');
 
+function readableText(bytes: Uint8Array): string | null {
+  try {
+    return strictUtf8(bytes);
+  } catch {
+    return null;
+  }
+}
+
 function listRequests(core: FakeCore): { name: string; content: string }[] {
   const dir = ensureDataDir(core);
   let names: string[];
@@ -32,11 +40,11 @@ function listRequests(core: FakeCore): { name: string; content: string }[] {
     .filter(isOpenRequestFileName)
     .map((name) => ({ name, node: core.fs.tryStat(joinNative(dir, name)) }))
     .filter(({ node }) => node?.kind === 'file' && node.bytes.length <= MAX_FILE_BYTES)
-    .map(({ name, node }) => ({
-      name,
-      mtimeMs: node!.mtimeMs,
-      content: strictUtf8(core.fs.readFile(joinNative(dir, name))),
-    }));
+    .flatMap(({ name, node }) => {
+      // A request that is not UTF-8 text is left out, so that it never holds up the others.
+      const content = readableText(core.fs.readFile(joinNative(dir, name)));
+      return content === null ? [] : [{ name, mtimeMs: node!.mtimeMs, content }];
+    });
   return kept
     .sort((a, b) => b.mtimeMs - a.mtimeMs || compareUtf8(a.name, b.name))
     .slice(0, MAX_LISTED)

@@ -16,11 +16,16 @@ interface SafeWriteTextResult {
   durabilityWarning: string | null;
 }
 
-// The guarded replacement: only a writable regular file is replaced, keeping its mode.
-function replaceAtomically(core: FakeCore, path: string, bytes: Uint8Array): void {
+// What the guarded replacement refuses before it writes anything: all but a writable regular file.
+function checkReplaceable(core: FakeCore, path: string): void {
   const node = orFail('ATOMIC_METADATA:', () => core.fs.stat(path));
   if (node.kind !== 'file') throw new CommandError('ATOMIC_UNSAFE_FILE_TYPE');
   if ((node.mode & 0o222) === 0) throw new CommandError('ATOMIC_READONLY_SOURCE');
+}
+
+// The guarded replacement, keeping the file's mode.
+function replaceAtomically(core: FakeCore, path: string, bytes: Uint8Array): void {
+  checkReplaceable(core, path);
   orFail('ATOMIC_REPLACE:', () => core.fs.writeFile(path, bytes));
 }
 
@@ -37,6 +42,8 @@ function safeWrite(core: FakeCore, path: string, next: Uint8Array, expected: Uin
     durabilityWarning: null,
   });
   if (!equalBytes(old, expected)) return conflict(previousFingerprint, null);
+  // A save that cannot go through keeps no snapshot.
+  checkReplaceable(core, path);
   const snapshotPath = writeSnapshotFile(core, root, path, old, previousFingerprint);
   const again = orFail('SOURCE_RECHECK:', () => core.fs.readFile(path));
   if (!equalBytes(again, old)) return conflict(sourceFingerprint(again), snapshotPath);

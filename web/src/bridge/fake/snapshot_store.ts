@@ -69,7 +69,8 @@ function listVersionsInFolder(core: FakeCore, folder: string): FileVersionEntry[
   return entries.sort((a, b) => b.createdAtMs - a.createdAtMs || compareUtf8(b.id, a.id));
 }
 
-function prune(core: FakeCore, root: string, nowMs: number): void {
+// `keep`, the snapshot just taken, is never removed: it takes one of its file's places instead.
+function prune(core: FakeCore, root: string, nowMs: number, keep: string): void {
   if (!core.fs.isDir(root)) return;
   const folders = core.fs
     .list(root)
@@ -79,11 +80,13 @@ function prune(core: FakeCore, root: string, nowMs: number): void {
   const cutoff = Math.max(0, nowMs - MAX_AGE_MS);
   for (const folder of folders) {
     for (const entry of listVersionsInFolder(core, folder)) {
-      if (entry.createdAtMs < cutoff) core.fs.removeFile(joinNative(folder, entry.id));
+      const path = joinNative(folder, entry.id);
+      if (entry.createdAtMs < cutoff && path !== keep) core.fs.removeFile(path);
     }
-    for (const entry of listVersionsInFolder(core, folder).slice(KEPT_PER_FILE)) {
-      core.fs.removeFile(joinNative(folder, entry.id));
-    }
+    const listed = listVersionsInFolder(core, folder).map((entry) => joinNative(folder, entry.id));
+    const others = listed.filter((path) => path !== keep);
+    const room = KEPT_PER_FILE - (listed.length - others.length);
+    for (const path of others.slice(room)) core.fs.removeFile(path);
   }
   const all = folders
     .flatMap((folder) => listVersionsInFolder(core, folder).map((entry) => ({ ...entry, path: joinNative(folder, entry.id) })))
@@ -91,6 +94,7 @@ function prune(core: FakeCore, root: string, nowMs: number): void {
   let total = all.reduce((sum, entry) => sum + entry.size, 0);
   for (const entry of all) {
     if (total <= SNAPSHOT_CAP_BYTES) break;
+    if (entry.path === keep) continue;
     core.fs.removeFile(entry.path);
     total = Math.max(0, total - entry.size);
   }
@@ -104,7 +108,7 @@ export function writeSnapshotFile(core: FakeCore, root: string, path: string, by
   const nanos = core.snapshotNanos();
   const snapshot = joinNative(folder, `${nanos}-${fingerprint.replaceAll(':', '-')}.snapshot`);
   orFail('SNAPSHOT_CREATE:', () => core.fs.writeFile(snapshot, bytes, { exclusive: true }));
-  prune(core, root, Number(nanos / 1_000_000n));
+  prune(core, root, Number(nanos / 1_000_000n), snapshot);
   if (!core.fs.isFile(snapshot)) throw new CommandError('SNAPSHOT_PRUNED_BEFORE_WRITE');
   return snapshot;
 }
