@@ -80,10 +80,14 @@ int Shell::run(int argc, char** argv) {
 }
 
 void Shell::on_startup() {
-  media_ = std::make_unique<MediaServer>(*scope_);
-  web_context_ = create_web_context();
-  for (const auto& config : context_->config.windows)
-    if (config.create) create_window(config);
+  try {
+    media_ = std::make_unique<MediaServer>(*scope_);
+    web_context_ = create_web_context();
+    for (const auto& config : context_->config.windows)
+      if (config.create) create_window(config);
+  } catch (const std::exception& e) {
+    end_with_panic(std::string("the application could not be built: ") + e.what());
+  }
   setup_app();
 }
 
