@@ -38,7 +38,7 @@ std::string exif_rotated_heic(const TempDir& dir) {
 }
 
 // A phone's HEIC: the turn is a rotation box, and the EXIF repeats it; it must be applied once.
-std::string box_rotated_heic(const TempDir& dir) {
+std::string box_rotated_heic(const TempDir& dir, const Bytes& icc = {}) {
   auto px = sideways_pixels();
   heif_context* ctx = heif_context_alloc();
   heif_encoder* encoder = nullptr;
@@ -50,6 +50,7 @@ std::string box_rotated_heic(const TempDir& dir) {
   int stride = 0;
   std::uint8_t* plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
   for (int y = 0; y < 32; ++y) std::copy_n(&px.data[y * 64 * 3], 64 * 3, plane + y * stride);
+  if (!icc.empty()) heif_image_set_raw_color_profile(image, "prof", icc.data(), icc.size());
   heif_encoding_options* options = heif_encoding_options_alloc();
   options->image_orientation = heif_orientation_rotate_90_cw;
   heif_image_handle* handle = nullptr;
@@ -180,6 +181,36 @@ TEST(HeicConvert, PngIsUprightWithOrientationOne) {
   auto exif = png_chunks(*png, "eXIf");
   ASSERT_EQ(exif.size(), 1u);
   EXPECT_EQ(heic_exif::orientation(exif[0]), 1);
+}
+
+// A display RGB profile header with no tags: enough for the encoders to carry it.
+Bytes minimal_icc() {
+  Bytes icc(132, 0);
+  auto put = [&](std::size_t at, std::string_view text) { std::copy(text.begin(), text.end(), icc.begin() + at); };
+  icc[3] = 132;
+  icc[8] = 2, icc[9] = 0x10;
+  put(12, "mntr"), put(16, "RGB "), put(20, "XYZ "), put(36, "acsp");
+  const std::uint8_t d50[] = {0, 0, 0xF6, 0xD6, 0, 1, 0, 0, 0, 0, 0xD3, 0x2D};
+  std::copy(std::begin(d50), std::end(d50), icc.begin() + 68);
+  return icc;
+}
+
+// The pixels are not converted to sRGB, so their profile goes along, into previews too.
+TEST(HeicConvert, ColourProfileIsKeptInPreviewsAndConversions) {
+  TempDir dir;
+  const Bytes icc = minimal_icc();
+  auto source = box_rotated_heic(dir, icc);
+  auto preview = heic::read_heic_preview(source, std::nullopt);
+  auto jpeg = heic::converted_bytes(source, "jpeg");
+  ASSERT_TRUE(preview && jpeg);
+  for (const Bytes* out : {&preview->bytes, &*jpeg}) {
+    write_file(dir.file("out.jpg"), *out);
+    run(magick("convert") + " " + dir.file("out.jpg") + " " + dir.file("profile.icc"));
+    EXPECT_EQ(read_file(dir.file("profile.icc")), icc);
+  }
+  auto png = heic::converted_bytes(source, "png");
+  ASSERT_TRUE(png) << png.error();
+  EXPECT_EQ(png_icc_profile(*png), icc);
 }
 
 TEST(HeicConvert, UnsupportedFormatComesBeforeTheFile) {

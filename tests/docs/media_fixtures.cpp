@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -24,7 +26,6 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
-namespace {
 std::string output_of(const std::string& command) {
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
   if (!pipe) throw std::runtime_error("cannot run " + command);
@@ -33,7 +34,6 @@ std::string output_of(const std::string& command) {
   while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe.get())) out.append(buffer, n);
   return out;
 }
-}  // namespace
 
 void run(const std::string& command) {
   int status = std::system((command + " >/dev/null 2>&1").c_str());
@@ -87,6 +87,20 @@ std::vector<Bytes> png_chunks(const Bytes& png, const std::string& type) {
     at += 12 + length;
   }
   return found;
+}
+
+Bytes png_icc_profile(const Bytes& png) {
+  auto chunks = png_chunks(png, "iCCP");
+  if (chunks.empty()) return {};
+  const Bytes& chunk = chunks.front();
+  auto nul = std::find(chunk.begin(), chunk.end(), 0);
+  if (chunk.end() - nul < 2) return {};
+  Bytes profile(1 << 20);
+  uLongf size = profile.size();
+  const Bytef* data = &*(nul + 2);  // after the keyword's NUL and the compression method
+  if (uncompress(profile.data(), &size, data, static_cast<uLong>(chunk.end() - (nul + 2))) != Z_OK) return {};
+  profile.resize(size);
+  return profile;
 }
 
 namespace {

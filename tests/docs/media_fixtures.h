@@ -28,6 +28,8 @@ class TempDir {
 
 // Runs a shell command; fails the test (and throws) when it exits non-zero.
 void run(const std::string& command);
+// Runs a shell command and answers what it printed on standard output.
+std::string output_of(const std::string& command);
 
 // ImageMagick's convert and identify, not a stand-in earlier on PATH.
 std::string magick(const std::string& tool);
@@ -46,6 +48,9 @@ std::string exif_tag(const std::string& path, const std::string& tag);
 
 // The bodies of a PNG file's chunks of one type ("eXIf", "iCCP"), in order.
 std::vector<Bytes> png_chunks(const Bytes& png, const std::string& type);
+
+// The ICC profile of a PNG's iCCP chunk (the keyword skipped, the data inflated); empty when none.
+Bytes png_icc_profile(const Bytes& png);
 
 // A TIFF structure for an EXIF block: IFD0 Orientation, and an EXIF directory with
 // the pixel size when `exif_size` is given.
