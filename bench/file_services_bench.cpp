@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_dir.h"
 #include "core/fingerprint.h"
 #include "core/sys_io.h"
 #include "files/plain_file_access.h"
@@ -28,11 +29,6 @@ namespace tiru {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path bench_dir() {
-  const char* dir = std::getenv("TIRU_BENCH_DIR");
-  return dir ? dir : "/tmp/tiru-bench";
-}
 
 // 10 x 10 x 10 folders, 100 files in each of the deepest: three folder levels below the top.
 const fs::path& tree_100k() {

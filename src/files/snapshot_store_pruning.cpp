@@ -38,16 +38,22 @@ std::expected<void, std::string> remove_snapshot(const std::string& path, std::s
   return {};
 }
 
+// What is left of one folder's snapshots, in listing order.
+struct FolderLeft {
+  std::string folder;
+  std::vector<FileVersionEntry> entries;
+};
+
 // Expiry by age, then the count per file, in one folder.
-std::expected<void, std::string> prune_folder(const std::string& folder, std::uint64_t cutoff_ms,
-                                              const std::string& keep) {
+std::expected<FolderLeft, std::string> prune_folder(const std::string& folder, std::uint64_t cutoff_ms,
+                                                    const std::string& keep) {
   auto listed = list_versions_in_folder(folder);
   if (!listed) return std::unexpected(std::move(listed.error()));
   bool expired_any = false;
   for (const auto& entry : *listed) {
     const std::string path = join_path(folder, entry.id);
     if (entry.created_at_ms >= cutoff_ms || path == keep) continue;
-    if (auto removed = remove_snapshot(path, "VERSION_PRUNE_EXPIRED:"); !removed) return removed;
+    if (auto removed = remove_snapshot(path, "VERSION_PRUNE_EXPIRED:"); !removed) return std::unexpected(removed.error());
     expired_any = true;
   }
   if (expired_any) {
@@ -58,17 +64,17 @@ std::expected<void, std::string> prune_folder(const std::string& folder, std::ui
   const bool holds_keep = std::any_of(listed->begin(), listed->end(),
                                       [&](const FileVersionEntry& e) { return join_path(folder, e.id) == keep; });
   const std::size_t room = kSnapshotsPerFile - (holds_keep ? 1 : 0);
+  FolderLeft left{folder, {}};
   std::size_t kept = 0;
-  for (const auto& entry : *listed) {
+  for (auto& entry : *listed) {
     const std::string path = join_path(folder, entry.id);
-    if (path == keep) continue;
-    if (kept < room) {
-      ++kept;
+    if (path != keep && kept++ >= room) {
+      if (auto removed = remove_snapshot(path, "VERSION_PRUNE_PER_FILE:"); !removed) return std::unexpected(removed.error());
       continue;
     }
-    if (auto removed = remove_snapshot(path, "VERSION_PRUNE_PER_FILE:"); !removed) return removed;
+    left.entries.push_back(std::move(entry));
   }
-  return {};
+  return left;
 }
 
 struct Sized {
@@ -78,13 +84,11 @@ struct Sized {
 };
 
 // The oldest snapshots of the whole store go while it holds more than its cap.
-std::expected<void, std::string> prune_total(const std::vector<std::string>& folders, const std::string& keep) {
+std::expected<void, std::string> prune_total(const std::vector<FolderLeft>& folders, const std::string& keep) {
   std::vector<Sized> all;
   std::uint64_t total = 0;
-  for (const auto& folder : folders) {
-    auto listed = list_versions_in_folder(folder);
-    if (!listed) return std::unexpected(std::move(listed.error()));
-    for (const auto& entry : *listed) {
+  for (const auto& [folder, entries] : folders) {
+    for (const auto& entry : entries) {
       all.push_back({entry.created_at_ms, join_path(folder, entry.id), entry.size});
       total += entry.size;
     }
@@ -107,9 +111,14 @@ std::expected<void, std::string> prune_versions(const std::string& root, std::ui
   auto folders = snapshot_folders(root);
   if (!folders) return std::unexpected(std::move(folders.error()));
   const std::uint64_t cutoff_ms = now_ms > kSnapshotMaxAgeMs ? now_ms - kSnapshotMaxAgeMs : 0;
-  for (const auto& folder : *folders)
-    if (auto pruned = prune_folder(folder, cutoff_ms, keep); !pruned) return pruned;
-  return prune_total(*folders, keep);
+  // What the per-file passes leave is what the total counts: they know every snapshot they removed.
+  std::vector<FolderLeft> left;
+  for (const auto& folder : *folders) {
+    auto pruned = prune_folder(folder, cutoff_ms, keep);
+    if (!pruned) return std::unexpected(std::move(pruned.error()));
+    left.push_back(std::move(*pruned));
+  }
+  return prune_total(left, keep);
 }
 
 }  // namespace tiru
