@@ -2,23 +2,30 @@
 #include <taglib/aifffile.h>
 #include <taglib/apefile.h>
 #include <taglib/apetag.h>
+#include <taglib/asffile.h>
 #include <taglib/attachedpictureframe.h>
 #include <taglib/fileref.h>
 #include <taglib/flacfile.h>
 #include <taglib/id3v1tag.h>
+#include <taglib/id3v2framefactory.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/infotag.h>
 #include <taglib/mp4file.h>
 #include <taglib/mp4tag.h>
 #include <taglib/mpcfile.h>
 #include <taglib/mpegfile.h>
-#include <taglib/oggfile.h>
+#include <taglib/oggflacfile.h>
+#include <taglib/opusfile.h>
+#include <taglib/speexfile.h>
+#include <taglib/tfilestream.h>
 #include <taglib/trueaudiofile.h>
+#include <taglib/vorbisfile.h>
 #include <taglib/wavfile.h>
 #include <taglib/wavpackfile.h>
 #include <taglib/xiphcomment.h>
 
 #include <array>
+#include <memory>
 #include <string_view>
 
 #include "core/paths.h"
@@ -165,13 +172,58 @@ void collect(Collector& c, TagLib::File* file) {
   }
 }
 
+template <typename F>
+std::unique_ptr<TagLib::File> open_as(TagLib::IOStream* stream) {
+  return std::make_unique<F>(stream, true, TagLib::AudioProperties::Average);
+}
+template <typename F>
+std::unique_ptr<TagLib::File> open_with_id3v2(TagLib::IOStream* stream) {
+  return std::make_unique<F>(stream, TagLib::ID3v2::FrameFactory::instance(), true,
+                             TagLib::AudioProperties::Average);
+}
+
+// The file opened as the first format whose signature its content carries and that reads as valid.
+std::unique_ptr<TagLib::File> open_by_content(TagLib::IOStream* stream) {
+  using namespace TagLib;
+  struct Format {
+    bool (*carries)(IOStream*);
+    std::unique_ptr<TagLib::File> (*open)(IOStream*);
+  };
+  static constexpr Format formats[] = {
+      {MPEG::File::isSupported, open_with_id3v2<MPEG::File>},
+      {Ogg::Vorbis::File::isSupported, open_as<Ogg::Vorbis::File>},
+      {Ogg::FLAC::File::isSupported, open_as<Ogg::FLAC::File>},
+      {FLAC::File::isSupported, open_with_id3v2<FLAC::File>},
+      {MPC::File::isSupported, open_as<MPC::File>},
+      {WavPack::File::isSupported, open_as<WavPack::File>},
+      {Ogg::Speex::File::isSupported, open_as<Ogg::Speex::File>},
+      {Ogg::Opus::File::isSupported, open_as<Ogg::Opus::File>},
+      {TrueAudio::File::isSupported, open_as<TrueAudio::File>},
+      {MP4::File::isSupported, open_as<MP4::File>},
+      {ASF::File::isSupported, open_as<ASF::File>},
+      {RIFF::AIFF::File::isSupported, open_as<RIFF::AIFF::File>},
+      {RIFF::WAV::File::isSupported, open_as<RIFF::WAV::File>},
+      {APE::File::isSupported, open_as<APE::File>},
+  };
+  for (const auto& format : formats) {
+    if (!format.carries(stream)) continue;
+    auto file = format.open(stream);
+    if (file->isValid()) return file;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 std::optional<Tagged> read_tagged(const std::string& path, bool with_pictures) {
   if (!check_path(path)) return std::nullopt;
-  TagLib::FileRef ref(path.c_str(), true, TagLib::AudioProperties::Average);
-  TagLib::File* file = ref.file();
-  if (ref.isNull() || !file || !file->isValid()) return std::nullopt;
+  TagLib::FileStream stream(path.c_str(), true);
+  if (!stream.isOpen()) return std::nullopt;
+  std::unique_ptr<TagLib::File> by_content = open_by_content(&stream);
+  TagLib::FileRef by_name;  // the extension serves when the content tells nothing
+  if (!by_content) by_name = TagLib::FileRef(path.c_str(), true, TagLib::AudioProperties::Average);
+  TagLib::File* file = by_content ? by_content.get() : by_name.file();
+  if (!file || !file->isValid()) return std::nullopt;
   Collector collector(with_pictures);
   collect(collector, file);
   const TagLib::AudioProperties* properties = file->audioProperties();

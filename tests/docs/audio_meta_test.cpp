@@ -7,6 +7,8 @@
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
 
+#include <filesystem>
+
 #include "media_fixtures.h"
 #include "support/command_harness.h"
 
@@ -15,6 +17,7 @@ namespace {
 
 using namespace testing;
 using audio_meta::Picture;
+namespace fs = std::filesystem;
 
 const Json empty_meta = Json{{"title", nullptr},        {"artist", nullptr},  {"album", nullptr},
                              {"durationSecs", nullptr}, {"hasCover", false}, {"coverMime", nullptr}};
@@ -85,12 +88,15 @@ TEST(AudioMeta, ReadsTagsDurationAndCoverPerFormat) {
     const char* title;
     const char* mime;
     std::string cover;
-  } cases[] = {
+  };
+  std::vector<Case> cases = {
       {tone(dir, "song.mp3", tags + "-metadata 'title=  Song One  ' -c:a libmp3lame -id3v2_version 3", png),
        "Song One", "image/png", png},
       {tone(dir, "song.flac", tags + "-metadata 'title=Song Two' -c:a flac", jpg), "Song Two", "image/jpeg", jpg},
       {tone(dir, "song.m4a", tags + "-metadata 'title=Song Three' -c:a aac", png), "Song Three", "image/png", png},
   };
+  fs::copy_file(dir.file("song.flac"), dir.file("misnamed.mp3"));  // the content decides, not the name
+  cases.push_back({dir.file("misnamed.mp3"), "Song Two", "image/jpeg", jpg});
   CommandHarness h;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
