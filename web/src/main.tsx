@@ -1,18 +1,37 @@
-import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
+import type { FakeBridge } from './bridge/fake/fake_bridge';
 import { createNativeTransport, nativeIpc } from './bridge/native_transport';
 import { installTransport } from './bridge/transport';
-import { AppShell } from './shell/app_shell';
+import { DebugLog } from './debug/debug_log';
+import { installErrorCapture } from './debug/error_capture';
+import { isAgentWindowUrl, PageRoot } from './shell/page_root';
+import { ViewHost } from './views/view_host';
+import './shell/shell.css';
 
-// Inside the program the native bridge is there from document start.
-const ipc = nativeIpc();
-if (ipc) installTransport(createNativeTransport(ipc));
+declare global {
+  interface Window {
+    // Outside the program: the in-memory native side, and a set-up that tests run before the start.
+    __TIRU_FAKE_BRIDGE__?: FakeBridge;
+    __TIRU_FAKE_SETUP__?: (bridge: FakeBridge) => void;
+  }
+}
 
-const rootElement = document.getElementById('root');
-if (!rootElement) throw new Error('index.html has no #root element');
+async function installBridge(): Promise<void> {
+  const ipc = nativeIpc();
+  if (ipc) return installTransport(createNativeTransport(ipc));
+  const { installFakeBridge } = await import('./bridge/fake/fake_bridge');
+  const bridge = installFakeBridge();
+  window.__TIRU_FAKE_BRIDGE__ = bridge;
+  window.__TIRU_FAKE_SETUP__?.(bridge);
+}
 
-createRoot(rootElement).render(
-  <StrictMode>
-    <AppShell />
-  </StrictMode>,
-);
+async function start(): Promise<void> {
+  await installBridge();
+  // Usage statistics are not sent from this build: crashes are only logged.
+  installErrorCapture({ target: window, log: DebugLog, reportCrash: () => undefined });
+  const rootElement = document.getElementById('root');
+  if (!rootElement) throw new Error('index.html has no #root element');
+  createRoot(rootElement).render(<PageRoot agentWindow={isAgentWindowUrl(window.location.search)} ViewHost={ViewHost} />);
+}
+
+void start();

@@ -5,6 +5,7 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium, type BrowserContext, type Page } from 'playwright-core';
 import { preview, type PreviewServer } from 'vite';
+import type { FakeBridge } from '../../src/bridge/fake/fake_bridge';
 
 const webRoot = fileURLToPath(new URL('../../', import.meta.url));
 const chromiumPath = '/usr/bin/chromium';
@@ -25,8 +26,17 @@ export interface OpenedPage {
   errors: string[];
 }
 
+export interface PageOptions {
+  // The origin's local storage when the page first loads (a reload keeps what the page wrote).
+  // Unless it names "velt.lastSplash", the splash counts as just shown.
+  storage?: Record<string, string>;
+  // Run in the page, in order, on the fake bridge before the application starts; they
+  // cannot use variables of the test, only the bridge.
+  fakeSetup?: Array<(bridge: FakeBridge) => void>;
+}
+
 export interface BrowserHarness {
-  openPage(path?: string): Promise<OpenedPage>;
+  openPage(path?: string, options?: PageOptions): Promise<OpenedPage>;
   close(): Promise<void>;
 }
 
@@ -61,8 +71,12 @@ export async function startBrowserHarness(): Promise<BrowserHarness> {
   await context.route('**/favicon.ico', (route) => route.fulfill({ status: 204 }));
 
   return {
-    async openPage(path = '/') {
+    async openPage(path = '/', options: PageOptions = {}) {
       const page = await context.newPage();
+      await page.addInitScript(initialPage, {
+        storage: { 'velt.lastSplash': String(Date.now()), ...options.storage },
+        setups: (options.fakeSetup ?? []).map((setup) => setup.toString()),
+      });
       const errors: string[] = [];
       page.on('console', (message) => {
         if (message.type() === 'error') errors.push(`${message.text()} (${message.location().url})`);
@@ -75,6 +89,19 @@ export async function startBrowserHarness(): Promise<BrowserHarness> {
       await context.close();
       await releaseServerAndProfile();
     },
+  };
+}
+
+// Runs in the page before its own scripts.
+function initialPage({ storage, setups }: { storage: Record<string, string>; setups: string[] }): void {
+  if (!sessionStorage.getItem('tiru-test-started')) {
+    sessionStorage.setItem('tiru-test-started', '1');
+    localStorage.clear();
+    for (const [key, value] of Object.entries(storage)) localStorage.setItem(key, value);
+  }
+  const steps = setups.map((setup) => new Function(`return (${setup})`)() as (bridge: unknown) => void);
+  (window as unknown as { __TIRU_FAKE_SETUP__: unknown }).__TIRU_FAKE_SETUP__ = (bridge: unknown) => {
+    for (const step of steps) step(bridge);
   };
 }
 

@@ -1,0 +1,39 @@
+import type { FileMeta } from '../bridge/commands/records';
+import type { HostFacts, DocumentPlatform } from './platform';
+import type { SaveRoad } from './save_road';
+import type { ShellState } from './shell_state';
+import type { Store } from './store';
+import type { TextReaderDeps } from './text_reader';
+import type { ViewStateMemory } from './view_state';
+
+// The native reads that opening a document needs.
+export interface DocumentFiles extends TextReaderDeps {
+  pdfSourceFingerprint(path: string): Promise<string>;
+  binarySourceFingerprint(path: string): Promise<string>;
+  statFiles(paths: string[]): Promise<FileMeta[]>;
+}
+
+// The recent list as opening sees it.
+export interface RecentRecorder {
+  paths(): readonly string[];
+  // Puts the path first unless the same document is listed already.
+  recordOpened(path: string): void;
+}
+
+// Everything the document operations work with, passed in so they run without a page.
+export interface DocumentContext {
+  store: Store<ShellState>;
+  saveRoad: SaveRoad;
+  files: DocumentFiles;
+  recent: RecentRecorder;
+  viewState: ViewStateMemory;
+  platform: DocumentPlatform;
+  host: HostFacts;
+  log: (...values: unknown[]) => void;
+}
+
+export function errorText(error: unknown): string {
+  if (typeof error === 'string') return error;
+  if (error instanceof Error) return error.message;
+  return String(error);
+}

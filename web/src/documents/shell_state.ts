@@ -1,0 +1,69 @@
+import type { OpenedDocument } from './opened_document';
+
+// Why the window or the document is about to be left.
+export type CloseAction = 'new' | 'close' | 'window';
+
+// A recovery draft that differs from the file, offered when the file opens.
+export interface RecoveryOffer {
+  draftContent: string;
+  fileText: string;
+}
+
+// The main window's document area: what is open, its texts and modes, the message slot.
+export interface ShellState {
+  document: OpenedDocument | null;
+  // The message slot: while it holds a text, the text replaces the view.
+  message: string | null;
+  // What the editor shows and edits.
+  editorText: string;
+  // What the editor last had in common with the file; edits exist while the two differ.
+  savedText: string;
+  // The file content the edits start from.
+  baseText: string;
+  // A new document was started from the home screen.
+  started: boolean;
+  // Edit mode of Markdown and text documents.
+  editing: boolean;
+  officeEditing: boolean;
+  officeChanged: boolean;
+  htmlEditing: boolean;
+  htmlChanged: boolean;
+  // HTML source mode: the source text, or null when off.
+  htmlSource: string | null;
+  htmlSourceChanged: boolean;
+  // Edited source handed back to the rendered HTML view, and how often that happened.
+  htmlSourceOverride: string | null;
+  htmlHandBacks: number;
+  reactSourceMode: boolean;
+  zoom: number;
+  // The edit revision that source auto-save last wrote to the file.
+  autoSavedRevision: number | null;
+  recoveryOffer: RecoveryOffer | null;
+  // The close-protection decision on screen.
+  decision: CloseAction | null;
+}
+
+export function initialShellState(): ShellState {
+  return {
+    document: null,
+    message: null,
+    editorText: '',
+    savedText: '',
+    baseText: '',
+    started: false,
+    editing: false,
+    officeEditing: false,
+    officeChanged: false,
+    htmlEditing: false,
+    htmlChanged: false,
+    htmlSource: null,
+    htmlSourceChanged: false,
+    htmlSourceOverride: null,
+    htmlHandBacks: 0,
+    reactSourceMode: false,
+    zoom: 1,
+    autoSavedRevision: null,
+    recoveryOffer: null,
+    decision: null,
+  };
+}

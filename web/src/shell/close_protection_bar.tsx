@@ -1,0 +1,59 @@
+import { useEffect, useRef } from 'react';
+import type { DraftableState } from '../documents/draftable_state';
+import type { CloseAction } from '../documents/shell_state';
+import type { UiLanguage } from '../i18n/translate';
+import { closeDecisionContent } from './close_decision_content';
+
+export interface CloseProtectionActions {
+  decisionSave(): void;
+  decisionRetry(): void;
+  decisionGoOn(): void;
+  decisionCancel(): void;
+}
+
+export interface CloseProtectionBarProps {
+  action: CloseAction;
+  draftable: DraftableState | null;
+  isProtected: boolean;
+  language: UiLanguage;
+  actions: CloseProtectionActions;
+}
+
+// Asks what to do with work that is not in the file before it is left.
+export function CloseProtectionBar({ action, draftable, isProtected, language, actions }: CloseProtectionBarProps) {
+  const content = closeDecisionContent(action, draftable, isProtected, language);
+  const bar = useRef<HTMLDivElement>(null);
+  useEffect(() => bar.current?.focus(), [action]);
+  return (
+    <div
+      ref={bar}
+      className="tiru-close-protection"
+      data-tiru-close-protection="decision"
+      role="dialog"
+      aria-modal="true"
+      aria-label={content.label}
+      tabIndex={-1}
+    >
+      <div className="tiru-close-protection-text">
+        <strong>{content.label}</strong>
+        <span>{content.message}</span>
+      </div>
+      <div className="tiru-close-protection-buttons">
+        <button type="button" onClick={actions.decisionSave}>
+          {content.saveLabel}
+        </button>
+        {content.retryLabel && (
+          <button type="button" onClick={actions.decisionRetry}>
+            {content.retryLabel}
+          </button>
+        )}
+        <button type="button" disabled={!content.goOnEnabled} onClick={actions.decisionGoOn}>
+          {content.goOnLabel}
+        </button>
+        <button type="button" onClick={actions.decisionCancel}>
+          {content.cancelLabel}
+        </button>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,66 @@
+import { nativeIpc } from '../bridge/native_transport';
+import { DebugLog } from '../debug/debug_log';
+import { DocumentController } from '../documents/document_controller';
+import type { DocumentContext } from '../documents/document_context';
+import { nativeDocumentFiles } from '../documents/native_document_files';
+import { hostFacts, needsWindowsImageDecoder, pagePlatform, type DocumentPlatform, type HostFacts } from '../documents/platform';
+import { createInterimSaveRoad, type SaveRoad } from '../documents/save_road';
+import { initialShellState, type ShellState } from '../documents/shell_state';
+import { Store } from '../documents/store';
+import { ViewStateMemory } from '../documents/view_state';
+import { addRecentPaths, loadRecent, recordOpened, storeRecent, type RecentEntry } from './recent_list';
+import { addLinkedFolder, loadFolders, storeFolders } from './sidebar_folders';
+import type { SidebarState } from './sidebar_state';
+
+// What the main window's application works with, made once per mount.
+export interface ShellServices {
+  store: Store<ShellState>;
+  sidebar: Store<SidebarState>;
+  controller: DocumentController;
+  saveRoad: SaveRoad;
+  platform: DocumentPlatform;
+  host: HostFacts;
+  needsWindowsDecoder(path: string): boolean;
+  addRecent(paths: string[]): void;
+  linkFolder(path: string): void;
+}
+
+export function createShellServices(sidebarOpen: boolean): ShellServices {
+  const host = hostFacts();
+  const platform = pagePlatform(host, nativeIpc() !== undefined);
+  const store = new Store(initialShellState());
+  const sidebar = new Store<SidebarState>({ open: sidebarOpen, recent: loadRecent(), folders: loadFolders() });
+  const setRecent = (recent: RecentEntry[]) => {
+    sidebar.update({ recent });
+    storeRecent(recent);
+  };
+  const saveRoad = createInterimSaveRoad();
+  const ctx: DocumentContext = {
+    store,
+    saveRoad,
+    files: nativeDocumentFiles,
+    recent: {
+      paths: () => sidebar.get().recent.map((entry) => entry.path),
+      recordOpened: (path) => setRecent(recordOpened(sidebar.get().recent, path, platform)),
+    },
+    viewState: new ViewStateMemory(),
+    platform,
+    host,
+    log: DebugLog,
+  };
+  return {
+    store,
+    sidebar,
+    controller: new DocumentController(ctx, { openSidebar: () => sidebar.update({ open: true }) }),
+    saveRoad,
+    platform,
+    host,
+    needsWindowsDecoder: (path) => needsWindowsImageDecoder(host, path),
+    addRecent: (paths) => setRecent(addRecentPaths(sidebar.get().recent, paths)),
+    linkFolder(path) {
+      const folders = addLinkedFolder(sidebar.get().folders, path);
+      sidebar.update({ folders });
+      storeFolders(folders);
+    },
+  };
+}

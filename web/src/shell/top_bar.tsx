@@ -1,0 +1,172 @@
+import { useRef, useState } from 'react';
+import {
+  changedFlag,
+  editModeOn,
+  isEditableKind,
+  savingOffered,
+  topBarAlwaysShown,
+  zoomShown,
+} from '../documents/edit_modes';
+import { baseName } from '../documents/paths';
+import type { ShellState } from '../documents/shell_state';
+import type { Lookup, UiLanguage } from '../i18n/translate';
+import { inLanguage } from './in_language';
+import { TopBarMenu, anchorUnder, type MenuAnchor } from './top_bar_menu';
+import { useTopBarReveal } from './use_top_bar_reveal';
+
+export interface TopBarActions {
+  toggleSidebar(): void;
+  newDocument(): void;
+  openDialog(): void;
+  save(): void;
+  closeDocument(): void;
+  refresh(): void;
+  toggleEdit(): void;
+  toggleHtmlSource(): void;
+  zoomIn(): void;
+  zoomOut(): void;
+  zoomReset(): void;
+}
+
+export interface TopBarProps {
+  state: ShellState;
+  sidebarOpen: boolean;
+  narrow: boolean;
+  t: Lookup;
+  language: UiLanguage;
+  actions: TopBarActions;
+}
+
+const percent = (zoom: number) => `${Math.round(zoom * 100)}%`;
+
+// The strip across the top of the main window: new file, sidebar, the open file's name and
+// the actions on it. Its controls fade while the user reads.
+export function TopBar({ state, sidebarOpen, narrow, t, language, actions }: TopBarProps) {
+  const bar = useRef<HTMLElement>(null);
+  const moreButton = useRef<HTMLButtonElement>(null);
+  const [moreMenu, setMoreMenu] = useState<MenuAnchor | null>(null);
+  const atBar = useTopBarReveal(bar);
+  const { document } = state;
+  const kind = document?.kind;
+  const label = document ? baseName(document.path) : t('untitledDoc');
+  const revealed = atBar || moreMenu !== null || topBarAlwaysShown(state);
+  const editing = editModeOn(state);
+  const showZoom = zoomShown(state);
+  const text = (chinese: string, english: string) => inLanguage(language, chinese, english);
+  const closeMenu = () => setMoreMenu(null);
+  const fromMenu = (run: () => void) => () => {
+    closeMenu();
+    run();
+  };
+
+  const zoomControls = (
+    <>
+      <button type="button" className="tiru-topbar-zoom" title={t('zoomOut')} onClick={actions.zoomOut}>
+        −
+      </button>
+      <button
+        type="button"
+        className={`tiru-topbar-zoom-value${state.zoom === 1 ? '' : ' tiru-accent'}`}
+        title={t('resetZoom')}
+        onClick={actions.zoomReset}
+      >
+        {percent(state.zoom)}
+      </button>
+      <button type="button" className="tiru-topbar-zoom" title={t('zoomIn')} onClick={actions.zoomIn}>
+        +
+      </button>
+    </>
+  );
+
+  return (
+    <header
+      ref={bar}
+      className={`tiru-topbar${revealed ? '' : ' tiru-topbar--calm'}`}
+      data-tiru-topbar="baseline-plus-c32"
+    >
+      <button type="button" className="tiru-topbar-lead" title={t('newFile')} aria-label={t('newFile')} onClick={actions.newDocument}>
+        +
+      </button>
+      <button
+        type="button"
+        className={`tiru-topbar-lead tiru-sidebar-toggle${sidebarOpen ? ' tiru-sidebar-toggle--open' : ''}`}
+        aria-label={sidebarOpen ? t('collapseSidebar') : t('expandSidebar')}
+        title={sidebarOpen ? t('collapse') : t('more')}
+        aria-pressed={sidebarOpen}
+        onClick={actions.toggleSidebar}
+      >
+        <span className="tiru-sidebar-toggle-panel" />
+      </button>
+      <div
+        className="tiru-topbar-lead tiru-file-identity"
+        data-tiru-file-identity=""
+        title={label}
+        aria-label={`${text('当前文件', 'Current file')}: ${label}`}
+      >
+        <span aria-hidden="true">▤</span> <b>{label}</b>
+      </div>
+      <div className="tiru-topbar-space" />
+      <div className="tiru-topbar-actions" data-tiru-topbar-actions="">
+        {kind === 'html' && state.htmlSource === null && (
+          <button type="button" onClick={actions.toggleEdit}>
+            {state.htmlEditing ? t('preview') : t('edit')}
+          </button>
+        )}
+        {isEditableKind(document) && (
+          <button type="button" title={t('officeEditHint')} onClick={actions.toggleEdit}>
+            {editing ? t('preview') : t('edit')}
+          </button>
+        )}
+        {kind === 'html' && (
+          <button type="button" title={t('sourceHint')} onClick={actions.toggleHtmlSource}>
+            {state.htmlSource !== null ? t('exitSource') : t('source')}
+          </button>
+        )}
+        {kind === 'react' && (
+          <button type="button" title={t('reactSourceHint')} onClick={actions.toggleEdit}>
+            {state.reactSourceMode ? t('preview') : t('source')}
+          </button>
+        )}
+        {savingOffered(state) && (
+          <button type="button" onClick={actions.save}>
+            {changedFlag(state) ? '● ' : ''}
+            {t('save')}
+          </button>
+        )}
+        <button type="button" onClick={actions.openDialog}>
+          {t('open')}
+        </button>
+        {document && !narrow && (
+          <button type="button" title={t('closeHint')} onClick={actions.closeDocument}>
+            ✕ {t('close')}
+          </button>
+        )}
+        {showZoom && !narrow && zoomControls}
+        {(narrow || document) && (
+          <button
+            ref={moreButton}
+            type="button"
+            aria-label={text('更多操作', 'More actions')}
+            aria-expanded={moreMenu !== null}
+            onClick={() => setMoreMenu(moreMenu ? null : anchorUnder(moreButton.current!))}
+          >
+            ⋯
+          </button>
+        )}
+      </div>
+      {moreMenu && (
+        <TopBarMenu anchor={moreMenu} label={text('更多操作', 'More actions')} onClose={closeMenu}>
+          {narrow && showZoom && <div className="tiru-menu-row">{zoomControls}</div>}
+          {narrow && document && (
+            <button type="button" role="menuitem" onClick={fromMenu(actions.closeDocument)}>
+              ✕ {t('close')}
+            </button>
+          )}
+          <button type="button" role="menuitem" disabled={!document} onClick={fromMenu(actions.refresh)}>
+            {text('从磁盘刷新', 'Refresh from disk')}
+          </button>
+        </TopBarMenu>
+      )}
+    </header>
+  );
+}

@@ -1,0 +1,24 @@
+import type { ShellState } from '../documents/shell_state';
+import type { UiLanguage } from '../i18n/translate';
+
+// What views report back to the shell.
+export interface ViewHostActions {
+  editorChanged(text: string): void;
+  htmlSourceChanged(text: string): void;
+  viewDirty(): void;
+  zoomBy(delta: number): void;
+  zoomReset(): void;
+  zoomTo(zoom: number, path: string): void;
+  componentFailed(): void;
+  startNewDocument(): void;
+}
+
+// What the shell hands the document area's view host.
+export interface ViewHostProps {
+  state: ShellState;
+  language: UiLanguage;
+  // While the splash is up a new document does not take the focus.
+  splashUp: boolean;
+  needsWindowsDecoder(path: string): boolean;
+  actions: ViewHostActions;
+}

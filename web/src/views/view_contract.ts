@@ -1,0 +1,59 @@
+// What every view is given and what it reports; views that edit expose handles.
+
+export interface ViewProps {
+  // The absolute path of the file.
+  path: string;
+  // The revision's generation (0 when none): asset addresses carry it.
+  generation: number;
+  // 1 is 100 %; views with page zoom get none (the host zooms their container).
+  zoom?: number;
+  // The rendered output shows this revision of the file.
+  onReady?(): void;
+  onReadyError?(message: string): void;
+  // The first user change after mount or after a save baseline.
+  onDirty?(): void;
+  onZoomBy?(delta: number): void;
+  onZoomReset?(): void;
+}
+
+export interface TextViewProps {
+  value: string;
+  onChange?(text: string): void;
+  filename?: string;
+  editable?: boolean;
+}
+
+export interface OfficeCommit {
+  bytes: Uint8Array;
+  baseBytes: Uint8Array;
+  applied: number;
+  failed: number;
+}
+
+// Handles that the host calls while the view is mounted (it tests for them first).
+export interface OfficeViewHandle {
+  commitEdits(rebaseline?: boolean): Promise<OfficeCommit | null>;
+  acceptSavedBytes(bytes: Uint8Array): boolean;
+}
+
+export interface SheetViewHandle {
+  getXlsxBytes(ext: string, rebaseline?: boolean): Promise<Uint8Array | null>;
+  getOriginalBytes(): Uint8Array | null;
+  acceptSavedBytes(bytes: Uint8Array): boolean;
+}
+
+export interface HtmlViewHandle {
+  getHtml(): string | null;
+  undo(): void;
+  redo(): void;
+}
+
+export interface MarkdownEditorHandle {
+  replaceAllMarkdown(text: string): boolean;
+}
+
+export interface CadViewApi {
+  exportPdf(): Promise<{ bytes: Uint8Array; pages: number }>;
+  editedFile(): Uint8Array | null;
+  saved(kind: string, pages: number): void;
+}

@@ -1,0 +1,59 @@
+import { installFakeBridge, type FakeBridge } from '../../src/bridge/fake/fake_bridge';
+import type { DocumentContext, DocumentFiles } from '../../src/documents/document_context';
+import { DocumentController } from '../../src/documents/document_controller';
+import { nativeDocumentFiles } from '../../src/documents/native_document_files';
+import { createInterimSaveRoad, type DiskConflict, type SaveRoad } from '../../src/documents/save_road';
+import { initialShellState, type ShellState } from '../../src/documents/shell_state';
+import { Store } from '../../src/documents/store';
+import { ViewStateMemory } from '../../src/documents/view_state';
+import { recordOpened, type RecentEntry } from '../../src/shell/recent_list';
+
+export interface DocumentTestSetup {
+  bridge: FakeBridge;
+  store: Store<ShellState>;
+  controller: DocumentController;
+  conflicts: DiskConflict[];
+  recent: RecentEntry[];
+  state(): ShellState;
+  write(path: string, content: string | Uint8Array): void;
+}
+
+// The document operations over the in-memory native side, with a recent list in memory.
+export function setUpDocuments(options: { files?: Partial<DocumentFiles>; saveRoad?: Partial<SaveRoad>; recent?: RecentEntry[] } = {}): DocumentTestSetup {
+  const bridge = installFakeBridge();
+  bridge.core.fs.makeDirs('/docs');
+  const store = new Store(initialShellState());
+  const conflicts: DiskConflict[] = [];
+  const setup: DocumentTestSetup = {
+    bridge,
+    store,
+    controller: undefined as unknown as DocumentController,
+    conflicts,
+    recent: options.recent ?? [],
+    state: () => store.get(),
+    write(path, content) {
+      bridge.core.fs.writeFile(path, typeof content === 'string' ? new TextEncoder().encode(content) : content);
+    },
+  };
+  const ctx: DocumentContext = {
+    store,
+    saveRoad: { ...createInterimSaveRoad(), raiseConflict: (conflict) => void conflicts.push(conflict), ...options.saveRoad },
+    files: { ...nativeDocumentFiles, ...options.files },
+    recent: {
+      paths: () => setup.recent.map((entry) => entry.path),
+      recordOpened: (path) => void (setup.recent = recordOpened(setup.recent, path, 'linux')),
+    },
+    viewState: new ViewStateMemory(),
+    platform: 'linux',
+    host: { userAgent: 'X11; Linux x86_64', platform: 'Linux x86_64', maxTouchPoints: 0 },
+    log: () => undefined,
+  };
+  setup.controller = new DocumentController(ctx, { openSidebar: () => undefined });
+  return setup;
+}
+
+export function deferred(): { promise: Promise<void>; resolve(): void } {
+  let resolve!: () => void;
+  const promise = new Promise<void>((done) => (resolve = done));
+  return { promise, resolve };
+}
