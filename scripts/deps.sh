@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libfmt-dev
   libglib2.0-dev libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libjavascriptcoregtk-4.1-dev
   gsettings-desktop-schemas desktop-file-utils
-  libzip-dev zlib1g-dev libicu-dev libre2-dev libsodium-dev
+  libzip-dev zlib1g-dev libicu-dev libre2-dev libsodium-dev python3 unzip
   libheif-dev libjpeg-dev libpng-dev libexif-dev libtag1-dev
   libtesseract-dev tesseract-ocr tesseract-ocr-eng tesseract-ocr-chi-sim
   libocct-data-exchange-dev libtbb-dev

@@ -1,10 +1,17 @@
 #include "commands/command_rows.h"
 #include "docs/audio_meta.h"
+#include "docs/byte_fingerprints.h"
 #include "docs/chat_images.h"
+#include "docs/data_uri.h"
 #include "docs/heic.h"
+#include "docs/html_inlining.h"
+#include "docs/html_source.h"
 #include "docs/ocr.h"
+#include "docs/office_package.h"
+#include "docs/pptx_font_pack.h"
 #include "docs/step_native.h"
 #include "docs/windows_image_preview.h"
+#include "files/plain_file_access.h"
 
 namespace tiru {
 
@@ -12,13 +19,13 @@ std::vector<CommandRow> doc_command_rows() {
   using enum RunMode;
   using R = ReplyForm;
   return {
-      unavailable_row("read_html_source", {arg::string("path")}, main, R::json),
-      unavailable_row("read_html_inlined", {arg::string("path")}, main, R::json),
-      unavailable_row("file_to_data_uri", {arg::string("path")}, task_pool, R::json),
-      unavailable_row("read_office_index", {arg::string("path")}, task_pool, R::raw),
-      unavailable_row("read_office_range", {arg::string("path"), arg::u64("offset"), arg::size("length")},
-                      task_pool, R::raw),
-      unavailable_row("read_pptx_font_pack", {}, main, R::json),
+      {"read_html_source", {arg::string("path")}, main, R::json, bind_command(read_html_source)},
+      {"read_html_inlined", {arg::string("path")}, main, R::json, bind_command(read_html_inlined)},
+      {"file_to_data_uri", {arg::string("path")}, task_pool, R::json, bind_command(file_to_data_uri)},
+      {"read_office_index", {arg::string("path")}, task_pool, R::raw, bind_command(office_package::read_office_index)},
+      {"read_office_range", {arg::string("path"), arg::u64("offset"), arg::size("length")}, task_pool, R::raw,
+       bind_command(office_package::read_office_range)},
+      {"read_pptx_font_pack", {}, main, R::json, bind_command(read_pptx_font_pack)},
       {"read_heic_preview", {arg::string("path"), arg::opt_boolean("full")}, task_pool, R::raw,
        bind_command(heic::read_heic_preview), fallback::decode_failed()},
       {"convert_heic", {arg::string("src"), arg::string("dst"), arg::string("fmt")}, task_pool, R::null,
@@ -28,9 +35,12 @@ std::vector<CommandRow> doc_command_rows() {
       {"cancel_windows_image_preview", {arg::string("requestId")}, main, R::null,
        bind_command(windows_image_preview::cancel_windows_image_preview)},
       {"save_chat_image", {arg::base64("data")}, task_pool, R::json, bind_command(save_chat_image)},
-      unavailable_row("read_pdf_bytes", {arg::string("path")}, task_pool, R::raw),
-      unavailable_row("pdf_source_fingerprint", {arg::string("path")}, task_pool, R::json),
-      unavailable_row("binary_source_fingerprint", {arg::string("path")}, task_pool, R::json),
+      // The same blocking job as read_file_bytes: the whole file as a raw body.
+      {"read_pdf_bytes", {arg::string("path")}, task_pool, R::raw, bind_command(read_file_bytes)},
+      {"pdf_source_fingerprint", {arg::string("path")}, task_pool, R::json,
+       bind_command(pdf_source_fingerprint_impl)},
+      {"binary_source_fingerprint", {arg::string("path")}, task_pool, R::json,
+       bind_command(binary_source_fingerprint_impl)},
       {"read_audio_meta", {arg::string("path")}, task_pool, R::json, bind_command(audio_meta::read_audio_meta),
        fallback::empty_audio_meta()},
       {"read_audio_cover", {arg::string("path")}, task_pool, R::raw, bind_command(audio_meta::read_audio_cover),

@@ -10,21 +10,6 @@ namespace {
 
 using Reason = std::expected<ArgValue, std::string>;
 
-std::expected<std::uint64_t, std::string> unsigned_in(const Json& v, std::uint64_t max, std::string_view name) {
-  if (v.is_number_integer()) {  // signed or unsigned storage, depending on who built the value
-    if (!v.is_number_unsigned() && v.get<std::int64_t>() < 0) return std::unexpected(invalid_value(v, name));
-    auto n = v.get<std::uint64_t>();
-    if (n > max) return std::unexpected(invalid_value(v, name));
-    return n;
-  }
-  return std::unexpected(invalid_type(v, name));
-}
-
-std::expected<std::string, std::string> string_of(const Json& v) {
-  if (!v.is_string()) return std::unexpected(invalid_type(v, "a string"));
-  return v.get<std::string>();
-}
-
 Reason decode_value(const ArgSpec& spec, const Json& v, const CallSource& call) {
   constexpr auto u32_max = std::numeric_limits<std::uint32_t>::max();
   constexpr auto u64_max = std::numeric_limits<std::uint64_t>::max();

@@ -23,9 +23,15 @@ bool in(std::uint8_t b, std::uint8_t lo, std::uint8_t hi) { return b >= lo && b 
 
 }  // namespace
 
-std::optional<std::string> decode_gb18030(std::span<const std::uint8_t> bytes) {
+std::optional<std::string> decode_gb18030(std::span<const std::uint8_t> bytes, OnMalformed on_malformed) {
   std::string out;
   out.reserve(bytes.size() * 3 / 2);
+  // False in fatal mode; otherwise writes U+FFFD.
+  auto malformed = [&] {
+    if (on_malformed == OnMalformed::fail) return false;
+    append_utf8(out, 0xFFFD);
+    return true;
+  };
   const std::size_t n = bytes.size();
   std::size_t i = 0;
   while (i < n) {
@@ -40,23 +46,40 @@ std::optional<std::string> decode_gb18030(std::span<const std::uint8_t> bytes) {
       ++i;
       continue;
     }
-    if (first == 0xFF || i + 1 >= n) return std::nullopt;
-    const std::uint8_t second = bytes[i + 1];
-    if (in(second, 0x30, 0x39)) {
-      // Four bytes: first 81-FE, second 30-39, third 81-FE, fourth 30-39.
-      if (i + 3 >= n || !in(bytes[i + 2], 0x81, 0xFE) || !in(bytes[i + 3], 0x30, 0x39)) return std::nullopt;
-      const std::uint32_t pointer = (first - 0x81) * 12600u + (second - 0x30) * 1260u + (bytes[i + 2] - 0x81) * 10u +
-                                    (bytes[i + 3] - 0x30);
-      auto cp = ranges_code_point(pointer);
-      if (!cp) return std::nullopt;
-      append_utf8(out, *cp);
-      i += 4;
+    if (first == 0xFF) {
+      if (!malformed()) return std::nullopt;
+      ++i;
       continue;
     }
-    if (!in(second, 0x40, 0x7E) && !in(second, 0x80, 0xFE)) return std::nullopt;
-    const std::size_t pointer = (first - 0x81) * 190u + (second - (second < 0x7F ? 0x40 : 0x41));
-    append_utf8(out, gb18030::kIndex[pointer]);  // every two-byte pointer is mapped
-    i += 2;
+    // A sequence cut by the end of the input is one malformed sequence.
+    if (i + 1 >= n) return malformed() ? std::optional(std::move(out)) : std::nullopt;
+    const std::uint8_t second = bytes[i + 1];
+    if (in(second, 0x30, 0x39)) {
+      // Four bytes: first 81-FE, second 30-39, third 81-FE, fourth 30-39. A wrong third or fourth byte
+      // ends the sequence after the first: decoding resumes at the second.
+      if (i + 2 >= n || (in(bytes[i + 2], 0x81, 0xFE) && i + 3 >= n))
+        return malformed() ? std::optional(std::move(out)) : std::nullopt;
+      if (!in(bytes[i + 2], 0x81, 0xFE) || !in(bytes[i + 3], 0x30, 0x39)) {
+        if (!malformed()) return std::nullopt;
+        ++i;
+        continue;
+      }
+      const std::uint32_t pointer = (first - 0x81) * 12600u + (second - 0x30) * 1260u + (bytes[i + 2] - 0x81) * 10u +
+                                    (bytes[i + 3] - 0x30);
+      i += 4;
+      if (auto cp = ranges_code_point(pointer)) append_utf8(out, *cp);
+      else if (!malformed()) return std::nullopt;
+      continue;
+    }
+    if (in(second, 0x40, 0x7E) || in(second, 0x80, 0xFE)) {
+      const std::size_t pointer = (first - 0x81) * 190u + (second - (second < 0x7F ? 0x40 : 0x41));
+      append_utf8(out, gb18030::kIndex[pointer]);  // every two-byte pointer is mapped
+      i += 2;
+      continue;
+    }
+    // A wrong second byte: an ASCII one is read again on its own.
+    if (!malformed()) return std::nullopt;
+    i += second < 0x80 ? 1 : 2;
   }
   return out;
 }

@@ -29,4 +29,20 @@ std::string invalid_value(const Json& value, std::string_view expected) {
   return fmt::format("invalid value: {}, expected {}", describe(value), expected);
 }
 
+std::expected<std::uint64_t, std::string> unsigned_in(const Json& value, std::uint64_t max, std::string_view expected) {
+  if (value.is_number_integer()) {  // signed or unsigned storage, depending on who built the value
+    if (!value.is_number_unsigned() && value.get<std::int64_t>() < 0)
+      return std::unexpected(invalid_value(value, expected));
+    auto n = value.get<std::uint64_t>();
+    if (n > max) return std::unexpected(invalid_value(value, expected));
+    return n;
+  }
+  return std::unexpected(invalid_type(value, expected));
+}
+
+std::expected<std::string, std::string> string_of(const Json& value) {
+  if (!value.is_string()) return std::unexpected(invalid_type(value, "a string"));
+  return value.get<std::string>();
+}
+
 }  // namespace tiru

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 
 #include "core/sys.h"
 
@@ -26,12 +27,14 @@ int SysFd::close() {
 namespace {
 
 template <typename Buffer>
-std::expected<void, int> read_to_end_into(int fd, Buffer& out, std::size_t size_hint) {
-  std::size_t filled = out.size();
+std::expected<void, int> read_into(int fd, Buffer& out, std::size_t limit, std::size_t size_hint) {
+  const std::size_t start = out.size();
+  std::size_t filled = start;
+  const std::size_t cap = limit == SIZE_MAX ? SIZE_MAX : limit + 1;
   // One byte beyond the hint, so that a file of the expected size ends without growing the buffer.
-  out.resize(filled + std::max<std::size_t>(size_hint + 1, 8192));
-  for (;;) {
-    if (filled == out.size()) out.resize(out.size() * 2);
+  out.resize(filled + std::min(cap, std::max<std::size_t>(size_hint + 1, 8192)));
+  while (filled - start < cap) {
+    if (filled == out.size()) out.resize(start + std::min(cap, (out.size() - start) * 2));
     const ssize_t got = sys().read(fd, out.data() + filled, out.size() - filled);
     if (got < 0) {
       if (errno == EINTR) continue;
@@ -49,11 +52,19 @@ std::expected<void, int> read_to_end_into(int fd, Buffer& out, std::size_t size_
 }  // namespace
 
 std::expected<void, int> read_to_end(int fd, std::string& out, std::size_t size_hint) {
-  return read_to_end_into(fd, out, size_hint);
+  return read_into(fd, out, SIZE_MAX, size_hint);
 }
 
 std::expected<void, int> read_to_end(int fd, Bytes& out, std::size_t size_hint) {
-  return read_to_end_into(fd, out, size_hint);
+  return read_into(fd, out, SIZE_MAX, size_hint);
+}
+
+std::expected<void, int> read_at_most(int fd, std::string& out, std::size_t limit, std::size_t size_hint) {
+  return read_into(fd, out, limit, size_hint);
+}
+
+std::expected<void, int> read_at_most(int fd, Bytes& out, std::size_t limit, std::size_t size_hint) {
+  return read_into(fd, out, limit, size_hint);
 }
 
 std::expected<void, int> write_all(int fd, std::span<const std::uint8_t> bytes) {

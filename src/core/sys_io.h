@@ -33,6 +33,11 @@ class SysFd {
 std::expected<void, int> read_to_end(int fd, std::string& out, std::size_t size_hint = 0);
 std::expected<void, int> read_to_end(int fd, Bytes& out, std::size_t size_hint = 0);
 
+// As read_to_end, but stops once more than `limit` bytes have arrived: `out` then holds exactly limit + 1 new
+// bytes, which tells the caller that there is more without reading it all.
+std::expected<void, int> read_at_most(int fd, std::string& out, std::size_t limit, std::size_t size_hint = 0);
+std::expected<void, int> read_at_most(int fd, Bytes& out, std::size_t limit, std::size_t size_hint = 0);
+
 // Writes every byte; retries interrupted and short writes. The error is an errno.
 std::expected<void, int> write_all(int fd, std::span<const std::uint8_t> bytes);
 

@@ -17,13 +17,16 @@ namespace {
 ReadFailure system_failure(int error_number) { return {error_number, system_error_text(error_number)}; }
 
 template <typename Buffer>
-std::expected<Buffer, ReadFailure> read_whole(const std::string& path) {
+std::expected<Buffer, ReadFailure> read_whole(const std::string& path, std::size_t limit) {
   struct stat status;
   auto fd = open_for_reading(path, status);
   if (!fd) return std::unexpected(std::move(fd.error()));
+  const std::size_t size = S_ISREG(status.st_mode) ? static_cast<std::size_t>(status.st_size) : 0;
+  if (size > limit) return std::unexpected(system_failure(EFBIG));
   Buffer out;
-  auto read = read_to_end(fd->get(), out, S_ISREG(status.st_mode) ? static_cast<std::size_t>(status.st_size) : 0);
+  auto read = read_at_most(fd->get(), out, limit, size);
   if (!read) return std::unexpected(system_failure(read.error()));
+  if (out.size() > limit) return std::unexpected(system_failure(EFBIG));  // it grew while being read
   return out;
 }
 
@@ -40,14 +43,16 @@ std::expected<SysFd, ReadFailure> open_for_reading(const std::string& path, stru
   return fd;
 }
 
-std::expected<Bytes, ReadFailure> read_whole_file(const std::string& path) { return read_whole<Bytes>(path); }
-
-std::expected<std::string, ReadFailure> read_whole_file_as_string(const std::string& path) {
-  return read_whole<std::string>(path);
+std::expected<Bytes, ReadFailure> read_whole_file(const std::string& path, std::size_t limit) {
+  return read_whole<Bytes>(path, limit);
 }
 
-std::expected<std::string, ReadFailure> read_utf8_file(const std::string& path) {
-  auto text = read_whole_file_as_string(path);
+std::expected<std::string, ReadFailure> read_whole_file_as_string(const std::string& path, std::size_t limit) {
+  return read_whole<std::string>(path, limit);
+}
+
+std::expected<std::string, ReadFailure> read_utf8_file(const std::string& path, std::size_t limit) {
+  auto text = read_whole_file_as_string(path, limit);
   if (text && !is_valid_utf8(*text)) return std::unexpected(ReadFailure{0, kNotUtf8Text});
   return text;
 }

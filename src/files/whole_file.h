@@ -23,11 +23,15 @@ struct ReadFailure {
 // folder (a folder then fails at its first read, as the system reports it). `status` is the opened file's.
 std::expected<SysFd, ReadFailure> open_for_reading(const std::string& path, struct stat& status);
 
-std::expected<Bytes, ReadFailure> read_whole_file(const std::string& path);
+// With a `limit`, a file of more bytes fails with EFBIG, found from its size before anything is read where the
+// size shows it, and never by reading more than limit + 1 bytes.
+inline constexpr std::size_t kNoReadLimit = SIZE_MAX;
+std::expected<Bytes, ReadFailure> read_whole_file(const std::string& path, std::size_t limit = kNoReadLimit);
 // The same bytes in a string, for text; no encoding check.
-std::expected<std::string, ReadFailure> read_whole_file_as_string(const std::string& path);
+std::expected<std::string, ReadFailure> read_whole_file_as_string(const std::string& path,
+                                                                  std::size_t limit = kNoReadLimit);
 // Strict UTF-8 text; "stream did not contain valid UTF-8" otherwise.
-std::expected<std::string, ReadFailure> read_utf8_file(const std::string& path);
+std::expected<std::string, ReadFailure> read_utf8_file(const std::string& path, std::size_t limit = kNoReadLimit);
 
 // Creates or truncates `path` (new files get `mode` less the umask) and writes every byte. Not atomic,
 // not flushed, no folder created. `extra_flags` adds open flags such as O_NOFOLLOW.

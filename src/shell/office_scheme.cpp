@@ -1,11 +1,13 @@
 #include "shell/office_scheme.h"
 
+#include "app/ipc_request.h"
+#include "docs/office_scheme.h"
+
 namespace tiru {
 
-SchemeAnswer office_scheme_answer(const std::string&) {
-  // The Office package reader answers here once it exists.
-  std::string text = "the office scheme is not available yet";
-  return {404, "text/plain; charset=utf-8", {{"Cache-Control", "no-store"}}, Bytes(text.begin(), text.end())};
+SchemeAnswer office_scheme_answer(const std::string& uri) {
+  OfficeSchemeResponse response = office_scheme_response(uri, kPageOrigin);
+  return {response.status, std::move(response.content_type), std::move(response.headers), std::move(response.body)};
 }
 
 }  // namespace tiru

@@ -1,0 +1,145 @@
+// Local references of an HTML page turned into data URIs, and single files as data URIs.
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/base64.h"
+#include "core/sys_error.h"
+#include "docs/data_uri.h"
+#include "docs/html_inlining.h"
+#include "media_fixtures.h"
+
+namespace tiru {
+namespace {
+
+using testing::TempDir;
+
+Bytes bytes_of(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
+std::string uri(std::string_view mime, std::string_view content) {
+  return fmt::format("data:{};base64,{}", mime, base64_encode(bytes_of(content)));
+}
+
+// A page's folder: a picture, a font, a style sheet and a script.
+struct Site {
+  TempDir dir;
+  std::string base = dir.path().string();
+  Site() {
+    std::filesystem::create_directories(dir.path() / "fonts");
+    std::filesystem::create_directories(dir.path() / "sub");
+    testing::write_file(dir.file("img.png"), bytes_of("PNG-BYTES"));
+    testing::write_file(dir.file("fonts/a.woff2"), bytes_of("WOFF2"));
+    testing::write_file(dir.file("style.css"), bytes_of("body{background:url(img.png)}"));
+    testing::write_file(dir.file("sub/app.js"), bytes_of("run()"));
+  }
+};
+
+TEST(HtmlInlining, ReplacesLocalReferencesAndLeavesTheRest) {
+  Site site;
+  const std::string png = uri("image/png", "PNG-BYTES");
+  const std::string absolute = site.dir.file("img.png");
+  struct Case {
+    std::string html;
+    std::string inlined;  // empty: unchanged
+  };
+  const std::vector<Case> cases{
+      {"<img SRC = 'img.png'>", "<img SRC = \"" + png + "\">"},
+      {"<img data-src=\"img.png\">", "<img data-src=\"" + png + "\">"},
+      {"<script>el.src = \"img.png\";</script>", "<script>el.src = \"" + png + "\";</script>"},
+      {"<script src=\"sub/app.js\"></script>", "<script src=\"" + uri("application/javascript", "run()") + "\"></script>"},
+      {"<img src=\"img.png?v=2#top\">", "<img src=\"" + png + "\">"},
+      {"<img src=\"" + absolute + "\">", "<img src=\"" + png + "\">"},
+      {"<img src=\"sub/../img.png\">", "<img src=\"" + png + "\">"},
+      {"<img src=\" img.png \">", "<img src=\"" + png + "\">"},
+      {"<img src=img.png>", ""},
+      {"<img srcset=\"img.png 2x\">", ""},
+      {"<img src=\"missing.png\">", ""},
+      {"<img src=\"\">", ""},
+      {"<p style=\"font: url(fonts/a.woff2)\">", "<p style=\"font: url(\"" + uri("font/woff2", "WOFF2") + "\")\">"},
+      {"<style>a{b:URL( 'img.png' )}</style>", "<style>a{b:url(\"" + png + "\")}</style>"},
+      {"<style>a{b:url()} c{d:url(#clip)}</style>", ""},
+      {"<link rel=\"stylesheet\" href='style.css'>",
+       "<link rel=\"stylesheet\" href=\"" + uri("text/css", "body{background:url(img.png)}") + "\">"},
+      {"<LINK href=\"style.css\" data-href=\"img.png\">", "<LINK href=\"style.css\" data-href=\"" + png + "\">"},
+      {"<a href=\"img.png\">", ""},
+  };
+  for (const auto& c : cases) {
+    const std::string expected = c.inlined.empty() ? c.html : c.inlined;
+    const std::string inlined = inline_html_assets(c.html, site.base);
+    EXPECT_EQ(inlined, expected) << c.html;
+    EXPECT_EQ(inline_html_assets(inlined, site.base), inlined) << "again: " << c.html;
+  }
+}
+
+// Even where a file of that name exists.
+TEST(HtmlInlining, RemoteAndSpecialReferencesStay) {
+  Site site;
+  std::filesystem::create_directories(site.dir.path() / "http:");
+  std::filesystem::create_directories(site.dir.path() / "https:");
+  std::filesystem::create_directories(site.dir.path() / "HTTP:");
+  for (const std::string name : {"http:/img.png", "https:/img.png", "HTTP:/img.png", "data:img.png", "mailto:img.png",
+                                 "javascript:img.png", "blob:img.png"})
+    testing::write_file(site.dir.file(name), bytes_of("PNG-BYTES"));
+  for (const std::string prefix : {"http://", "https://", "//", "#", "data:", "mailto:", "javascript:", "blob:"}) {
+    const std::string html = "<img src=\"" + prefix + "img.png\">";
+    EXPECT_EQ(inline_html_assets(html, site.base), html) << prefix;
+  }
+  // Upper case is no remote prefix: such a reference is a local path like any other.
+  EXPECT_EQ(inline_html_assets("<img src=\"HTTP://img.png\">", site.base),
+            "<img src=\"" + uri("image/png", "PNG-BYTES") + "\">");
+}
+
+TEST(HtmlInlining, LargeFilesStayReferences) {
+  Site site;
+  const std::string big = site.dir.file("big.mp4");
+  testing::write_file(big, {});
+  std::filesystem::resize_file(big, InlineBudget::kAssetLimit + 1);
+  EXPECT_EQ(inline_html_assets("<video src=\"big.mp4\">", site.base), "<video src=\"big.mp4\">");
+
+  // The run reads no more than its limit in all: references after that stay as they are.
+  InlineBudget budget;
+  budget.spend(InlineBudget::kRunLimit - 5);
+  EXPECT_EQ(to_data_uri("img.png", site.base, budget), std::nullopt);
+  EXPECT_EQ(to_data_uri("sub/app.js", site.base, budget), uri("application/javascript", "run()"));
+}
+
+TEST(HtmlInlining, CommandReadsUtf8DocumentsOnly) {
+  Site site;
+  testing::write_file(site.dir.file("page.html"), bytes_of("\xEF\xBB\xBF<img src='img.png'>"));
+  testing::write_file(site.dir.file("latin.html"), Bytes{'c', 'a', 'f', 0xE9});
+  testing::CommandHarness h;
+  auto page = h.call("read_html_inlined", Json{{"path", site.dir.file("page.html")}});
+  ASSERT_EQ(page->kind, Reply::Kind::json) << page->error;
+  EXPECT_EQ(page->value, "\uFEFF<img src=\"" + uri("image/png", "PNG-BYTES") + "\">");
+  EXPECT_EQ(h.call("read_html_inlined", Json{{"path", site.dir.file("latin.html")}})->error,
+            "stream did not contain valid UTF-8");
+  EXPECT_EQ(h.call("read_html_inlined", Json{{"path", site.dir.file("none.html")}})->error, system_error_text(ENOENT));
+}
+
+TEST(DataUri, MimeTableAndCommand) {
+  TempDir dir;
+  const std::vector<std::pair<std::string, std::string>> mimes{
+      {"a.js", "application/javascript"}, {"a.MJS", "application/javascript"}, {"a.png", "image/png"},
+      {"a.Jpg", "image/jpeg"},            {"a.jpeg", "image/jpeg"},            {"a.gif", "image/gif"},
+      {"a.svg", "image/svg+xml"},         {"a.webp", "image/webp"},            {"a.avif", "image/avif"},
+      {"a.bmp", "image/bmp"},             {"a.ico", "image/x-icon"},           {"a.css", "text/css"},
+      {"a.ttf", "font/ttf"},              {"a.otf", "font/otf"},               {"a.woff", "font/woff"},
+      {"a.woff2", "font/woff2"},          {"a.mp4", "video/mp4"},              {"a.webm", "video/webm"},
+      {"a.mp3", "audio/mpeg"},            {"a.heic", "application/octet-stream"}, {".png", "application/octet-stream"},
+      {"dir.png/file", "application/octet-stream"}, {"noext", "application/octet-stream"},
+      {"a.p\xFFng", "application/octet-stream"},
+  };
+  for (const auto& [path, mime] : mimes) EXPECT_EQ(guess_mime(path), mime) << path;
+
+  testing::write_file(dir.file("empty.png"), {});
+  testing::write_file(dir.file("data.bin"), Bytes{0, 1, 2, 250});
+  testing::CommandHarness h;
+  EXPECT_EQ(h.call("file_to_data_uri", Json{{"path", dir.file("empty.png")}})->value, "data:image/png;base64,");
+  EXPECT_EQ(h.call("file_to_data_uri", Json{{"path", dir.file("data.bin")}})->value,
+            "data:application/octet-stream;base64,AAEC+g==");
+  EXPECT_EQ(h.call("file_to_data_uri", Json{{"path", dir.file("none.png")}})->error, system_error_text(ENOENT));
+}
+
+}  // namespace
+}  // namespace tiru
