@@ -210,6 +210,12 @@ TEST(OpenRequestInbox, CommandsUseTheDataFolder) {
   EXPECT_EQ(inbox.listed(), Names{});
   ASSERT_TRUE(write_open_result_file("open-result-1.json", "{}"));
   EXPECT_EQ(read_file(inbox.folder + "/open-result-1.json"), "{}");
+  {
+    FaultySys faulty;
+    faulty.fail(SysOp::open, EACCES);  // the folder's listing
+    ScopedSys scoped(faulty);
+    EXPECT_EQ(inbox.listed(), Names{"error: Permission denied (os error 13)"});
+  }
   ::setenv("TIRU_HOME", "relative", 1);
   EXPECT_EQ(inbox.listed(), Names{"error: TIRU_HOME 必须是绝对路径"});
   EXPECT_EQ(write_open_result_file("open-result-2.json", "{}").error(), "TIRU_HOME 必须是绝对路径");
