@@ -1,10 +1,14 @@
+#include "app/system_hand_offs.h"
 #include "commands/command_rows.h"
 #include "files/app_data.h"
 #include "files/atomic_replace.h"
+#include "files/markdown_assets.h"
+#include "files/moves.h"
 #include "files/open_request_inbox.h"
 #include "files/plain_file_access.h"
 #include "files/safe_write.h"
 #include "files/snapshot_store.h"
+#include "files/unique_path.h"
 #include "files/workspace_listing.h"
 
 namespace tiru {
@@ -48,16 +52,19 @@ std::vector<CommandRow> file_command_rows() {
        bind_command(list_dir_deep)},
       {"stat_files", {arg::strings("paths")}, main, R::json, bind_command(stat_files)},
       {"is_directory", {arg::string("path")}, main, R::json, bind_command(is_directory)},
-      unavailable_row("move_into_dir", {arg::string("from"), arg::string("dir")}, main, R::json),
-      unavailable_row("move_file_back", {arg::string("from"), arg::string("to")}, main, R::null),
-      unavailable_row("rename_file", {arg::string("from"), arg::string("to")}, main, R::null),
-      unavailable_row("unique_path_in_dir", {arg::string("dir"), arg::string("name")}, main, R::json),
-      unavailable_row("reveal_in_finder", {arg::string("path")}, main, R::null),
-      unavailable_row("open_external", {arg::string("url")}, main, R::null),
-      unavailable_row("sandbox_remember_path", {arg::app(), arg::string("path")}, main, R::null),
-      unavailable_row("save_markdown_asset", {arg::string("docPath"), arg::string("name"), arg::base64("data")},
-                      task_pool, R::json),
-      unavailable_row("copy_markdown_asset", {arg::string("docPath"), arg::string("source")}, task_pool, R::json),
+      {"move_into_dir", {arg::string("from"), arg::string("dir")}, main, R::json, bind_command(move_into_dir)},
+      {"move_file_back", {arg::string("from"), arg::string("to")}, main, R::null, bind_command(move_file_back)},
+      {"rename_file", {arg::string("from"), arg::string("to")}, main, R::null, bind_command(rename_file)},
+      {"unique_path_in_dir", {arg::string("dir"), arg::string("name")}, main, R::json,
+       bind_command(unique_path_in_dir)},
+      {"reveal_in_finder", {arg::string("path")}, main, R::null, bind_command(reveal_in_finder)},
+      {"open_external", {arg::string("url")}, main, R::null, bind_command(open_external)},
+      {"sandbox_remember_path", {arg::app(), arg::string("path")}, main, R::null,
+       bind_command(sandbox_remember_path)},
+      {"save_markdown_asset", {arg::string("docPath"), arg::string("name"), arg::base64("data")}, task_pool, R::json,
+       bind_command(save_markdown_asset)},
+      {"copy_markdown_asset", {arg::string("docPath"), arg::string("source")}, task_pool, R::json,
+       bind_command(copy_markdown_asset)},
   };
 }
 
