@@ -1,6 +1,7 @@
 // Recognition on Tesseract with the English and Simplified Chinese models. Each call
 // has its own engine: an engine must never be shared between threads.
 #include <leptonica/allheaders.h>
+#include <omp.h>
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
@@ -50,6 +51,9 @@ std::expected<std::vector<std::string>, std::string> recognize(const Bytes& imag
   if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > max_pixels)
     return failed(fmt::format("the image is too large ({}×{} pixels)", width, height));
 
+  // The engine's thread teams shrink while the machine is busy (other recognitions included):
+  // fixed teams spinning on shared cores made a recognition many times slower.
+  omp_set_dynamic(1);
   tesseract::TessBaseAPI engine;
   if (engine.Init(nullptr, languages, tesseract::OEM_LSTM_ONLY) != 0) return std::unexpected("ocr-unavailable");
   engine.SetVariable("preserve_interword_spaces", "1");  // else Chinese comes out with a space between characters

@@ -158,6 +158,10 @@ std::vector<Reply> call_all(CommandHarness& h, const std::string& name, const st
   return out;
 }
 
+Reply call_one(CommandHarness& h, const std::string& name, const Payload& payload) {
+  return std::move(call_all(h, name, {payload}).front());
+}
+
 bool is_red(const std::array<int, 3>& rgb) { return rgb[0] > 200 && rgb[1] < 60 && rgb[2] < 60; }
 bool is_blue(const std::array<int, 3>& rgb) { return rgb[0] < 60 && rgb[1] < 60 && rgb[2] > 200; }
 

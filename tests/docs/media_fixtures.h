@@ -56,8 +56,10 @@ Bytes png_icc_profile(const Bytes& png);
 // the pixel size when `exif_size` is given.
 Bytes exif_tiff(int orientation, std::optional<Size> exif_size);
 
-// Issues every call before answering any, then waits for all answers (in call order).
+// Issues every call before answering any, then waits for all answers (in call order); patient
+// enough for recognition on a busy machine.
 std::vector<Reply> call_all(CommandHarness& h, const std::string& name, const std::vector<Payload>& payloads);
+Reply call_one(CommandHarness& h, const std::string& name, const Payload& payload);
 
 bool is_red(const std::array<int, 3>& rgb);
 bool is_blue(const std::array<int, 3>& rgb);

@@ -33,18 +33,18 @@ TEST(Ocr, RecognisesEnglishAndChineseLinesInReadingOrder) {
   TempDir dir;
   auto image = text_image(dir, "text.png", {{latin_font, "Hello world"}, {cjk_font, "你好世界"}});
   CommandHarness h;
-  auto reply = h.call("ocr_image", data_of(image));
-  ASSERT_EQ(reply->kind, Reply::Kind::json) << reply->error;
-  EXPECT_EQ(reply->value, Json::array({"Hello world", "你好世界"}));
+  auto reply = call_one(h, "ocr_image", data_of(image));
+  ASSERT_EQ(reply.kind, Reply::Kind::json) << reply.error;
+  EXPECT_EQ(reply.value, Json::array({"Hello world", "你好世界"}));
 }
 
 TEST(Ocr, PictureWithoutTextAnswersNoLines) {
   TempDir dir;
   run(magick("convert") + " -size 300x200 xc:white -fill gray -draw 'circle 150,100 150,160' " + dir.file("blank.png"));
   CommandHarness h;
-  auto reply = h.call("ocr_image", data_of(dir.file("blank.png")));
-  ASSERT_EQ(reply->kind, Reply::Kind::json) << reply->error;
-  EXPECT_EQ(reply->value, Json::array());
+  auto reply = call_one(h, "ocr_image", data_of(dir.file("blank.png")));
+  ASSERT_EQ(reply.kind, Reply::Kind::json) << reply.error;
+  EXPECT_EQ(reply.value, Json::array());
 }
 
 TEST(Ocr, RefusesBadDataWithFixedTexts) {
@@ -105,7 +105,7 @@ TEST(Ocr, ParallelCallsMatchSerialOnes) {
   }
   CommandHarness h;
   std::vector<Reply> serial;
-  for (const auto& p : payloads) serial.push_back(*h.call("ocr_image", p));
+  for (const auto& p : payloads) serial.push_back(call_one(h, "ocr_image", p));
   auto parallel = call_all(h, "ocr_image", payloads);
   for (std::size_t i = 0; i < payloads.size(); ++i) {
     ASSERT_EQ(serial[i].kind, Reply::Kind::json) << serial[i].error;
