@@ -2,13 +2,14 @@ import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { By } from 'selenium-webdriver';
 import { afterAll, beforeAll, expect, test } from 'vitest';
-import { mediaBase } from './page.ts';
+import { dismissSplash, mediaBase } from './page.ts';
 import { startProgram, type RunningProgram } from './program.ts';
 
 let program: RunningProgram;
 
 beforeAll(async () => {
   program = await startProgram();
+  await dismissSplash(program.driver);
 });
 
 afterAll(async () => {

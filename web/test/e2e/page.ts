@@ -1,4 +1,4 @@
-import type { WebDriver } from 'selenium-webdriver';
+import { By, until, type WebDriver } from 'selenium-webdriver';
 
 export interface WireReply {
   status: number;
@@ -79,4 +79,13 @@ export function assetUrlOf(path: string): string {
 
 export async function mediaBase(driver: WebDriver): Promise<string> {
   return driver.executeScript('return window.__TIRU_IPC__.mediaBase;');
+}
+
+// A fresh profile shows the splash over the page for a few seconds; a click sends it away.
+export async function dismissSplash(driver: WebDriver): Promise<void> {
+  await driver.wait(until.elementLocated(By.css('[data-tiru-topbar]')), 15_000);
+  const splash = await driver.findElements(By.css('[data-tiru-splash]'));
+  if (splash.length === 0) return;
+  await splash[0]!.click().catch(() => undefined);
+  await driver.wait(async () => (await driver.findElements(By.css('[data-tiru-splash]'))).length === 0, 5_000);
 }

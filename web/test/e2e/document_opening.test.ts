@@ -1,0 +1,172 @@
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { By, until, type WebDriver } from 'selenium-webdriver';
+import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import { callCommand, dismissSplash } from './page.ts';
+import { startProgram, type RunningProgram } from './program.ts';
+
+// Screenshots of what each open shows, to look at after the run.
+const screenshotDir = process.env.TIRU_E2E_SCREENSHOTS ?? join(tmpdir(), 'tiru-e2e-screenshots');
+
+interface Fixture {
+  name: string;
+  bytes: Uint8Array;
+  view: string;
+  encoding: string | null;
+  shows: string;
+}
+
+const utf16le = (text: string) => {
+  const bytes = new Uint8Array(2 + text.length * 2);
+  bytes.set([0xff, 0xfe]);
+  for (let i = 0; i < text.length; i++) bytes.set([text.charCodeAt(i) & 0xff, text.charCodeAt(i) >> 8], 2 + i * 2);
+  return bytes;
+};
+
+const fixtures: Fixture[] = [
+  {
+    name: 'notes.md',
+    bytes: new TextEncoder().encode('# Field notes\n\nA *Markdown* file opened by the program.\n'),
+    view: 'MarkdownReader',
+    encoding: null,
+    shows: 'A *Markdown* file opened by the program.',
+  },
+  {
+    name: 'wide.txt',
+    bytes: utf16le('UTF-16 text: 你好, Tiru\n'),
+    view: 'MarkdownReader',
+    encoding: 'UTF-16LE',
+    shows: 'UTF-16 text: 你好, Tiru',
+  },
+  {
+    // Valid UTF-8, but NUL bytes make it binary.
+    name: 'dump.log',
+    bytes: Uint8Array.from({ length: 100 }, (_, i) => i % 128),
+    view: 'CodeView',
+    encoding: 'binary',
+    shows: '00000000  00 01 02 03 04 05 06 07  08 09 0a 0b 0c 0d 0e 0f  |................|',
+  },
+];
+
+function writeFixtures(dir: string): void {
+  for (const fixture of fixtures) writeFileSync(join(dir, fixture.name), fixture.bytes);
+}
+
+async function fileLabel(driver: WebDriver): Promise<string> {
+  return driver.executeScript("return document.querySelector('[data-tiru-file-identity] b')?.textContent ?? null;");
+}
+
+// What the document area shows: the view's name and text, and the read-only notice.
+async function shown(driver: WebDriver): Promise<{ view: string | null; text: string; encoding: string | null; message: string | null }> {
+  return driver.executeScript(`
+    const view = document.querySelector('[data-tiru-view]');
+    return {
+      view: view?.getAttribute('data-tiru-view') ?? null,
+      text: view ? (view.value ?? view.textContent) : '',
+      encoding: document.querySelector('[data-tiru-encoding-readonly]')?.getAttribute('data-tiru-encoding-readonly') ?? null,
+      message: document.querySelector('.tiru-message')?.textContent ?? null,
+    };`);
+}
+
+async function expectShown(driver: WebDriver, fixture: Fixture, screenshot: string): Promise<void> {
+  await driver.wait(async () => (await fileLabel(driver)) === fixture.name, 10_000, `${fixture.name} was not opened`);
+  const now = await shown(driver);
+  expect(now).toMatchObject({ view: fixture.view, encoding: fixture.encoding, message: null });
+  expect(now.text).toContain(fixture.shows);
+  // The screenshot is of the last painted frame: let the page paint what it now holds.
+  await driver.executeAsyncScript('const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done()));');
+  mkdirSync(screenshotDir, { recursive: true });
+  writeFileSync(join(screenshotDir, screenshot), await driver.takeScreenshot(), 'base64');
+}
+
+// The open dialog is the system's; the test answers its call on the wire instead.
+async function answerOpenDialog(driver: WebDriver, paths: string[]): Promise<void> {
+  await driver.executeScript(
+    `const paths = arguments[0];
+     const dialogCall = '/__ipc/' + encodeURIComponent('plugin:dialog|open');
+     window.__e2eDialogRequests = window.__e2eDialogRequests || [];
+     window.__e2eRealFetch = window.__e2eRealFetch || window.fetch;
+     window.fetch = (input, init) => {
+       if (String(input).endsWith(dialogCall)) {
+         window.__e2eDialogRequests.push(JSON.parse(init.body));
+         return Promise.resolve(new Response(JSON.stringify(paths), { status: 200, headers: { 'Content-Type': 'application/json' } }));
+       }
+       return window.__e2eRealFetch(input, init);
+     };`,
+    paths,
+  );
+}
+
+async function clickOpen(driver: WebDriver): Promise<void> {
+  const bar = await driver.findElement(By.css('[data-tiru-topbar]'));
+  await driver.actions().move({ origin: bar }).perform();
+  const open = await driver.findElement(By.xpath("//*[@data-tiru-topbar-actions]/button[normalize-space()='打开']"));
+  await driver.wait(until.elementIsEnabled(open), 2_000);
+  await driver.wait(async () => (await open.getCssValue('opacity')) === '1', 2_000);
+  await open.click();
+}
+
+describe('opening documents in the program', () => {
+  let program: RunningProgram;
+
+  beforeAll(async () => {
+    program = await startProgram();
+    writeFixtures(program.dirs.home);
+    await dismissSplash(program.driver);
+  });
+
+  afterAll(async () => {
+    await program?.dispose();
+  });
+
+  test('a second launch with a path opens it in the running program', async () => {
+    for (const fixture of fixtures) {
+      await expect(program.launchAgain([join(program.dirs.home, fixture.name)])).resolves.toBe(0);
+      await expectShown(program.driver, fixture, `handover-${fixture.name}.png`);
+    }
+  });
+
+  test('the open dialog route opens what was chosen, and lists the others', async () => {
+    for (const fixture of fixtures) {
+      await answerOpenDialog(program.driver, [join(program.dirs.home, fixture.name)]);
+      await clickOpen(program.driver);
+      await expectShown(program.driver, fixture, `dialog-${fixture.name}.png`);
+    }
+    const requests: Array<{ options: { multiple: boolean; filters: Array<{ extensions: string[] }> } }> =
+      await program.driver.executeScript('return window.__e2eDialogRequests;');
+    expect(requests).toHaveLength(fixtures.length);
+    expect(requests[0]!.options).toMatchObject({ multiple: true });
+    expect(requests[0]!.options.filters[0]!.extensions).toEqual(['*']);
+
+    const recent: Array<{ path: string }> = await program.driver.executeScript("return JSON.parse(localStorage.getItem('velt.recent'));");
+    expect(recent.map((entry) => entry.path).sort()).toEqual(fixtures.map((fixture) => join(program.dirs.home, fixture.name)).sort());
+  });
+});
+
+describe('quitting', () => {
+  let program: RunningProgram;
+
+  beforeAll(async () => {
+    program = await startProgram();
+    await dismissSplash(program.driver);
+  });
+
+  afterAll(async () => {
+    await program?.dispose();
+  });
+
+  test('Ctrl+Q with no unsaved edits quits the program', async (context) => {
+    const ack = await callCommand(program.driver, 'quit_ack');
+    if (ack.status !== 200) context.skip(`the native menu and quit handshake are not built yet (quit_ack: ${ack.text})`);
+    const pid = program.pid();
+    const window = execFileSync('xdotool', ['search', '--onlyvisible', '--pid', String(pid)], { encoding: 'utf8' }).trim().split('\n')[0]!;
+    execFileSync('xdotool', ['windowactivate', '--sync', window]);
+    execFileSync('xdotool', ['key', '--window', window, 'ctrl+q']);
+    const ended = () => !existsSync(`/proc/${pid}`) || readFileSync(`/proc/${pid}/stat`, 'utf8').includes(') Z');
+    const deadline = Date.now() + 10_000;
+    while (!ended() && Date.now() < deadline) await new Promise((settle) => setTimeout(settle, 100));
+    expect(ended()).toBe(true);
+  });
+});
