@@ -1,4 +1,4 @@
-import { useEffect, useMemo, useRef, useState, useSyncExternalStore, type ComponentType } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore, type ComponentType } from 'react';
 import { hasNativeChrome, isDirectory, quitAck, setMenuLabels, takePendingOpen } from '../bridge/commands';
 import { listen } from '../bridge/events';
 import { currentWindow } from '../bridge/window';
@@ -20,7 +20,7 @@ import { PageTitleBar } from './page_title_bar';
 import { drainPendingOpens } from './pending_open';
 import { createShellServices } from './shell_services';
 import { SplashScreen } from './splash_screen';
-import { decideSplash } from './splash_decision';
+import { splashForThisPage } from './splash_decision';
 import { TopBar, type TopBarActions } from './top_bar';
 import { matchesMedia, NARROW_WINDOW, useMediaQuery } from './use_media_query';
 import type { ViewHostActions, ViewHostProps } from './view_host_props';
@@ -39,9 +39,9 @@ export function AppShell({ ViewHost }: { ViewHost: ComponentType<ViewHostProps> 
   const narrow = useMediaQuery(NARROW_WINDOW);
   const [nativeChrome, setNativeChrome] = useState(true);
   const nativeChromeRef = useRef(true);
-  const [splashUp, setSplashUp] = useState(() => decideSplash(Date.now()));
+  const [splashUp, setSplashUp] = useState(splashForThisPage);
   const [splashHurry, setSplashHurry] = useState(0);
-  const hideSplash = useMemo(() => () => setSplashUp(false), []);
+  const hideSplash = useCallback(() => setSplashUp(false), []);
 
   const actions = useMemo(() => {
     const openDialog = async () => {

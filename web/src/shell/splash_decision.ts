@@ -10,3 +10,11 @@ export function decideSplash(now: number, storage: KeyValueStorage | null = page
   if (show) writeText(StorageKeys.lastSplash, String(now), storage);
   return show;
 }
+
+let decidedForThisPage: boolean | undefined;
+
+// Decided once in the page's life, however often the shell mounts.
+export function splashForThisPage(): boolean {
+  decidedForThisPage ??= decideSplash(Date.now());
+  return decidedForThisPage;
+}
