@@ -6,7 +6,7 @@ import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { Builder, type WebDriver } from 'selenium-webdriver';
 
-const repoRoot = resolve(fileURLToPath(new URL('../../../', import.meta.url)));
+export const repoRoot = resolve(fileURLToPath(new URL('../../../', import.meta.url)));
 export const buildDir = process.env.TIRU_BUILD_DIR ?? join(repoRoot, 'build');
 
 // The shipped program, and the test build that adds the end-to-end test commands.
