@@ -31,13 +31,13 @@ std::string tone(const TempDir& dir, const std::string& name, const std::string&
     inputs += " -i " + cover;
     maps += " -map 1 -c:v copy -disposition:v attached_pic";
   }
-  run("ffmpeg -v error -y " + inputs + " " + maps + " " + options + " " + dir.file(name));
-  return dir.file(name);
+  run("ffmpeg -v error -y " + inputs + " " + maps + " " + options + " " + (dir / name));
+  return (dir / name);
 }
 
 std::string cover_image(const TempDir& dir, const std::string& name, const std::string& colour) {
-  run(magick("convert") + " -size 40x30 xc:" + colour + " " + dir.file(name));
-  return dir.file(name);
+  run(magick("convert") + " -size 40x30 xc:" + colour + " " + (dir / name));
+  return (dir / name);
 }
 
 // An MP3 without tags, then tagged through TagLib as `edit` says.
@@ -95,8 +95,8 @@ TEST(AudioMeta, ReadsTagsDurationAndCoverPerFormat) {
       {tone(dir, "song.flac", tags + "-metadata 'title=Song Two' -c:a flac", jpg), "Song Two", "image/jpeg", jpg},
       {tone(dir, "song.m4a", tags + "-metadata 'title=Song Three' -c:a aac", png), "Song Three", "image/png", png},
   };
-  fs::copy_file(dir.file("song.flac"), dir.file("misnamed.mp3"));  // the content decides, not the name
-  cases.push_back({dir.file("misnamed.mp3"), "Song Two", "image/jpeg", jpg});
+  fs::copy_file((dir / "song.flac"), (dir / "misnamed.mp3"));  // the content decides, not the name
+  cases.push_back({(dir / "misnamed.mp3"), "Song Two", "image/jpeg", jpg});
   CommandHarness h;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
@@ -107,7 +107,7 @@ TEST(AudioMeta, ReadsTagsDurationAndCoverPerFormat) {
     EXPECT_NEAR(got.meta["durationSecs"].get<double>(), 2.0, 0.1);
     EXPECT_EQ(got.meta["hasCover"], true);
     EXPECT_EQ(got.meta["coverMime"], c.mime);
-    EXPECT_EQ(got.cover, read_file(c.cover));
+    EXPECT_EQ(got.cover, read_bytes(c.cover));
   }
 }
 
@@ -126,20 +126,20 @@ TEST(AudioMeta, FileWithoutTagsGivesNullsAndNoCover) {
 
 TEST(AudioMeta, UnreadableFilesGiveTheEmptyAnswers) {
   TempDir dir;
-  write_file(dir.file("notes.mp3"), Bytes{'n', 'o', 't', ' ', 'a', 'u', 'd', 'i', 'o', '\n'});
-  write_file(dir.file("empty.flac"), {});
+  write_bytes((dir / "notes.mp3"), Bytes{'n', 'o', 't', ' ', 'a', 'u', 'd', 'i', 'o', '\n'});
+  write_bytes((dir / "empty.flac"), {});
   auto song = tone(dir, "song.mp3", "-c:a libmp3lame -metadata title=Song");
-  Bytes head = read_file(song);
+  Bytes head = read_bytes(song);
   head.resize(300);  // the tag header promises more than is there
-  write_file(dir.file("cut.mp3"), head);
+  write_bytes((dir / "cut.mp3"), head);
   CommandHarness h;
-  for (const std::string& path : {dir.file("notes.mp3"), dir.file("empty.flac"), dir.file("missing.ogg"),
+  for (const std::string& path : {(dir / "notes.mp3"), (dir / "empty.flac"), (dir / "missing.ogg"),
                                   dir.path().string(), song + std::string(1, '\0') + "x"}) {
     auto got = ask(h, path);
     EXPECT_EQ(got.meta, empty_meta) << path;
     EXPECT_TRUE(got.cover.empty());
   }
-  auto cut = ask(h, dir.file("cut.mp3"));  // whatever survives, the answer is well-formed
+  auto cut = ask(h, (dir / "cut.mp3"));  // whatever survives, the answer is well-formed
   EXPECT_EQ(cut.meta["hasCover"], false);
 }
 

@@ -20,8 +20,8 @@ Bytes pattern(std::size_t size) {
 
 TEST(ByteFingerprints, MatchTheInMemoryFingerprint) {
   TempDir dir;
-  testing::write_file(dir.file("empty"), {});
-  testing::write_file(dir.file("abc"), Bytes{'a', 'b', 'c'});
+  testing::write_bytes((dir / "empty"), {});
+  testing::write_bytes((dir / "abc"), Bytes{'a', 'b', 'c'});
   testing::CommandHarness h;
   struct Case {
     std::string name;
@@ -30,24 +30,24 @@ TEST(ByteFingerprints, MatchTheInMemoryFingerprint) {
   std::vector<Case> cases{{"empty", "fnv1a32:811c9dc5:0"}, {"abc", "fnv1a32:1a47e90b:3"}};
   for (std::size_t size : {65'536u, 65'537u, 200'000u}) {
     const std::string name = std::to_string(size);
-    testing::write_file(dir.file(name), pattern(size));
+    testing::write_bytes((dir / name), pattern(size));
     cases.push_back({name, source_bytes_fingerprint(pattern(size))});
   }
   for (const auto& c : cases)
     for (const std::string command : {"pdf_source_fingerprint", "binary_source_fingerprint"})
-      EXPECT_EQ(h.call(command, Json{{"path", dir.file(c.name)}})->value, c.fingerprint) << command << " " << c.name;
+      EXPECT_EQ(h.call(command, Json{{"path", (dir / c.name)}})->value, c.fingerprint) << command << " " << c.name;
 }
 
 TEST(ByteFingerprints, FailuresAnswerNoFingerprint) {
   TempDir dir;
-  testing::write_file(dir.file("data"), pattern(300'000));
-  ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+  testing::write_bytes((dir / "data"), pattern(300'000));
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
   testing::CommandHarness h;
   const std::vector<std::pair<std::string, std::string>> cases{
-      {dir.file("missing"), system_error_text(ENOENT)},
+      {(dir / "missing"), system_error_text(ENOENT)},
       {dir.path().string(), system_error_text(EISDIR)},
-      {dir.file("fifo"), "not a regular file"},
-      {dir.file("data") + std::string(1, '\0'), "path contains a NUL character"},
+      {(dir / "fifo"), "not a regular file"},
+      {(dir / "data") + std::string(1, '\0'), "path contains a NUL character"},
   };
   for (const auto& [path, error] : cases)
     for (const std::string command : {"pdf_source_fingerprint", "binary_source_fingerprint"})
@@ -57,21 +57,21 @@ TEST(ByteFingerprints, FailuresAnswerNoFingerprint) {
   testing::FaultySys faulty;
   ScopedSys scoped(faulty);
   faulty.fail(testing::SysOp::read, EIO, 3);
-  auto failed = h.call("binary_source_fingerprint", Json{{"path", dir.file("data")}});
+  auto failed = h.call("binary_source_fingerprint", Json{{"path", (dir / "data")}});
   EXPECT_EQ(failed->kind, Reply::Kind::error);
   EXPECT_EQ(failed->error, system_error_text(EIO));
 }
 
 TEST(PdfBytes, WholeFileAsRawBody) {
   TempDir dir;
-  testing::write_file(dir.file("empty.pdf"), {});
-  testing::write_file(dir.file("doc.pdf"), pattern(70'000));
+  testing::write_bytes((dir / "empty.pdf"), {});
+  testing::write_bytes((dir / "doc.pdf"), pattern(70'000));
   testing::CommandHarness h;
-  auto empty = h.call("read_pdf_bytes", Json{{"path", dir.file("empty.pdf")}});
+  auto empty = h.call("read_pdf_bytes", Json{{"path", (dir / "empty.pdf")}});
   EXPECT_EQ(empty->kind, Reply::Kind::raw);
   EXPECT_TRUE(empty->bytes.empty());
-  EXPECT_EQ(h.call("read_pdf_bytes", Json{{"path", dir.file("doc.pdf")}})->bytes, pattern(70'000));
-  EXPECT_EQ(h.call("read_pdf_bytes", Json{{"path", dir.file("none.pdf")}})->error, system_error_text(ENOENT));
+  EXPECT_EQ(h.call("read_pdf_bytes", Json{{"path", (dir / "doc.pdf")}})->bytes, pattern(70'000));
+  EXPECT_EQ(h.call("read_pdf_bytes", Json{{"path", (dir / "none.pdf")}})->error, system_error_text(ENOENT));
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ Bytes starting(std::string_view head, std::size_t size) {
 // Points the data folder at a fresh place for the test.
 class DataFolder {
  public:
-  DataFolder() : home_(dir_.file("data")) { setenv("TIRU_HOME", home_.c_str(), 1); }
+  DataFolder() : home_((dir_ / "data")) { setenv("TIRU_HOME", home_.c_str(), 1); }
   ~DataFolder() { unsetenv("TIRU_HOME"); }
   const std::string& home() const { return home_; }
 
@@ -58,16 +58,16 @@ TEST(ChatImages, TypeComesFromTheFirstBytes) {
 
 TEST(ChatImages, NameComesFromTheMomentOfTheSave) {
   TempDir dir;
-  const std::string folder = dir.file("nested/chat-images");
+  const std::string folder = (dir / "nested/chat-images");
   auto path = agent_window::save_chat_image_in(folder, Bytes{0xFF, 0xD8, 0xFF}, moment, 42);
   ASSERT_TRUE(path) << path.error();
   EXPECT_EQ(*path, folder + "/shot-1000000000-0000002a.jpg");
-  EXPECT_EQ(read_file(*path), (Bytes{0xFF, 0xD8, 0xFF}));
+  EXPECT_EQ(read_bytes(*path), (Bytes{0xFF, 0xD8, 0xFF}));
 }
 
 TEST(ChatImages, SizeIsCheckedBeforeTypeAndBeforeAnyDiskWork) {
   TempDir dir;
-  const std::string folder = dir.file("chat-images");
+  const std::string folder = (dir / "chat-images");
   auto at_limit = agent_window::save_chat_image_in(folder, starting("\x89PNG", 20'971'520), moment, 1);
   ASSERT_TRUE(at_limit) << at_limit.error();
   fs::remove_all(folder);
@@ -88,7 +88,7 @@ TEST(ChatImages, SizeIsCheckedBeforeTypeAndBeforeAnyDiskWork) {
 
 TEST(ChatImages, SavingRemovesOnlyShotsOlderThanAWeek) {
   TempDir dir;
-  const std::string folder = dir.file("chat-images");
+  const std::string folder = (dir / "chat-images");
   fs::create_directory(folder);
   struct Case {
     const char* name;
@@ -102,7 +102,7 @@ TEST(ChatImages, SavingRemovesOnlyShotsOlderThanAWeek) {
   for (const auto& c : cases) {
     std::string path = folder + "/" + c.name;
     if (std::string_view(c.name) == "shot-dir") fs::create_directory(path);
-    else write_file(path, Bytes{1});
+    else write_bytes(path, Bytes{1});
     timespec times[2] = {{static_cast<time_t>(moment - c.age), 0}, {static_cast<time_t>(moment - c.age), 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
   }
@@ -119,7 +119,7 @@ TEST(ChatImages, CommandStoresTheImageInTheDataFolder) {
   std::string path = reply->value.get<std::string>();
   EXPECT_TRUE(path.starts_with(data.home() + "/chat-images/shot-")) << path;
   EXPECT_TRUE(path.ends_with(".png")) << path;
-  EXPECT_EQ(read_file(path), png);
+  EXPECT_EQ(read_bytes(path), png);
   struct stat status;
   ASSERT_EQ(stat(path.c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0600u);  // the data folder is private

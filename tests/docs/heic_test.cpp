@@ -32,9 +32,9 @@ image_encode::Pixels sideways_pixels() {
 // What a camera writes: a JPEG whose EXIF says "turn a quarter clockwise", made into HEIC by heif-enc.
 std::string exif_rotated_heic(const TempDir& dir) {
   auto jpeg = image_encode::jpeg(sideways_pixels(), 95, {exif_tiff(6, Size{64, 32}), {}});
-  write_file(dir.file("camera.jpg"), *jpeg);
-  run("heif-enc -q 95 -o " + dir.file("rotated.heic") + " " + dir.file("camera.jpg"));
-  return dir.file("rotated.heic");
+  write_bytes((dir / "camera.jpg"), *jpeg);
+  run("heif-enc -q 95 -o " + (dir / "rotated.heic") + " " + (dir / "camera.jpg"));
+  return (dir / "rotated.heic");
 }
 
 // A phone's HEIC: the turn is a rotation box, and the EXIF repeats it; it must be applied once.
@@ -59,7 +59,7 @@ std::string box_rotated_heic(const TempDir& dir, const Bytes& icc = {}) {
   Bytes item{0, 0, 0, 0};
   item.insert(item.end(), exif.begin(), exif.end());
   heif_context_add_exif_metadata(ctx, handle, item.data(), static_cast<int>(item.size()));
-  std::string path = dir.file("phone.HEIC");
+  std::string path = (dir / "phone.HEIC");
   heif_error written = heif_context_write_to_file(ctx, path.c_str());
   heif_image_handle_release(handle);
   heif_encoding_options_free(options);
@@ -78,22 +78,22 @@ void expect_upright(const std::string& image) {
 
 std::string save_reply(const TempDir& dir, const std::string& name, const Reply& reply) {
   EXPECT_EQ(reply.kind, Reply::Kind::raw) << reply.error;
-  write_file(dir.file(name), reply.bytes);
-  return dir.file(name);
+  write_bytes((dir / name), reply.bytes);
+  return (dir / name);
 }
 
 TEST(HeicValidation, ChecksExtensionThenFileThenHeader) {
   TempDir dir;
   Bytes header{0, 0, 0, 24, 'f', 't', 'y', 'p', 'h', 'e', 'i', 'c'};
-  write_file(dir.file("twelve.HEIC"), header);
-  write_file(dir.file("eleven.heic"), Bytes(header.begin(), header.begin() + 11));
-  write_file(dir.file("noftyp.heif"), Bytes(12, 'x'));
-  write_file(dir.file("photo.jpg"), header);
-  write_file(dir.file("photo.heics"), header);
-  write_file(dir.file("noext"), header);
-  write_file(dir.file(".heic"), header);
-  fs::create_directory(dir.file("folder.heic"));
-  fs::create_symlink(dir.file("twelve.HEIC"), dir.file("link.Heif"));
+  write_bytes((dir / "twelve.HEIC"), header);
+  write_bytes((dir / "eleven.heic"), Bytes(header.begin(), header.begin() + 11));
+  write_bytes((dir / "noftyp.heif"), Bytes(12, 'x'));
+  write_bytes((dir / "photo.jpg"), header);
+  write_bytes((dir / "photo.heics"), header);
+  write_bytes((dir / "noext"), header);
+  write_bytes((dir / ".heic"), header);
+  fs::create_directory((dir / "folder.heic"));
+  fs::create_symlink((dir / "twelve.HEIC"), (dir / "link.Heif"));
 
   struct Case {
     std::string name;
@@ -105,25 +105,25 @@ TEST(HeicValidation, ChecksExtensionThenFileThenHeader) {
       {"noext", "unsupported-format"},     {".heic", "unsupported-format"},
       {"folder.heic", "read-failed"},      {"missing.heic", "read-failed"},
   };
-  for (const auto& c : cases) EXPECT_EQ(heic::validate_path(dir.file(c.name)), c.code) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(heic::validate_path((dir / c.name)), c.code) << c.name;
 }
 
 TEST(HeicValidation, SizeLimitIsInclusive) {
   TempDir dir;
   Bytes header{0, 0, 0, 24, 'f', 't', 'y', 'p', 'h', 'e', 'i', 'c'};
   for (auto [name, size] : {std::pair{"limit.heic", 268'435'456ull}, std::pair{"over.heic", 268'435'457ull}}) {
-    write_file(dir.file(name), header);
-    fs::resize_file(dir.file(name), size);  // sparse
+    write_bytes((dir / name), header);
+    fs::resize_file((dir / name), size);  // sparse
   }
-  EXPECT_EQ(heic::validate_path(dir.file("limit.heic")), std::nullopt);
-  EXPECT_EQ(heic::validate_path(dir.file("over.heic")), "image-too-large");
+  EXPECT_EQ(heic::validate_path((dir / "limit.heic")), std::nullopt);
+  EXPECT_EQ(heic::validate_path((dir / "over.heic")), "image-too-large");
 }
 
 TEST(HeicPreview, ValidHeaderButNoImageIsDecodeFailed) {
   TempDir dir;
-  write_file(dir.file("bare.heic"), Bytes{0, 0, 0, 24, 'f', 't', 'y', 'p', 'h', 'e', 'i', 'c'});
+  write_bytes((dir / "bare.heic"), Bytes{0, 0, 0, 24, 'f', 't', 'y', 'p', 'h', 'e', 'i', 'c'});
   CommandHarness h;
-  auto reply = h.call("read_heic_preview", Json{{"path", dir.file("bare.heic")}});
+  auto reply = h.call("read_heic_preview", Json{{"path", (dir / "bare.heic")}});
   ASSERT_TRUE(reply && reply->is_error());
   EXPECT_EQ(reply->error, "decode-failed");
 }
@@ -141,17 +141,17 @@ TEST(HeicPreview, RotatedPhotosComeOutUprightWithoutMetadata) {
 
 TEST(HeicPreview, LongerSideIsBoundedUnlessFull) {
   TempDir dir;
-  run(magick("convert") + " -size 9000x200 gradient:red-blue " + dir.file("wide.png"));
-  run("heif-enc -q 50 -o " + dir.file("wide.heic") + " " + dir.file("wide.png"));
+  run(magick("convert") + " -size 9000x200 gradient:red-blue " + (dir / "wide.png"));
+  run("heif-enc -q 50 -o " + (dir / "wide.heic") + " " + (dir / "wide.png"));
   CommandHarness h;
   struct Case {
     Json payload;
     Size size;
   } cases[] = {
-      {Json{{"path", dir.file("wide.heic")}}, {8192, 182}},
-      {Json{{"path", dir.file("wide.heic")}, {"full", nullptr}}, {8192, 182}},
-      {Json{{"path", dir.file("wide.heic")}, {"full", false}}, {8192, 182}},
-      {Json{{"path", dir.file("wide.heic")}, {"full", true}}, {9000, 200}},
+      {Json{{"path", (dir / "wide.heic")}}, {8192, 182}},
+      {Json{{"path", (dir / "wide.heic")}, {"full", nullptr}}, {8192, 182}},
+      {Json{{"path", (dir / "wide.heic")}, {"full", false}}, {8192, 182}},
+      {Json{{"path", (dir / "wide.heic")}, {"full", true}}, {9000, 200}},
   };
   for (const auto& c : cases) {
     auto preview = save_reply(dir, "wide.jpg", *h.call("read_heic_preview", c.payload));
@@ -165,19 +165,19 @@ TEST(HeicConvert, JpegIsUprightWithCorrectedExif) {
   ASSERT_TRUE(jpeg) << jpeg.error();
   ASSERT_GE(jpeg->size(), 3u);
   EXPECT_EQ((*jpeg)[0], 0xFF);
-  write_file(dir.file("out.jpg"), *jpeg);
-  expect_upright(dir.file("out.jpg"));
-  EXPECT_EQ(exif_tag(dir.file("out.jpg"), "Orientation"), "1");
-  EXPECT_EQ(exif_tag(dir.file("out.jpg"), "PixelXDimension"), "32");
-  EXPECT_EQ(exif_tag(dir.file("out.jpg"), "PixelYDimension"), "64");
+  write_bytes((dir / "out.jpg"), *jpeg);
+  expect_upright((dir / "out.jpg"));
+  EXPECT_EQ(exif_tag((dir / "out.jpg"), "Orientation"), "1");
+  EXPECT_EQ(exif_tag((dir / "out.jpg"), "PixelXDimension"), "32");
+  EXPECT_EQ(exif_tag((dir / "out.jpg"), "PixelYDimension"), "64");
 }
 
 TEST(HeicConvert, PngIsUprightWithOrientationOne) {
   TempDir dir;
   auto png = heic::converted_bytes(box_rotated_heic(dir), "png");
   ASSERT_TRUE(png) << png.error();
-  write_file(dir.file("out.png"), *png);
-  expect_upright(dir.file("out.png"));
+  write_bytes((dir / "out.png"), *png);
+  expect_upright((dir / "out.png"));
   auto exif = png_chunks(*png, "eXIf");
   ASSERT_EQ(exif.size(), 1u);
   EXPECT_EQ(heic_exif::orientation(exif[0]), 1);
@@ -204,9 +204,9 @@ TEST(HeicConvert, ColourProfileIsKeptInPreviewsAndConversions) {
   auto jpeg = heic::converted_bytes(source, "jpeg");
   ASSERT_TRUE(preview && jpeg);
   for (const Bytes* out : {&preview->bytes, &*jpeg}) {
-    write_file(dir.file("out.jpg"), *out);
-    run(magick("convert") + " " + dir.file("out.jpg") + " " + dir.file("profile.icc"));
-    EXPECT_EQ(read_file(dir.file("profile.icc")), icc);
+    write_bytes((dir / "out.jpg"), *out);
+    run(magick("convert") + " " + (dir / "out.jpg") + " " + (dir / "profile.icc"));
+    EXPECT_EQ(read_bytes((dir / "profile.icc")), icc);
   }
   auto png = heic::converted_bytes(source, "png");
   ASSERT_TRUE(png) << png.error();
@@ -222,16 +222,16 @@ TEST(HeicConvert, WritesToTheGivenPathAsTheFileServicesDo) {
   TempDir dir;
   auto source = exif_rotated_heic(dir);
   CommandHarness h;
-  auto into_missing = h.call("convert_heic", Json{{"src", source}, {"dst", dir.file("no/such/out.jpg")}, {"fmt", "jpeg"}});
+  auto into_missing = h.call("convert_heic", Json{{"src", source}, {"dst", (dir / "no/such/out.jpg")}, {"fmt", "jpeg"}});
   EXPECT_EQ(into_missing->error, "No such file or directory (os error 2)");
-  EXPECT_FALSE(fs::exists(dir.file("no")));
+  EXPECT_FALSE(fs::exists((dir / "no")));
 
-  write_file(dir.file("locked.png"), Bytes{1, 2, 3});
-  fs::permissions(dir.file("locked.png"), fs::perms::owner_read);
-  auto over = h.call("convert_heic", Json{{"src", source}, {"dst", dir.file("locked.png")}, {"fmt", "PNG"}});
+  write_bytes((dir / "locked.png"), Bytes{1, 2, 3});
+  fs::permissions((dir / "locked.png"), fs::perms::owner_read);
+  auto over = h.call("convert_heic", Json{{"src", source}, {"dst", (dir / "locked.png")}, {"fmt", "PNG"}});
   ASSERT_EQ(over->kind, Reply::Kind::json) << over->error;
   EXPECT_EQ(over->value, nullptr);
-  expect_upright(dir.file("locked.png"));
+  expect_upright((dir / "locked.png"));
 }
 
 TEST(HeicPaths, NulIsRefusedBeforeAnythingElse) {
@@ -244,23 +244,23 @@ TEST(HeicPaths, NulIsRefusedBeforeAnythingElse) {
     Json payload;
   } cases[] = {
       {"read_heic_preview", Json{{"path", nul_path}}},
-      {"convert_heic", Json{{"src", nul_path}, {"dst", dir.file("out.jpg")}, {"fmt", "jpg"}}},
-      {"convert_heic", Json{{"src", source}, {"dst", dir.file("out.jpg") + std::string(1, '\0')}, {"fmt", "jpg"}}},
+      {"convert_heic", Json{{"src", nul_path}, {"dst", (dir / "out.jpg")}, {"fmt", "jpg"}}},
+      {"convert_heic", Json{{"src", source}, {"dst", (dir / "out.jpg") + std::string(1, '\0')}, {"fmt", "jpg"}}},
       {"read_windows_image_preview", Json{{"path", nul_path}, {"frameIndex", 0}, {"requestId", "nul"}}},
   };
   for (const auto& c : cases) {
     auto reply = h.call(c.command, c.payload);
     EXPECT_EQ(reply->error, "path contains a NUL character") << c.command;
   }
-  EXPECT_FALSE(fs::exists(dir.file("out.jpg")));
+  EXPECT_FALSE(fs::exists((dir / "out.jpg")));
 }
 
 TEST(HeicPreview, CutPhotosFailCleanly) {
   TempDir dir;
-  Bytes whole = read_file(box_rotated_heic(dir));
+  Bytes whole = read_bytes(box_rotated_heic(dir));
   for (std::size_t size = 12; size < whole.size(); ++size) {
-    write_file(dir.file("cut.heic"), Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size)));
-    auto preview = heic::read_heic_preview(dir.file("cut.heic"), std::nullopt);
+    write_bytes((dir / "cut.heic"), Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size)));
+    auto preview = heic::read_heic_preview((dir / "cut.heic"), std::nullopt);
     if (!preview) {
       EXPECT_EQ(preview.error(), "decode-failed") << size;
     }

@@ -28,17 +28,17 @@ struct Site {
   Site() {
     std::filesystem::create_directories(dir.path() / "fonts");
     std::filesystem::create_directories(dir.path() / "sub");
-    testing::write_file(dir.file("img.png"), bytes_of("PNG-BYTES"));
-    testing::write_file(dir.file("fonts/a.woff2"), bytes_of("WOFF2"));
-    testing::write_file(dir.file("style.css"), bytes_of("body{background:url(img.png)}"));
-    testing::write_file(dir.file("sub/app.js"), bytes_of("run()"));
+    testing::write_bytes((dir / "img.png"), bytes_of("PNG-BYTES"));
+    testing::write_bytes((dir / "fonts/a.woff2"), bytes_of("WOFF2"));
+    testing::write_bytes((dir / "style.css"), bytes_of("body{background:url(img.png)}"));
+    testing::write_bytes((dir / "sub/app.js"), bytes_of("run()"));
   }
 };
 
 TEST(HtmlInlining, ReplacesLocalReferencesAndLeavesTheRest) {
   Site site;
   const std::string png = uri("image/png", "PNG-BYTES");
-  const std::string absolute = site.dir.file("img.png");
+  const std::string absolute = (site.dir / "img.png");
   struct Case {
     std::string html;
     std::string inlined;  // empty: unchanged
@@ -80,7 +80,7 @@ TEST(HtmlInlining, RemoteAndSpecialReferencesStay) {
   std::filesystem::create_directories(site.dir.path() / "HTTP:");
   for (const std::string name : {"http:/img.png", "https:/img.png", "HTTP:/img.png", "data:img.png", "mailto:img.png",
                                  "javascript:img.png", "blob:img.png"})
-    testing::write_file(site.dir.file(name), bytes_of("PNG-BYTES"));
+    testing::write_bytes((site.dir / name), bytes_of("PNG-BYTES"));
   for (const std::string prefix : {"http://", "https://", "//", "#", "data:", "mailto:", "javascript:", "blob:"}) {
     const std::string html = "<img src=\"" + prefix + "img.png\">";
     EXPECT_EQ(inline_html_assets(html, site.base), html) << prefix;
@@ -92,8 +92,8 @@ TEST(HtmlInlining, RemoteAndSpecialReferencesStay) {
 
 TEST(HtmlInlining, LargeFilesStayReferences) {
   Site site;
-  const std::string big = site.dir.file("big.mp4");
-  testing::write_file(big, {});
+  const std::string big = (site.dir / "big.mp4");
+  testing::write_bytes(big, {});
   std::filesystem::resize_file(big, InlineBudget::kAssetLimit + 1);
   EXPECT_EQ(inline_html_assets("<video src=\"big.mp4\">", site.base), "<video src=\"big.mp4\">");
 
@@ -106,15 +106,15 @@ TEST(HtmlInlining, LargeFilesStayReferences) {
 
 TEST(HtmlInlining, CommandReadsUtf8DocumentsOnly) {
   Site site;
-  testing::write_file(site.dir.file("page.html"), bytes_of("\xEF\xBB\xBF<img src='img.png'>"));
-  testing::write_file(site.dir.file("latin.html"), Bytes{'c', 'a', 'f', 0xE9});
+  testing::write_bytes((site.dir / "page.html"), bytes_of("\xEF\xBB\xBF<img src='img.png'>"));
+  testing::write_bytes((site.dir / "latin.html"), Bytes{'c', 'a', 'f', 0xE9});
   testing::CommandHarness h;
-  auto page = h.call("read_html_inlined", Json{{"path", site.dir.file("page.html")}});
+  auto page = h.call("read_html_inlined", Json{{"path", (site.dir / "page.html")}});
   ASSERT_EQ(page->kind, Reply::Kind::json) << page->error;
   EXPECT_EQ(page->value, "\uFEFF<img src=\"" + uri("image/png", "PNG-BYTES") + "\">");
-  EXPECT_EQ(h.call("read_html_inlined", Json{{"path", site.dir.file("latin.html")}})->error,
+  EXPECT_EQ(h.call("read_html_inlined", Json{{"path", (site.dir / "latin.html")}})->error,
             "stream did not contain valid UTF-8");
-  EXPECT_EQ(h.call("read_html_inlined", Json{{"path", site.dir.file("none.html")}})->error, system_error_text(ENOENT));
+  EXPECT_EQ(h.call("read_html_inlined", Json{{"path", (site.dir / "none.html")}})->error, system_error_text(ENOENT));
 }
 
 TEST(DataUri, MimeTableAndCommand) {
@@ -132,13 +132,13 @@ TEST(DataUri, MimeTableAndCommand) {
   };
   for (const auto& [path, mime] : mimes) EXPECT_EQ(guess_mime(path), mime) << path;
 
-  testing::write_file(dir.file("empty.png"), {});
-  testing::write_file(dir.file("data.bin"), Bytes{0, 1, 2, 250});
+  testing::write_bytes((dir / "empty.png"), {});
+  testing::write_bytes((dir / "data.bin"), Bytes{0, 1, 2, 250});
   testing::CommandHarness h;
-  EXPECT_EQ(h.call("file_to_data_uri", Json{{"path", dir.file("empty.png")}})->value, "data:image/png;base64,");
-  EXPECT_EQ(h.call("file_to_data_uri", Json{{"path", dir.file("data.bin")}})->value,
+  EXPECT_EQ(h.call("file_to_data_uri", Json{{"path", (dir / "empty.png")}})->value, "data:image/png;base64,");
+  EXPECT_EQ(h.call("file_to_data_uri", Json{{"path", (dir / "data.bin")}})->value,
             "data:application/octet-stream;base64,AAEC+g==");
-  EXPECT_EQ(h.call("file_to_data_uri", Json{{"path", dir.file("none.png")}})->error, system_error_text(ENOENT));
+  EXPECT_EQ(h.call("file_to_data_uri", Json{{"path", (dir / "none.png")}})->error, system_error_text(ENOENT));
 }
 
 }  // namespace

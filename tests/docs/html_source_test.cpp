@@ -81,8 +81,8 @@ TEST(HtmlSource, DecodesByMarkDeclarationUtf8AndWindows1252) {
 
 // A file of `size` zero bytes.
 std::string sized_file(const TempDir& dir, const std::string& name, std::uintmax_t size) {
-  const std::string path = dir.file(name);
-  testing::write_file(path, {});
+  const std::string path = (dir / name);
+  testing::write_bytes(path, {});
   std::filesystem::resize_file(path, size);
   return path;
 }
@@ -91,7 +91,7 @@ TEST(HtmlSource, SizeLimitAndReadFailures) {
   TempDir dir;
   const std::string exact = sized_file(dir, "exact.html", kHtmlFileLimit);
   const std::string over = sized_file(dir, "over.html", kHtmlFileLimit + 1);
-  const std::string fifo = dir.file("fifo.html");
+  const std::string fifo = (dir / "fifo.html");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
 
   testing::CommandHarness h;
@@ -105,7 +105,7 @@ TEST(HtmlSource, SizeLimitAndReadFailures) {
   };
   const std::vector<Case> cases{
       {over, "HTML file is too large"},
-      {dir.file("missing.html"), system_error_text(ENOENT)},
+      {(dir / "missing.html"), system_error_text(ENOENT)},
       {dir.path().string(), system_error_text(EISDIR)},
       {fifo, "not a regular file"},
       {exact + std::string(1, '\0'), "path contains a NUL character"},

@@ -9,22 +9,9 @@
 
 #include "core/bytes.h"
 #include "support/command_harness.h"
+#include "support/temp_dir.h"
 
 namespace tiru::testing {
-
-// A fresh folder, removed with everything in it at the end of the test.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
 
 // Runs a shell command; fails the test (and throws) when it exits non-zero.
 void run(const std::string& command);
@@ -34,8 +21,8 @@ std::string output_of(const std::string& command);
 // ImageMagick's convert and identify, not a stand-in earlier on PATH.
 std::string magick(const std::string& tool);
 
-void write_file(const std::string& path, const Bytes& bytes);
-Bytes read_file(const std::string& path);
+void write_bytes(const std::string& path, const Bytes& bytes);
+Bytes read_bytes(const std::string& path);
 
 struct Size {
   std::uint32_t width = 0, height = 0;

@@ -23,11 +23,11 @@ std::string text_image(const TempDir& dir, const std::string& name,
   for (std::size_t i = 0; i < lines.size(); ++i)
     command += " -font " + lines[i].first + " -annotate +40+" + std::to_string(80 + 100 * i) + " '" +
                lines[i].second + "'";
-  run(command + " " + dir.file(name));
-  return dir.file(name);
+  run(command + " " + (dir / name));
+  return (dir / name);
 }
 
-Json data_of(const std::string& path) { return Json{{"data", base64_encode(read_file(path))}}; }
+Json data_of(const std::string& path) { return Json{{"data", base64_encode(read_bytes(path))}}; }
 
 TEST(Ocr, RecognisesEnglishAndChineseLinesInReadingOrder) {
   TempDir dir;
@@ -40,9 +40,9 @@ TEST(Ocr, RecognisesEnglishAndChineseLinesInReadingOrder) {
 
 TEST(Ocr, PictureWithoutTextAnswersNoLines) {
   TempDir dir;
-  run(magick("convert") + " -size 300x200 xc:white -fill gray -draw 'circle 150,100 150,160' " + dir.file("blank.png"));
+  run(magick("convert") + " -size 300x200 xc:white -fill gray -draw 'circle 150,100 150,160' " + (dir / "blank.png"));
   CommandHarness h;
-  auto reply = call_one(h, "ocr_image", data_of(dir.file("blank.png")));
+  auto reply = call_one(h, "ocr_image", data_of((dir / "blank.png")));
   ASSERT_EQ(reply.kind, Reply::Kind::json) << reply.error;
   EXPECT_EQ(reply.value, Json::array());
 }
@@ -74,8 +74,8 @@ TEST(Ocr, BytesThatAreNoImageFailWithADescription) {
 
 TEST(Ocr, HugeImageIsRefusedFromItsHeader) {
   TempDir dir;
-  run(magick("convert") + " -size 8x8 xc:white " + dir.file("small.png"));
-  Bytes png = read_file(dir.file("small.png"));
+  run(magick("convert") + " -size 8x8 xc:white " + (dir / "small.png"));
+  Bytes png = read_bytes((dir / "small.png"));
   ASSERT_GT(png.size(), 24u);
   for (int at : {16, 20}) {  // IHDR width and height: 20000 each; the pixels are never looked at
     png[at] = 0, png[at + 1] = 0, png[at + 2] = 0x4E, png[at + 3] = 0x20;
@@ -89,7 +89,7 @@ TEST(Ocr, MissingLanguageDataMakesRecognitionUnavailable) {
   TempDir dir;
   auto image = text_image(dir, "text.png", {{latin_font, "Hello"}});
   setenv("TESSDATA_PREFIX", dir.path().c_str(), 1);
-  auto lines = ocr::recognize(read_file(image));
+  auto lines = ocr::recognize(read_bytes(image));
   unsetenv("TESSDATA_PREFIX");
   ASSERT_FALSE(lines);
   EXPECT_EQ(lines.error(), "ocr-unavailable");

@@ -63,16 +63,16 @@ ZipReader open_zip(const std::string& path) {
   return std::move(*reader);
 }
 
-void write_bytes(const std::string& path, const Bytes& bytes) { testing::write_file(path, bytes); }
+void write_bytes(const std::string& path, const Bytes& bytes) { testing::write_bytes(path, bytes); }
 
 TEST(OfficeIndex, SkeletonRereadsWithPythonAndLibzip) {
   TempDir dir;
   for (const std::string kind : {"docx", "xlsx"}) {
-    const std::string package = dir.file("book." + kind);
+    const std::string package = (dir / "book." + kind);
     const auto pictures = make_package(kind, package);
     auto skeleton = office_package::index(package);
     ASSERT_TRUE(skeleton) << skeleton.error();
-    const std::string skeleton_path = dir.file(kind + "-skeleton.zip");
+    const std::string skeleton_path = (dir / kind + "-skeleton.zip");
     write_bytes(skeleton_path, *skeleton);
     EXPECT_EQ(testing::output_of("python3 " + (kFixtures / "check_office_skeleton.py").string() + " " + package + " " +
                                  skeleton_path),
@@ -99,28 +99,28 @@ TEST(OfficeIndex, SkeletonRereadsWithPythonAndLibzip) {
 
 TEST(OfficeIndex, RefusalsBeforeAndAfterOpening) {
   TempDir dir;
-  const std::string docx = dir.file("a.docx");
+  const std::string docx = (dir / "a.docx");
   make_package("docx", docx);
-  fs::copy_file(docx, dir.file("UPPER.DOCX"));
-  testing::write_file(dir.file("fake.xlsx"), Bytes{'n', 'o', 't', ' ', 'z', 'i', 'p'});
-  make_package("encrypted", dir.file("locked.docx"));
-  make_package("bad-crc", dir.file("damaged.docx"));
+  fs::copy_file(docx, (dir / "UPPER.DOCX"));
+  testing::write_bytes((dir / "fake.xlsx"), Bytes{'n', 'o', 't', ' ', 'z', 'i', 'p'});
+  make_package("encrypted", (dir / "locked.docx"));
+  make_package("bad-crc", (dir / "damaged.docx"));
 
   struct Case {
     std::string path;
     std::string error;  // empty: indexed
   };
   const std::vector<Case> cases{
-      {dir.file("UPPER.DOCX"), ""},
-      {dir.file("missing.pptx"), "not an OOXML document"},
-      {dir.file("missing.docm"), "not an OOXML document"},
-      {dir.file("missing.zip"), "not an OOXML document"},
-      {dir.file("noextension"), "not an OOXML document"},
-      {dir.file("missing.xlsm"), system_error_text(ENOENT)},
-      {dir.file("fake.xlsx"), "Not a zip archive"},
-      {dir.file("locked.docx"), "No password provided"},
-      {dir.file("damaged.docx"), "CRC error"},
-      {dir.file("a.docx") + std::string(1, '\0') + ".docx", "path contains a NUL character"},
+      {(dir / "UPPER.DOCX"), ""},
+      {(dir / "missing.pptx"), "not an OOXML document"},
+      {(dir / "missing.docm"), "not an OOXML document"},
+      {(dir / "missing.zip"), "not an OOXML document"},
+      {(dir / "noextension"), "not an OOXML document"},
+      {(dir / "missing.xlsm"), system_error_text(ENOENT)},
+      {(dir / "fake.xlsx"), "Not a zip archive"},
+      {(dir / "locked.docx"), "No password provided"},
+      {(dir / "damaged.docx"), "CRC error"},
+      {(dir / "a.docx") + std::string(1, '\0') + ".docx", "path contains a NUL character"},
   };
   for (const auto& c : cases) {
     auto skeleton = office_package::index(c.path);
@@ -131,12 +131,12 @@ TEST(OfficeIndex, RefusalsBeforeAndAfterOpening) {
 
 TEST(OfficeIndex, EntryCountLimit) {
   TempDir dir;
-  make_package("entries", dir.file("ok.docx"), "10000");
-  make_package("entries", dir.file("over.docx"), "10001");
-  auto ok = office_package::index(dir.file("ok.docx"));
+  make_package("entries", (dir / "ok.docx"), "10000");
+  make_package("entries", (dir / "over.docx"), "10001");
+  auto ok = office_package::index((dir / "ok.docx"));
   ASSERT_TRUE(ok) << ok.error();
-  EXPECT_EQ(open_zip(dir.file("ok.docx")).entry_count(), 10000u);
-  EXPECT_EQ(office_package::index(dir.file("over.docx")).error(), "too many Office parts");
+  EXPECT_EQ(open_zip((dir / "ok.docx")).entry_count(), 10000u);
+  EXPECT_EQ(office_package::index((dir / "over.docx")).error(), "too many Office parts");
 }
 
 TEST(OfficeIndex, SizeLimitsOfMetadataParts) {
@@ -152,7 +152,7 @@ TEST(OfficeIndex, SizeLimitsOfMetadataParts) {
       {fmt::format("1 {0} {0} {0} {0}", 64 * MiB), "Office metadata expands beyond the safe limit"},
   };
   for (const auto& c : cases) {
-    const std::string path = dir.file("sizes.xlsx");
+    const std::string path = (dir / "sizes.xlsx");
     fs::remove(path);
     make_package("zeros", path, c.sizes);
     auto skeleton = office_package::index(path);
@@ -168,18 +168,18 @@ TEST(OfficeIndex, SizeLimitsOfMetadataParts) {
 // Sizes are bounded by what actually inflates, not by what the entries declare.
 TEST(OfficeIndex, ZipBombsAreRefused) {
   TempDir dir;
-  make_package("bomb", dir.file("bomb.docx"), fmt::format("{} 1", 60 * MiB));
-  auto refused = office_package::index(dir.file("bomb.docx"));
+  make_package("bomb", (dir / "bomb.docx"), fmt::format("{} 1", 60 * MiB));
+  auto refused = office_package::index((dir / "bomb.docx"));
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error(), "Zip archive inconsistent");
 
-  make_package("bomb", dir.file("big.docx"), fmt::format("{} 1", 65 * MiB));
-  EXPECT_EQ(office_package::index(dir.file("big.docx")).error(), "Office metadata expands beyond the per-part limit");
+  make_package("bomb", (dir / "big.docx"), fmt::format("{} 1", 65 * MiB));
+  EXPECT_EQ(office_package::index((dir / "big.docx")).error(), "Office metadata expands beyond the per-part limit");
 }
 
 TEST(OfficeScheme, AnswersPicturesAndRefusesEverythingElse) {
   TempDir dir;
-  const std::string docx = dir.file("文档.docx");
+  const std::string docx = (dir / "文档.docx");
   const auto pictures = make_package("docx", docx);
   const std::string origin = "tiru://localhost";
 
@@ -210,7 +210,7 @@ TEST(OfficeScheme, AnswersPicturesAndRefusesEverythingElse) {
       {office_url(docx, "word/document.xml"), 404, "not an Office media part"},
       {office_url(docx, "ppt/media/image1.png"), 404, "not an Office media part"},
       {office_url(docx, "word/media/image9.png"), 404, "No such file"},
-      {office_url(dir.file("deck.pptx"), "word/media/image1.png"), 404, "not an OOXML document"},
+      {office_url((dir / "deck.pptx"), "word/media/image1.png"), 404, "not an OOXML document"},
       {office_url(docx + std::string(1, '\0') + ".docx", "word/media/image1.png"), 404,
        "path contains a NUL character"},
       {office_url(docx, "word/media/image1.png" + std::string(1, '\0')), 404, "No such file"},
@@ -230,7 +230,7 @@ TEST(OfficeScheme, AnswersPicturesAndRefusesEverythingElse) {
 
 TEST(OfficeScheme, PicturesAreBoundedByWhatInflates) {
   TempDir dir;
-  const std::string out = dir.file("big.docx");
+  const std::string out = (dir / "big.docx");
   make_package("picture-bomb", out, std::to_string(65 * MiB));
   auto answer = office_scheme_response(office_url(out, "word/media/huge.png"), "tiru://localhost");
   EXPECT_EQ(text_of(answer.body), "Office image expands beyond the safe limit");
@@ -238,10 +238,10 @@ TEST(OfficeScheme, PicturesAreBoundedByWhatInflates) {
 
 TEST(OfficeRange, ReadsExactRanges) {
   TempDir dir;
-  const std::string path = dir.file("package.bin");
+  const std::string path = (dir / "package.bin");
   Bytes bytes(8 * MiB + 10);
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7);
-  testing::write_file(path, bytes);
+  testing::write_bytes(path, bytes);
 
   testing::CommandHarness h;
   auto range = h.call("read_office_range", Json{{"path", path}, {"offset", 10}, {"length", 8 * MiB}});
@@ -258,8 +258,8 @@ TEST(OfficeRange, ReadsExactRanges) {
   const std::vector<Case> cases{
       {path, 5, 0, "", 0},
       {path, bytes.size() - 3, 3, "", 3},
-      {dir.file("missing.docx"), 0, 8 * MiB + 1, "Office read chunk too large", 0},
-      {dir.file("missing.docx"), 0, 1, system_error_text(ENOENT), 0},
+      {(dir / "missing.docx"), 0, 8 * MiB + 1, "Office read chunk too large", 0},
+      {(dir / "missing.docx"), 0, 1, system_error_text(ENOENT), 0},
       {path, bytes.size() - 3, 4, "failed to fill whole buffer", 0},
       {path, std::uint64_t{1} << 63, 1, system_error_text(EINVAL), 0},
       {dir.path().string(), 0, 1, system_error_text(EISDIR), 0},
@@ -278,12 +278,12 @@ TEST(OfficeRange, ReadsExactRanges) {
 
 TEST(OfficeIndex, CommandAnswersTheSkeletonAsRawBody) {
   TempDir dir;
-  make_package("xlsx", dir.file("book.xlsx"));
+  make_package("xlsx", (dir / "book.xlsx"));
   testing::CommandHarness h;
-  auto answer = h.call("read_office_index", Json{{"path", dir.file("book.xlsx")}});
+  auto answer = h.call("read_office_index", Json{{"path", (dir / "book.xlsx")}});
   ASSERT_EQ(answer->kind, Reply::Kind::raw) << answer->error;
-  EXPECT_EQ(answer->bytes, *office_package::index(dir.file("book.xlsx")));
-  EXPECT_EQ(h.call("read_office_index", Json{{"path", dir.file("book.pptx")}})->error, "not an OOXML document");
+  EXPECT_EQ(answer->bytes, *office_package::index((dir / "book.xlsx")));
+  EXPECT_EQ(h.call("read_office_index", Json{{"path", (dir / "book.pptx")}})->error, "not an OOXML document");
 }
 
 TEST(StoredZipWriter, NamesBeyondAsciiAndAnEmptyArchive) {
@@ -292,16 +292,16 @@ TEST(StoredZipWriter, NamesBeyondAsciiAndAnEmptyArchive) {
   const std::string text = "内容";
   ASSERT_TRUE(writer.add("目录/名字.xml", std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())));
   ASSERT_TRUE(writer.add("empty", {}));
-  write_bytes(dir.file("names.zip"), *std::move(writer).finish());
-  EXPECT_EQ(testing::output_of("python3 -c \"import zipfile; z = zipfile.ZipFile('" + dir.file("names.zip") +
+  write_bytes((dir / "names.zip"), *std::move(writer).finish());
+  EXPECT_EQ(testing::output_of("python3 -c \"import zipfile; z = zipfile.ZipFile('" + (dir / "names.zip") +
                                "'); print([(i.filename, z.read(i).decode()) for i in z.infolist()], z.testzip())\""),
             "[('目录/名字.xml', '内容'), ('empty', '')] None\n");
 
-  write_bytes(dir.file("empty.zip"), *StoredZipWriter().finish());
-  EXPECT_EQ(testing::output_of("python3 -c \"import zipfile; print(zipfile.ZipFile('" + dir.file("empty.zip") +
+  write_bytes((dir / "empty.zip"), *StoredZipWriter().finish());
+  EXPECT_EQ(testing::output_of("python3 -c \"import zipfile; print(zipfile.ZipFile('" + (dir / "empty.zip") +
                                "').namelist())\""),
             "[]\n");
-  EXPECT_EQ(open_zip(dir.file("empty.zip")).entry_count(), 0u);
+  EXPECT_EQ(open_zip((dir / "empty.zip")).entry_count(), 0u);
 }
 
 }  // namespace

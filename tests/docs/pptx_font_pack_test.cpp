@@ -21,11 +21,11 @@ struct Pack {
   std::string folder = dir.path().string();
 
   void font(const std::string& name, std::uint64_t size = 100) {
-    testing::write_file(dir.file(name), {});
-    fs::resize_file(dir.file(name), size);
+    testing::write_bytes((dir / name), {});
+    fs::resize_file((dir / name), size);
   }
   void manifest(const Json& value) { manifest_text(value.dump()); }
-  void manifest_text(const std::string& text) { testing::write_file(dir.file("manifest.json"), Bytes(text.begin(), text.end())); }
+  void manifest_text(const std::string& text) { testing::write_bytes((dir / "manifest.json"), Bytes(text.begin(), text.end())); }
   PptxManagedFontPack read() {
     auto pack = read_pptx_font_pack_from_dir(folder);
     if (!pack) throw std::runtime_error(pack.error());
@@ -80,7 +80,7 @@ TEST(PptxFontPack, ManifestLevelAnswers) {
   EXPECT_TRUE(p.error().starts_with("PPTX 字体包 manifest.json 无效：parse error")) << p.error();
   p.manifest_text("{\"version\": 1, \"licenseAcknowledged\": true, \"fonts\": []} \n");
   EXPECT_EQ(p.error(), "read");
-  testing::write_file(p.dir.file("manifest.json"), Bytes{'{', 0xFF, '}'});
+  testing::write_bytes((p.dir / "manifest.json"), Bytes{'{', 0xFF, '}'});
   EXPECT_EQ(p.error(), "stream did not contain valid UTF-8");
 
   p.font("a.ttf");
@@ -92,7 +92,7 @@ TEST(PptxFontPack, EntryWarnings) {
   Pack p;
   for (const std::string name : {"a.ttf", "A.TTF", "a.eot", "noext", "b.woff2", "c.otf", "d.woff"}) p.font(name);
   fs::create_directory(p.dir.path() / "folder.ttf");
-  fs::create_symlink(p.dir.file("a.ttf"), p.dir.file("link.ttf"));
+  fs::create_symlink((p.dir / "a.ttf"), (p.dir / "link.ttf"));
   std::string wide;
   for (int i = 0; i < 67; ++i) wide += "字";  // 201 bytes
 

@@ -15,11 +15,11 @@ const Bytes heic_header{0, 0, 0, 24, 'f', 't', 'y', 'p', 'h', 'e', 'i', 'c'};
 
 TEST(WindowsImagePreview, CurrentValidRequestsAnswerWindowsOnly) {
   TempDir dir;
-  write_file(dir.file("page.tif"), Bytes(12, 'z'));
-  write_file(dir.file("short.TIFF"), Bytes(11, 'z'));
-  write_file(dir.file("photo.heic"), heic_header);
-  write_file(dir.file("noftyp.heif"), Bytes(12, 'z'));
-  write_file(dir.file("picture.png"), heic_header);
+  write_bytes((dir / "page.tif"), Bytes(12, 'z'));
+  write_bytes((dir / "short.TIFF"), Bytes(11, 'z'));
+  write_bytes((dir / "photo.heic"), heic_header);
+  write_bytes((dir / "noftyp.heif"), Bytes(12, 'z'));
+  write_bytes((dir / "picture.png"), heic_header);
   struct Case {
     const char* name;
     const char* answer;
@@ -31,7 +31,7 @@ TEST(WindowsImagePreview, CurrentValidRequestsAnswerWindowsOnly) {
   CommandHarness h;
   for (const auto& c : cases) {
     auto reply = h.call("read_windows_image_preview",
-                        Json{{"path", dir.file(c.name)}, {"frameIndex", 0}, {"requestId", std::string("r-") + c.name}});
+                        Json{{"path", (dir / c.name)}, {"frameIndex", 0}, {"requestId", std::string("r-") + c.name}});
     ASSERT_TRUE(reply && reply->is_error());
     EXPECT_EQ(reply->error, c.answer) << c.name;
   }
@@ -39,39 +39,39 @@ TEST(WindowsImagePreview, CurrentValidRequestsAnswerWindowsOnly) {
 
 TEST(WindowsImagePreview, NewerRequestMakesTheOlderOneCancelled) {
   TempDir dir;
-  write_file(dir.file("page.tif"), Bytes(12, 'z'));
+  write_bytes((dir / "page.tif"), Bytes(12, 'z'));
   wip::make_current("A");
   wip::make_current("B");
-  EXPECT_EQ(wip::decode_body(dir.file("page.tif"), "A"), "cancelled");
-  EXPECT_EQ(wip::decode_body(dir.file("no/such.png"), "A"), "cancelled");  // a stale request's path is not examined
-  EXPECT_EQ(wip::decode_body(dir.file("page.tif"), "B"), "windows-only");
+  EXPECT_EQ(wip::decode_body((dir / "page.tif"), "A"), "cancelled");
+  EXPECT_EQ(wip::decode_body((dir / "no/such.png"), "A"), "cancelled");  // a stale request's path is not examined
+  EXPECT_EQ(wip::decode_body((dir / "page.tif"), "B"), "windows-only");
 }
 
 TEST(WindowsImagePreview, CancelWithdrawsOnlyTheCurrentId) {
   TempDir dir;
-  write_file(dir.file("page.tif"), Bytes(12, 'z'));
+  write_bytes((dir / "page.tif"), Bytes(12, 'z'));
   CommandHarness h;
   wip::make_current("A");
   auto other = h.call("cancel_windows_image_preview", Json{{"requestId", "X"}});
   ASSERT_TRUE(other && !other->is_error());
   EXPECT_EQ(other->value, nullptr);
-  EXPECT_EQ(wip::decode_body(dir.file("page.tif"), "A"), "windows-only");
+  EXPECT_EQ(wip::decode_body((dir / "page.tif"), "A"), "windows-only");
 
   h.call("cancel_windows_image_preview", Json{{"requestId", "A"}});
   EXPECT_FALSE(wip::current("A"));
-  EXPECT_EQ(wip::decode_body(dir.file("page.tif"), "A"), "cancelled");
+  EXPECT_EQ(wip::decode_body((dir / "page.tif"), "A"), "cancelled");
   auto later = h.call("read_windows_image_preview",
-                      Json{{"path", dir.file("page.tif")}, {"frameIndex", 3}, {"requestId", "C"}});
+                      Json{{"path", (dir / "page.tif")}, {"frameIndex", 3}, {"requestId", "C"}});
   EXPECT_EQ(later->error, "windows-only");
 }
 
 TEST(WindowsImagePreview, RefusedArgumentsLeaveTheCurrentRequest) {
   TempDir dir;
-  write_file(dir.file("page.tif"), Bytes(12, 'z'));
+  write_bytes((dir / "page.tif"), Bytes(12, 'z'));
   CommandHarness h;
   wip::make_current("A");
-  for (const Json& bad : {Json{{"path", dir.file("page.tif")}, {"requestId", "B"}},
-                          Json{{"path", dir.file("page.tif")}, {"frameIndex", -1}, {"requestId", "B"}}}) {
+  for (const Json& bad : {Json{{"path", (dir / "page.tif")}, {"requestId", "B"}},
+                          Json{{"path", (dir / "page.tif")}, {"frameIndex", -1}, {"requestId", "B"}}}) {
     auto reply = h.call("read_windows_image_preview", bad);
     ASSERT_TRUE(reply && reply->is_error());
     EXPECT_TRUE(reply->error.starts_with("invalid args `frameIndex`")) << reply->error;
