@@ -1,6 +1,8 @@
 import { useMemo } from 'react';
 import { translate } from '../i18n/translate';
 import type { ViewHostProps } from '../shell/view_host_props';
+import { CodeView } from './code/code_view';
+import { CsvTableView } from './csv/csv_table_view';
 import { HomeScreen } from './home_screen';
 import { ViewPlaceholder } from './view_placeholder';
 import { chooseView } from './view_table';
@@ -12,16 +14,29 @@ export function ViewHost({ state, language, splashUp, needsWindowsDecoder, actio
   if (!choice) return null;
   if (choice.view === 'HomeScreen') return <HomeScreen t={t} onStart={actions.startNewDocument} />;
   const onChange = choice.view === 'HtmlSourceEditor' ? actions.htmlSourceChanged : actions.editorChanged;
-  return (
-    <div className="tiru-view" style={choice.pageZoom && choice.zoom !== null ? { zoom: choice.zoom } : undefined}>
+  const path = state.document?.path ?? null;
+  let view;
+  if (choice.view === 'CodeView' && path !== null) {
+    view = (
+      <CodeView key={choice.key} value={choice.text ?? ''} filename={path} editable={choice.editable} onChange={onChange} />
+    );
+  } else if (choice.view === 'CsvTableView' && path !== null) {
+    view = <CsvTableView key={choice.key} text={choice.text ?? ''} path={path} zoom={choice.zoom ?? 1} t={t} />;
+  } else {
+    view = (
       <ViewPlaceholder
         key={choice.key}
         choice={choice}
-        path={state.document?.path ?? null}
+        path={path}
         t={t}
         autoFocus={!state.document && !splashUp}
         onChange={onChange}
       />
+    );
+  }
+  return (
+    <div className="tiru-view" style={choice.pageZoom && choice.zoom !== null ? { zoom: choice.zoom } : undefined}>
+      {view}
     </div>
   );
 }

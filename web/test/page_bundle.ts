@@ -1,0 +1,24 @@
+import { fileURLToPath } from 'node:url';
+import { build, type Rolldown } from 'vite';
+
+const webRoot = fileURLToPath(new URL('../', import.meta.url));
+
+// Bundles one of the page's modules as a script that sets `window[globalName]` to its exports,
+// so tests can call modules that no view calls yet inside a real browser page.
+export async function bundleForPage(entry: string, globalName: string): Promise<string> {
+  const result = await build({
+    root: webRoot,
+    configFile: false,
+    logLevel: 'silent',
+    build: {
+      write: false,
+      minify: false,
+      lib: { entry: fileURLToPath(new URL(entry, new URL('../', import.meta.url))), name: globalName, formats: ['iife'] },
+      rolldownOptions: { output: { codeSplitting: false } },
+    },
+  });
+  const outputs = (Array.isArray(result) ? result : [result]) as Rolldown.RolldownOutput[];
+  const chunk = outputs[0]!.output.find((item) => item.type === 'chunk');
+  if (!chunk) throw new Error(`bundling ${entry} produced no script`);
+  return chunk.code;
+}
