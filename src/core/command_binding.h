@@ -1,7 +1,9 @@
 #pragma once
 // Turns a plain function of typed parameters into a command handler.
 #include <expected>
+#include <functional>
 #include <memory>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 
@@ -63,12 +65,37 @@ Reply call(R (*fn)(P...), std::vector<ArgValue>& args, std::index_sequence<I...>
   }
 }
 
+template <typename F>
+struct answer_of;
+// The callback through which a deferred command answers: its argument is the command's result.
+template <typename R>
+struct answer_of<std::function<void(R)>> {
+  using result = R;
+};
+
+template <typename... P, std::size_t... I>
+void call_later(void (*fn)(P...), std::vector<ArgValue>& args, Resolver resolve, std::index_sequence<I...>) {
+  using Answer = std::remove_cvref_t<std::tuple_element_t<sizeof...(P) - 1, std::tuple<P...>>>;
+  using Result = typename answer_of<Answer>::result;
+  fn(take<std::tuple_element_t<I, std::tuple<P...>>>(args[I])...,
+     Answer([resolve = std::move(resolve)](Result result) { resolve(to_reply(std::move(result))); }));
+}
+
 }  // namespace binding
 
 template <typename R, typename... P>
 Handler bind_command(R (*fn)(P...)) {
   return [fn](std::vector<ArgValue>& args) -> Reply {
     return binding::call(fn, args, std::index_sequence_for<P...>{});
+  };
+}
+
+// Binds a main-thread command that answers later: its last parameter is the callback
+// `std::function<void(R)>` that it calls once with its result (R as for bind_command).
+template <typename... P>
+DeferredHandler bind_deferred_command(void (*fn)(P...)) {
+  return [fn](std::vector<ArgValue>& args, Resolver resolve) {
+    binding::call_later(fn, args, std::move(resolve), std::make_index_sequence<sizeof...(P) - 1>{});
   };
 }
 

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 namespace tiru {
 
@@ -21,16 +22,23 @@ const CommandRow* CommandTable::find(std::string_view name) const {
   return it == index_.end() ? nullptr : &rows_[it->second];
 }
 
-Reply CommandTable::run_row(const CommandRow& row, const CommandCall& call) {
+std::expected<std::vector<ArgValue>, std::string> CommandTable::decode_args(const CommandRow& row,
+                                                                            const CommandCall& call) {
   CallSource source{row.name, call.payload, &app_, call.window};
   std::vector<ArgValue> args;
   args.reserve(row.args.size());
   for (const auto& spec : row.args) {
     auto value = decode_arg(spec, source);
-    if (!value) return Reply::of_error(std::move(value.error()));
+    if (!value) return std::unexpected(std::move(value.error()));
     args.push_back(std::move(*value));
   }
-  return row.run(args);
+  return args;
+}
+
+Reply CommandTable::run_row(const CommandRow& row, const CommandCall& call) {
+  auto args = decode_args(row, call);
+  if (!args) return Reply::of_error(std::move(args.error()));
+  return row.run(*args);
 }
 
 namespace {
@@ -43,6 +51,10 @@ bool CommandTable::invoke(CommandCall call) {
   const CommandRow* row = find(call.name);
   if (!row) return false;
 
+  if (row->mode == RunMode::main && row->run_later) {
+    run_later(*row, call);
+    return true;
+  }
   if (row->mode == RunMode::main) {
     Reply reply;
     try {
@@ -69,6 +81,22 @@ bool CommandTable::invoke(CommandCall call) {
     main_.post([owned, reply = std::move(reply)]() mutable { owned->resolve(std::move(reply)); });
   });
   return true;
+}
+
+void CommandTable::run_later(const CommandRow& row, const CommandCall& call) {
+  // The first answer wins: a command that fails after handing its resolver on cannot answer twice.
+  Resolver resolve = [answered = std::make_shared<bool>(false), target = call.resolve](Reply reply) {
+    if (!std::exchange(*answered, true)) target(std::move(reply));
+  };
+  auto args = decode_args(row, call);
+  if (!args) return resolve(Reply::of_error(std::move(args.error())));
+  try {
+    row.run_later(*args, resolve);
+  } catch (const std::exception& e) {
+    resolve(Reply::of_error(failure_text(row.name, e.what())));
+  } catch (...) {
+    resolve(Reply::of_error(failure_text(row.name, "unknown error")));
+  }
 }
 
 }  // namespace tiru

@@ -1,4 +1,5 @@
 #pragma once
+#include <expected>
 #include <functional>
 #include <optional>
 #include <string>
@@ -18,6 +19,10 @@ enum class RunMode { main, task, task_pool };
 enum class ReplyForm { json, null, raw, json_bytes };
 
 using Handler = std::function<Reply(std::vector<ArgValue>& args)>;
+// Answers a call; called once, on the main context.
+using Resolver = std::function<void(Reply)>;
+// A main-thread command that answers after its call has returned (from a dialog's response).
+using DeferredHandler = std::function<void(std::vector<ArgValue>& args, Resolver resolve)>;
 
 struct CommandRow {
   std::string name;
@@ -27,6 +32,8 @@ struct CommandRow {
   Handler run;
   // Answered instead of an error when background work fails unexpectedly.
   std::optional<Reply> fallback = std::nullopt;
+  // Replaces `run` for a main-thread command that answers later.
+  DeferredHandler run_later = nullptr;
 };
 
 struct CommandCall {
@@ -34,7 +41,7 @@ struct CommandCall {
   Payload payload;
   std::string window;
   // Called exactly once, on the main context.
-  std::function<void(Reply)> resolve;
+  Resolver resolve;
 };
 
 std::string command_not_found(std::string_view name);
@@ -50,7 +57,9 @@ class CommandTable {
   const std::vector<CommandRow>& rows() const { return rows_; }
 
  private:
+  std::expected<std::vector<ArgValue>, std::string> decode_args(const CommandRow& row, const CommandCall& call);
   Reply run_row(const CommandRow& row, const CommandCall& call);
+  void run_later(const CommandRow& row, const CommandCall& call);
 
   std::vector<CommandRow> rows_;
   std::unordered_map<std::string, std::size_t> index_;

@@ -1,15 +1,10 @@
 // The framework's built-in commands that the bridge itself provides: events between the
-// windows and the application's identity.
+// windows, the page's listeners, and the application's identity; then the other plugins.
+#include "shell/plugin_args.h"
 #include "shell/shell.h"
 
 namespace tiru {
 namespace {
-
-std::string text_arg(const Json& args, const char* key) {
-  if (!args.is_object() || !args.contains(key) || !args.at(key).is_string())
-    throw std::invalid_argument(std::string("missing text argument ") + key);
-  return args.at(key).get<std::string>();
-}
 
 Json payload_arg(const Json& args) { return args.is_object() && args.contains("payload") ? args.at("payload") : Json(); }
 
@@ -34,6 +29,19 @@ void Shell::add_framework_plugins() {
     emit_to(text_arg(args, "target"), text_arg(args, "event"), payload_arg(args));
     resolve(Reply::of_json(nullptr));
   });
+  plugins_->add("event", "listen", [this](const Json& args, const std::string& window, std::function<void(Reply)> resolve) {
+    listeners_.listen(window, text_arg(args, "event"));
+    resolve(Reply::of_json(nullptr));
+  });
+  plugins_->add("event", "unlisten",
+                [this](const Json& args, const std::string& window, std::function<void(Reply)> resolve) {
+                  listeners_.unlisten(window, text_arg(args, "event"));
+                  resolve(Reply::of_json(nullptr));
+                });
+
+  add_dialog_plugin();
+  add_window_plugin();
+  add_system_plugins();
 }
 
 }  // namespace tiru

@@ -14,6 +14,7 @@
 #include "commands/command_rows.h"
 #include "docs/step_native.h"
 #include "shell/panic.h"
+#include "shell/restart.h"
 
 namespace tiru {
 namespace {
@@ -35,6 +36,7 @@ void launch_with_system_opener(const std::string& uri) {
 Shell::Shell(ShellOptions options) : options_(std::move(options)), pool_(pool_threads()) {}
 
 Shell::~Shell() {
+  menu_bar_.reset();  // its actions live in the application
   if (web_context_) g_object_unref(web_context_);
   if (app_) g_object_unref(app_);
 }
@@ -68,6 +70,7 @@ void Shell::attach_context(std::unique_ptr<AppContext> context) {
 }
 
 int Shell::run(int argc, char** argv) {
+  arguments_.assign(argv, argv + argc);
   int status = g_application_run(G_APPLICATION(app_), argc, argv);
   accepting_ = false;
   // Commands still running own their blocking work and child processes; give them a bounded time.
@@ -76,13 +79,18 @@ int Shell::run(int argc, char** argv) {
     std::cerr.flush();
     std::_Exit(status);
   }
+  if (restart_) restart_program(arguments_);
   return status;
 }
+
+void Shell::request_exit() { g_application_quit(G_APPLICATION(app_)); }
 
 void Shell::on_startup() {
   try {
     media_ = std::make_unique<MediaServer>(*scope_);
     web_context_ = create_web_context();
+    // Windows pick the application's menu bar up when they appear: it exists, empty, before them.
+    menu_bar_ = std::make_unique<MenuBar>(app_, menu_handlers());
     for (const auto& config : context_->config.windows)
       if (config.create) create_window(config);
   } catch (const std::exception& e) {
@@ -98,7 +106,8 @@ void Shell::setup_app() {
   } catch (const std::system_error&) {
     end_with_panic("failed to spawn thread");
   }
-  // The native menu installs here, then window tabbing (which Linux does not have).
+  install_menu();
+  // Window tabbing would be disallowed here; Linux has none.
 }
 
 std::filesystem::path Shell::app_support_dir() const {
@@ -156,9 +165,13 @@ PageWindow& Shell::create_window(const WindowConfig& config) {
   g_signal_connect(page->view, "load-failed", G_CALLBACK(on_load_failed), this);
   g_signal_connect(page->view, "load-changed",
                    G_CALLBACK(+[](WebKitWebView* view, WebKitLoadEvent event, Shell* self) {
-                     // Messages meant for the page that was there are dropped with it.
+                     // Messages meant for the page that was there are dropped with it, and its
+                     // hold on the window's closes.
                      if (event != WEBKIT_LOAD_COMMITTED) return;
-                     if (auto* page = self->window_of_view(view)) page->outbox = Json::array();
+                     if (auto* page = self->window_of_view(view)) {
+                       page->outbox = Json::array();
+                       self->listeners_.forget(page->label);
+                     }
                    }),
                    this);
 
@@ -174,17 +187,12 @@ PageWindow& Shell::create_window(const WindowConfig& config) {
   gtk_container_add(GTK_CONTAINER(page->window), GTK_WIDGET(page->view));
   // A page that closes itself (or a WebDriver session that ends) closes its window.
   g_signal_connect_swapped(page->view, "close", G_CALLBACK(gtk_widget_destroy), page->window);
-  g_signal_connect(page->window, "destroy",
-                   G_CALLBACK(+[](GtkWidget* window, Shell* self) { self->forget_window(window); }), this);
+  watch_window(*page);
 
   webkit_web_view_load_uri(page->view, ("tiru://localhost/" + config.url).c_str());
   gtk_widget_show_all(GTK_WIDGET(page->window));
   auto& placed = *windows_.insert_or_assign(config.label, std::move(page)).first->second;
   return placed;
-}
-
-void Shell::forget_window(GtkWidget* window) {
-  std::erase_if(windows_, [window](const auto& entry) { return GTK_WIDGET(entry.second->window) == window; });
 }
 
 PageWindow* Shell::window_of_view(WebKitWebView* view) {
@@ -193,7 +201,18 @@ PageWindow* Shell::window_of_view(WebKitWebView* view) {
   return nullptr;
 }
 
-PageWindow* Shell::window_labelled(const std::string& label) {
+PageWindow* Shell::window_of_widget(GtkWidget* window) {
+  for (auto& [label, page] : windows_)
+    if (GTK_WIDGET(page->window) == window) return page.get();
+  return nullptr;
+}
+
+PageWindow* Shell::window_labelled(std::string_view label) {
+  auto it = windows_.find(label);
+  return it == windows_.end() ? nullptr : it->second.get();
+}
+
+const PageWindow* Shell::window_labelled(std::string_view label) const {
   auto it = windows_.find(label);
   return it == windows_.end() ? nullptr : it->second.get();
 }
@@ -212,13 +231,7 @@ void Shell::on_open(GFile** files, int count) {
   bring_to_front();
 }
 
-void Shell::bring_to_front() {
-  PageWindow* main = window_labelled(std::string(kMainWindow));
-  if (!main) return;
-  gtk_window_deiconify(main->window);
-  gtk_widget_show(GTK_WIDGET(main->window));
-  gtk_window_present(main->window);
-}
+void Shell::bring_to_front() { (void)bring_forward(kMainWindow); }
 
 void Shell::emit(const std::string& event, const Json& payload) {
   main_.post([this, message = Json{{"event", event}, {"payload", payload}}] {

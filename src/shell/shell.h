@@ -12,13 +12,17 @@
 #include <vector>
 
 #include "app/asset_scope.h"
+#include "app/native_windows.h"
+#include "app/page_listeners.h"
 #include "app/plugin_table.h"
+#include "app/quit_handshake.h"
 #include "core/app_handle.h"
 #include "core/command_table.h"
 #include "core/thread_pool.h"
 #include "shell/app_context.h"
 #include "shell/glib_main_context.h"
 #include "shell/media_server.h"
+#include "shell/menu_bar.h"
 
 namespace tiru {
 
@@ -43,8 +47,8 @@ struct PageWindow {
 };
 
 // The framework layer: the GtkApplication, its windows and web views, the bridge to the
-// page, the schemes, and what commands may ask of the running application.
-class Shell final : public AppHandle {
+// page, the schemes, the menu, and what commands may ask of the running application and its windows.
+class Shell final : public AppHandle, public NativeWindows {
  public:
   explicit Shell(ShellOptions options);
   ~Shell() override;
@@ -61,6 +65,16 @@ class Shell final : public AppHandle {
   void emit_to(const std::string& window, const std::string& event, const Json& payload);
   void bring_to_front();
 
+  // The windows as the commands see them (shell_windows.cpp).
+  bool exists(std::string_view label) const override;
+  Outcome request_close(std::string_view label) override;
+  Outcome bring_forward(std::string_view label) override;
+  Outcome create(const WindowConfig& config) override;
+  void prefer_dark_theme(std::string_view label, bool dark) override;
+  void show_save_panel(const std::string& default_name, const std::optional<std::string>& dir,
+                       std::function<void(SavePanelOutcome)> answer) override;
+  Outcome run_on_main(std::function<Outcome(NativeWindows&)> job) override;
+
  private:
   // start-up and run events
   void on_startup();
@@ -69,9 +83,28 @@ class Shell final : public AppHandle {
   WebKitWebContext* create_web_context();
   void add_framework_plugins();
   PageWindow& create_window(const WindowConfig& config);
-  void forget_window(GtkWidget* window);
   PageWindow* window_of_view(WebKitWebView* view);
-  PageWindow* window_labelled(const std::string& label);
+  PageWindow* window_of_widget(GtkWidget* window);
+  PageWindow* window_labelled(std::string_view label);
+  const PageWindow* window_labelled(std::string_view label) const;
+  // Ends the event loop; the process then exits with code 0 (or starts again).
+  void request_exit();
+
+  // window events (shell_windows.cpp)
+  void watch_window(PageWindow& page);
+  bool hold_close(GtkWidget* window);
+  void window_destroyed(GtkWidget* window);
+
+  // the menu (shell_menu.cpp)
+  MenuBar::Handlers menu_handlers();
+  void install_menu();
+  void on_predefined_item(PredefinedItem item);
+  static QuitHandshake::Host quit_host();
+
+  // plugins (dialog_plugin.cpp, window_plugin.cpp, system_plugins.cpp)
+  void add_dialog_plugin();
+  void add_window_plugin();
+  void add_system_plugins();
 
   // page messages
   void queue_for_page(const std::string& label, Json message);
@@ -105,8 +138,13 @@ class Shell final : public AppHandle {
   std::optional<AssetScope> scope_;
   std::unique_ptr<MediaServer> media_;
   WebKitWebContext* web_context_ = nullptr;
-  std::map<std::string, std::unique_ptr<PageWindow>> windows_;
+  std::map<std::string, std::unique_ptr<PageWindow>, std::less<>> windows_;
   std::atomic<bool> accepting_{true};
+  std::vector<std::string> arguments_;  // for a restart
+  bool restart_ = false;
+  PageListeners listeners_;
+  std::unique_ptr<MenuBar> menu_bar_;
+  ScopedNativeWindows installed_windows_{*this};  // commands reach these windows
 
   GlibMainContext main_;
   std::unique_ptr<CommandTable> table_;

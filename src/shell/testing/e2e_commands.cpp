@@ -43,10 +43,28 @@ std::vector<CommandRow> e2e_command_rows() {
   };
 }
 
-void record_opened_url(const std::string& uri) {
-  const char* log = std::getenv("TIRU_E2E_OPENED_URLS");
+namespace {
+
+void append_line(const char* variable, const std::string& line) {
+  const char* log = std::getenv(variable);
   if (!log) return;
-  std::ofstream(log, std::ios::app) << uri << '\n';
+  std::ofstream(log, std::ios::app) << line << '\n';
 }
+
+}  // namespace
+
+void record_opened_url(const std::string& uri) { append_line("TIRU_E2E_OPENED_URLS", uri); }
+
+std::expected<void, std::string> RecordingLauncher::reveal(const std::string& path) {
+  append_line("TIRU_E2E_OPENED_URLS", "reveal " + path);
+  return {};
+}
+
+std::expected<void, std::string> RecordingLauncher::open_uri(const std::string& uri) {
+  record_opened_url(uri);
+  return {};
+}
+
+void record_exit_code(int code) { append_line("TIRU_E2E_EXIT_CODE", std::to_string(code)); }
 
 }  // namespace tiru::e2e

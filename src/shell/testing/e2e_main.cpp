@@ -1,8 +1,13 @@
-// The program as the end-to-end tests run it: the shipped shell plus test-only commands,
-// with the system opener replaced by a recorder.
+// The program as the end-to-end tests run it: the shipped shell plus test-only commands, with
+// the system opener replaced by a recorder, and its exit code written down for the tests.
+#include "app/system_launcher.h"
 #include "shell/run.h"
 #include "shell/testing/e2e_commands.h"
 
 int main(int argc, char** argv) {
-  return tiru::run(argc, argv, {tiru::e2e::e2e_command_rows(), tiru::e2e::record_opened_url});
+  tiru::e2e::RecordingLauncher launcher;
+  tiru::ScopedSystemLauncher recording(launcher);
+  int code = tiru::run(argc, argv, {tiru::e2e::e2e_command_rows(), tiru::e2e::record_opened_url});
+  tiru::e2e::record_exit_code(code);
+  return code;
 }

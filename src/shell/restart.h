@@ -1,0 +1,11 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace tiru {
+
+// Replaces this process by a fresh start of the same program with the same arguments. Returns
+// only when that fails, after one line on standard error.
+void restart_program(const std::vector<std::string>& arguments);
+
+}  // namespace tiru
