@@ -10,6 +10,13 @@ import { initialLanguage } from '../i18n/language';
 import { translate } from '../i18n/translate';
 import { askCloseAnswer, isDecisionPending, registerCloseAnswer, registerDecisionPendingTest } from './close_slots';
 import { CloseProtectionBar } from './close_protection_bar';
+import { ConflictBar } from './conflict_bar';
+import { RecoveryOfferBar } from './recovery_offer_bar';
+import { SaveNotice } from './save_notice';
+import { SaveStateBadge } from './save_state_badge';
+import { SourceAutoSaveToggle } from './source_auto_save_toggle';
+import { inLanguage } from './in_language';
+import { autoSaveDisabledReason } from '../documents/source_auto_save';
 import { EncodingNotice } from './encoding_notice';
 import { routeDrop } from './file_drop';
 import { shortcutOf } from './keyboard_shortcuts';
@@ -34,6 +41,7 @@ export function AppShell({ ViewHost }: { ViewHost: ComponentType<ViewHostProps> 
   const { store, sidebar, controller, saveRoad } = services;
   const state = useSyncExternalStore(store.subscribe, store.get);
   const sidebarState = useSyncExternalStore(sidebar.subscribe, sidebar.get);
+  const road = useSyncExternalStore(saveRoad.state.subscribe, saveRoad.state.get);
   const [language] = useState(initialLanguage);
   const t = useMemo(() => translate(language), [language]);
   const narrow = useMediaQuery(NARROW_WINDOW);
@@ -107,6 +115,11 @@ export function AppShell({ ViewHost }: { ViewHost: ComponentType<ViewHostProps> 
   useEffect(() => {
     setMenuLabels(menuLabels(t)).catch(() => undefined);
   }, [t]);
+
+  useEffect(() => {
+    void saveRoad.start();
+    return () => saveRoad.dispose();
+  }, [saveRoad]);
 
   useEffect(() => {
     let live = true;
@@ -209,11 +222,35 @@ export function AppShell({ ViewHost }: { ViewHost: ComponentType<ViewHostProps> 
 
   const draftable = state.decision ? controller.draftable() : null;
   const encoding = state.document?.encoding;
+  const conflict = road.conflict?.path === state.document?.path ? road.conflict : null;
+  const badgeFollows = !state.document || ['markdown', 'text', 'react', 'html', 'docx', 'sheet', 'pptx'].includes(state.document.kind);
+  const saveStatus = (
+    <>
+      <SaveStateBadge
+        phase={badgeFollows ? road.save.phase : null}
+        protection={road.protection}
+        t={t}
+        retrySave={actions.bar.save}
+        retryDraft={() => void saveRoad.flushDraft('manual-retry')}
+      />
+      {state.document && (
+        <SourceAutoSaveToggle
+          on={road.autoSaveOn}
+          phase={road.autoSavePhase}
+          disabledReason={autoSaveDisabledReason(state, t, (chinese, english) => inLanguage(language, chinese, english))}
+          narrow={narrow}
+          language={language}
+          toggle={(on) => saveRoad.setAutoSave(on)}
+          retry={() => saveRoad.retryAutoSave()}
+        />
+      )}
+    </>
+  );
 
   return (
     <div className={`tiru-app${narrow ? ' tiru-app--narrow' : ''}`}>
       {!nativeChrome && <PageTitleBar t={t} />}
-      <TopBar state={state} sidebarOpen={sidebarState.open} narrow={narrow} t={t} language={language} actions={actions.bar} />
+      <TopBar state={state} sidebarOpen={sidebarState.open} narrow={narrow} t={t} language={language} actions={actions.bar} saveStatus={saveStatus} />
       <main className="tiru-doc-well" data-tiru-document="">
         {state.decision && (
           <CloseProtectionBar
@@ -225,6 +262,27 @@ export function AppShell({ ViewHost }: { ViewHost: ComponentType<ViewHostProps> 
           />
         )}
         {encoding && encoding !== 'UTF-8' && <EncodingNotice encoding={encoding} t={t} />}
+        {conflict && (
+          <ConflictBar
+            conflict={conflict}
+            t={t}
+            actions={{
+              keepLocal: () => void saveRoad.conflicts.keepLocal(),
+              loadDisk: () => void saveRoad.conflicts.loadDisk(),
+              saveCopy: () => void saveRoad.conflicts.saveCopy(),
+              overwrite: () => void saveRoad.conflicts.overwrite(),
+            }}
+          />
+        )}
+        {state.recoveryOffer && (
+          <RecoveryOfferBar
+            offer={state.recoveryOffer}
+            baseText={state.baseText}
+            t={t}
+            actions={{ keep: () => saveRoad.keepRecoveredDraft(), discard: () => void saveRoad.discardRecoveredDraft() }}
+          />
+        )}
+        {road.notice !== null && <SaveNotice text={road.notice} />}
         {state.message !== null ? (
           <div className="tiru-message" role="alert">
             {state.message}

@@ -4,7 +4,14 @@ import { DocumentController } from '../documents/document_controller';
 import type { DocumentContext } from '../documents/document_context';
 import { nativeDocumentFiles } from '../documents/native_document_files';
 import { hostFacts, needsWindowsImageDecoder, pagePlatform, type DocumentPlatform, type HostFacts } from '../documents/platform';
-import { createInterimSaveRoad, type SaveRoad } from '../documents/save_road';
+import { readTextFile, safeWriteTextFile, writeTextFile } from '../bridge/commands';
+import { dialog } from '../bridge/plugins';
+import { documentIdentity } from '../documents/document_identity';
+import { pageDraftStorage } from '../documents/drafts';
+import { createSaveRoad, type LiveSaveRoad } from '../documents/save_road_service';
+import { initialLanguage } from '../i18n/language';
+import { translate } from '../i18n/translate';
+import { inLanguage } from './in_language';
 import { initialShellState, type ShellState } from '../documents/shell_state';
 import { Store } from '../documents/store';
 import { ViewStateMemory } from '../documents/view_state';
@@ -17,7 +24,7 @@ export interface ShellServices {
   store: Store<ShellState>;
   sidebar: Store<SidebarState>;
   controller: DocumentController;
-  saveRoad: SaveRoad;
+  saveRoad: LiveSaveRoad;
   platform: DocumentPlatform;
   host: HostFacts;
   needsWindowsDecoder(path: string): boolean;
@@ -34,7 +41,22 @@ export function createShellServices(sidebarOpen: boolean): ShellServices {
     sidebar.update({ recent });
     storeRecent(recent);
   };
-  const saveRoad = createInterimSaveRoad();
+  const language = initialLanguage();
+  const saveRoad = createSaveRoad({
+    shell: store,
+    files: {
+      readTextFile,
+      writeTextFile,
+      safeWriteTextFile,
+      chooseSavePath: (defaultPath, filters) => dialog.save({ defaultPath, filters }),
+    },
+    drafts: pageDraftStorage(),
+    t: translate(language),
+    text: (chinese, english) => inLanguage(language, chinese, english),
+    log: DebugLog,
+    recordOpened: (path) => setRecent(recordOpened(sidebar.get().recent, path, platform)),
+    documentIdOf: (path) => documentIdentity(path, platform).documentId,
+  });
   const ctx: DocumentContext = {
     store,
     saveRoad,

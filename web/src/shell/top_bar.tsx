@@ -1,4 +1,4 @@
-import { useRef, useState } from 'react';
+import { useRef, useState, type ReactNode } from 'react';
 import {
   changedFlag,
   editModeOn,
@@ -35,13 +35,15 @@ export interface TopBarProps {
   t: Lookup;
   language: UiLanguage;
   actions: TopBarActions;
+  // The save state and the auto-save switch of the open document.
+  saveStatus?: ReactNode;
 }
 
 const percent = (zoom: number) => `${Math.round(zoom * 100)}%`;
 
 // The strip across the top of the main window: new file, sidebar, the open file's name and
 // the actions on it. Its controls fade while the user reads.
-export function TopBar({ state, sidebarOpen, narrow, t, language, actions }: TopBarProps) {
+export function TopBar({ state, sidebarOpen, narrow, t, language, actions, saveStatus }: TopBarProps) {
   const bar = useRef<HTMLElement>(null);
   const moreButton = useRef<HTMLButtonElement>(null);
   const [moreMenu, setMoreMenu] = useState<MenuAnchor | null>(null);
@@ -127,6 +129,7 @@ export function TopBar({ state, sidebarOpen, narrow, t, language, actions }: Top
             {state.reactSourceMode ? t('preview') : t('source')}
           </button>
         )}
+        {saveStatus}
         {savingOffered(state) && (
           <button type="button" onClick={actions.save}>
             {changedFlag(state) ? '● ' : ''}

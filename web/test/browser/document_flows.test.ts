@@ -129,9 +129,9 @@ test('close protection: unsaved edits are asked about and Cancel keeps everythin
   const decision = page.locator('[data-tiru-close-protection="decision"]');
   await decision.waitFor();
   await expect(decision.getAttribute('role')).resolves.toBe('dialog');
-  await expect(decision.locator('button').allTextContents()).resolves.toEqual(['Save', 'Retry draft', 'Discard source changes', 'Cancel']);
-  await expect(decision.getByRole('button', { name: 'Discard source changes' }).isDisabled()).resolves.toBe(true);
-  await expect(decision.textContent()).resolves.toContain('Recovery draft protection failed.');
+  await expect(decision.locator('button').allTextContents()).resolves.toEqual(['Save', 'Discard source changes', 'Cancel']);
+  await expect(decision.getByRole('button', { name: 'Discard source changes' }).isDisabled()).resolves.toBe(false);
+  await expect(decision.textContent()).resolves.toContain('Your recovery draft is protected');
 
   await decision.getByRole('button', { name: 'Cancel' }).click();
   await decision.waitFor({ state: 'detached' });

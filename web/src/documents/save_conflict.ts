@@ -1,0 +1,105 @@
+import { errorText } from './document_context';
+import { textFingerprint } from './fingerprints';
+import { extensionOf, baseName } from './paths';
+import { failureText, type SaveConflict, type SaveCore } from './save_pipeline_context';
+import { DRAFT_NOT_PROTECTED, localText, type SavePipeline } from './save_pipeline';
+import type { DraftFlushReason } from './save_road';
+
+// The four answers to a file that another program changed under unsaved edits. Each
+// protects the draft first; a failing read or write leaves the conflict as it was.
+export class ConflictActions {
+  constructor(
+    private readonly core: SaveCore,
+    private readonly pipeline: SavePipeline,
+  ) {}
+
+  // The conflict on screen while the save state is still for its document.
+  private current(): SaveConflict | null {
+    const { conflict, save } = this.core.road.get();
+    return conflict && conflict.documentId === save.documentId ? conflict : null;
+  }
+
+  private stillOn(conflict: SaveConflict): boolean {
+    return this.current()?.conflictId === conflict.conflictId && this.core.shell.get().document?.path === conflict.path;
+  }
+
+  private async protect(reason: DraftFlushReason, refusal: string): Promise<boolean> {
+    if (await this.core.flushDraft(reason)) return true;
+    this.core.road.update({ notice: failureText(this.core.t, refusal) });
+    return false;
+  }
+
+  private fail(error: unknown): void {
+    this.core.road.update({ notice: failureText(this.core.t, errorText(error)) });
+  }
+
+  async keepLocal(): Promise<void> {
+    const conflict = this.current();
+    if (!conflict || !(await this.protect('conflict-keep-local', DRAFT_NOT_PROTECTED))) return;
+    if (!this.stillOn(conflict)) return;
+    this.core.road.update({ conflict: { ...conflict, keptLocal: true }, autoSavePhase: 'paused', notice: null });
+    this.core.shell.update({ message: null });
+  }
+
+  async loadDisk(): Promise<void> {
+    const conflict = this.current();
+    if (!conflict || !(await this.protect('conflict-load-disk', `${DRAFT_NOT_PROTECTED}，未载入磁盘版本`))) return;
+    let disk: string;
+    try {
+      disk = await this.core.files.readTextFile(conflict.path);
+    } catch (error) {
+      return this.fail(error);
+    }
+    if (!this.stillOn(conflict)) return;
+    this.core.shell.update((state) => ({
+      ...(conflict.kind === 'html-source' ? { htmlSource: disk, htmlSourceChanged: false } : { editorText: disk }),
+      savedText: disk,
+      baseText: disk,
+      message: null,
+      document: state.document && {
+        ...state.document,
+        revision: {
+          ...state.document.revision,
+          fingerprint: textFingerprint(disk),
+          generation: state.document.revision.generation + 1,
+          requestId: `conflict-load:${conflict.conflictId}`,
+        },
+      },
+    }));
+    const { autoSaveOn } = this.core.road.get();
+    this.core.road.update({ conflict: null, permission: null, notice: null, autoSavePhase: autoSaveOn ? 'idle' : 'off' });
+    this.core.dispatch({ type: 'switch-document', documentId: conflict.documentId, phase: 'clean' });
+  }
+
+  async saveCopy(): Promise<void> {
+    const conflict = this.current();
+    if (!conflict || !(await this.protect('conflict-save-copy', `${DRAFT_NOT_PROTECTED}，未保存副本`))) return;
+    const extension = extensionOf(conflict.path);
+    const filters = extension ? [{ name: extension.toUpperCase(), extensions: [extension] }] : [];
+    const target = await this.core.files.chooseSavePath(baseName(conflict.path), filters).catch(() => null);
+    if (!target || !this.stillOn(conflict)) return;
+    try {
+      await this.core.files.writeTextFile(target, localText(this.core.shell.get(), conflict.kind));
+      this.core.road.update({ notice: null });
+    } catch (error) {
+      this.fail(error);
+    }
+  }
+
+  // Allowed once, and only for the exact disk version the user saw.
+  async overwrite(): Promise<void> {
+    const conflict = this.current();
+    if (!conflict) return;
+    this.core.road.update({
+      permission: {
+        conflictId: conflict.conflictId,
+        documentId: conflict.documentId,
+        path: conflict.path,
+        observedFingerprint: conflict.observedFingerprint,
+        expectedContent: conflict.observedContent,
+        issuedDraftRevision: conflict.draftRevision,
+      },
+    });
+    await this.pipeline.save();
+  }
+}

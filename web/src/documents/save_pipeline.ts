@@ -1,0 +1,221 @@
+import { errorText } from './document_context';
+import { deleteDraft, type TextDraftKind } from './drafts';
+import { textFingerprint } from './fingerprints';
+import { TEXT_VIEW_KINDS, isReadOnlyText } from './opened_document';
+import { failureText, type SaveConflict, type SaveCore } from './save_pipeline_context';
+import type { SavePhase } from './save_state';
+import type { ShellState } from './shell_state';
+import { storeAutoSaveSwitch, autoSaveSwitch } from './source_auto_save_switch';
+import { defaultDocumentName, type UntitledDraftStore } from './untitled';
+
+export const DRAFT_NOT_PROTECTED = '本地草稿尚未保护';
+export const WRITE_NOT_VERIFIED = '源文件写后校验失败';
+
+interface SaveToken {
+  documentId: string;
+  operationId: number;
+  previousPhase: SavePhase;
+}
+
+// The text a save of this kind writes: the HTML source, else the editor text.
+export function localText(state: ShellState, kind: TextDraftKind): string {
+  return kind === 'html-source' ? (state.htmlSource ?? '') : state.editorText;
+}
+
+// The draft kind of the open document when it is saved as text; null for every other document.
+export function textSaveKind(state: ShellState): TextDraftKind | null {
+  const { document } = state;
+  if (!document || isReadOnlyText(document)) return null;
+  if (TEXT_VIEW_KINDS.has(document.kind)) return document.kind as TextDraftKind;
+  if (document.kind === 'html' && state.htmlSource !== null) return 'html-source';
+  return null;
+}
+
+export interface UntitledSaving {
+  store: UntitledDraftStore;
+  // The untitled id on screen; remembered as deleted once it is saved.
+  forget(id: string): void;
+  recordOpened(path: string): void;
+  documentIdOf(path: string): string;
+}
+
+// The explicit save: the edits are protected as a draft first, the file on disk must be
+// the version they are based on, and the native safe write keeps a snapshot of the old file.
+export class SavePipeline {
+  private operations = 0;
+
+  constructor(
+    private readonly core: SaveCore,
+    private readonly untitled: UntitledSaving,
+  ) {}
+
+  private shell(): ShellState {
+    return this.core.shell.get();
+  }
+
+  private begin(): SaveToken {
+    const { save } = this.core.road.get();
+    const token = { documentId: save.documentId, operationId: ++this.operations, previousPhase: save.phase };
+    this.core.dispatch({ type: 'save-start', documentId: token.documentId, operationId: token.operationId });
+    this.core.road.update({ notice: null });
+    return token;
+  }
+
+  private finish(token: SaveToken, ok: boolean, savedDocumentId?: string): boolean {
+    const { documentId, operationId } = token;
+    if (ok) this.core.dispatch({ type: 'save-success', documentId, operationId, ...(savedDocumentId ? { savedDocumentId } : {}) });
+    else this.core.dispatch({ type: 'save-failure', documentId, operationId });
+    return ok;
+  }
+
+  private stillFor(token: SaveToken): boolean {
+    return this.core.road.get().save.documentId === token.documentId;
+  }
+
+  // Nothing was edited while writing.
+  private savedRevision(token: SaveToken): boolean {
+    const { save } = this.core.road.get();
+    return save.documentId === token.documentId && save.operationId === token.operationId && save.revision === save.savingRevision;
+  }
+
+  async save(): Promise<boolean> {
+    const state = this.shell();
+    if (!state.document) return this.saveNew();
+    if (isReadOnlyText(state.document)) {
+      this.core.log('save BLOCKED: non-UTF-8 source');
+      return false;
+    }
+    const kind = textSaveKind(state);
+    return kind ? this.saveText(kind) : false;
+  }
+
+  private async saveText(kind: TextDraftKind): Promise<boolean> {
+    const { path } = this.shell().document!;
+    const token = this.begin();
+    try {
+      if (!(await this.core.flushDraft('explicit-save'))) throw new Error(DRAFT_NOT_PROTECTED);
+      const content = localText(this.shell(), kind);
+      const disk = await this.verifyDiskBeforeSave(path, token.documentId, kind);
+      if (disk === null || !this.stillFor(token)) return this.finish(token, false);
+      if (!(await this.safeWriteText({ path, documentId: token.documentId, kind, content, expectedContent: disk }))) {
+        return this.finish(token, false);
+      }
+      this.core.road.update({ conflict: null, permission: null });
+      if (!this.stillFor(token)) return this.finish(token, true);
+      this.written(kind, content);
+      // A draft that protects text typed during the write stays.
+      if (this.savedRevision(token)) {
+        await deleteDraft(path, kind, this.core.drafts);
+      }
+      const { autoSaveOn, autoSavePhase } = this.core.road.get();
+      if (kind !== 'markdown') this.core.road.update({ autoSavePhase: autoSaveOn ? 'saved' : 'off' });
+      else this.core.road.update({ autoSavePhase });
+      return this.finish(token, true);
+    } catch (error) {
+      this.core.log(`save FAILED: ${kind} ::`, errorText(error));
+      if (this.stillFor(token)) this.core.road.update({ notice: failureText(this.core.t, errorText(error)) });
+      return this.finish(token, false);
+    }
+  }
+
+  // The file now holds `content`: it is the new base, and the revision's fingerprint follows
+  // so that a later refresh does not take the user's own save for another program's change.
+  written(kind: TextDraftKind, content: string): void {
+    this.core.shell.update((state) => ({
+      baseText: content,
+      ...(kind === 'html-source' ? {} : { savedText: content }),
+      ...(kind === 'html-source' && state.htmlSource === content ? { htmlSourceChanged: false } : {}),
+      document: state.document && { ...state.document, revision: { ...state.document.revision, fingerprint: textFingerprint(content) } },
+    }));
+  }
+
+  // The disk text when the save may go on; null once a conflict has been raised instead.
+  async verifyDiskBeforeSave(path: string, documentId: string, kind: TextDraftKind): Promise<string | null> {
+    const { permission, save } = this.core.road.get();
+    this.core.road.update({ permission: null });
+    const valid = permission?.documentId === documentId && permission.path === path && permission.issuedDraftRevision === save.revision;
+    const disk = await this.core.files.readTextFile(path);
+    if (valid) {
+      if (textFingerprint(disk) === permission.observedFingerprint && disk === permission.expectedContent) return disk;
+    } else if (disk === this.shell().baseText) {
+      this.core.road.update({ conflict: null });
+      return disk;
+    }
+    this.raiseConflict({ documentId, path, kind, diskText: disk });
+    return null;
+  }
+
+  // True when written, false when a conflict was raised; throws when the write failed or
+  // could not be verified.
+  async safeWriteText(write: { path: string; documentId: string; kind: TextDraftKind; content: string; expectedContent: string }): Promise<boolean> {
+    const { files } = this.core;
+    const result = await files.safeWriteTextFile(write.path, write.content, write.expectedContent);
+    if (result.outcome === 'conflict') {
+      const disk = await files.readTextFile(write.path);
+      this.raiseConflict({ documentId: write.documentId, path: write.path, kind: write.kind, diskText: disk });
+      return false;
+    }
+    if (result.durabilityWarning !== null && (await files.readTextFile(write.path)) !== write.content) {
+      throw new Error(WRITE_NOT_VERIFIED);
+    }
+    return true;
+  }
+
+  raiseConflict(raise: { documentId: string; path: string; kind: TextDraftKind; diskText: string }): SaveConflict {
+    const draftRevision = this.core.road.get().save.revision;
+    const observedFingerprint = textFingerprint(raise.diskText);
+    const conflict: SaveConflict = {
+      documentId: raise.documentId,
+      path: raise.path,
+      kind: raise.kind,
+      observedContent: raise.diskText,
+      observedFingerprint,
+      draftRevision,
+      conflictId: `${raise.documentId}:${draftRevision}:${observedFingerprint}`,
+      keptLocal: false,
+    };
+    this.core.road.update({ conflict, autoSavePhase: 'paused' });
+    return conflict;
+  }
+
+  // A new document becomes a Markdown file at a path the user chooses.
+  private async saveNew(): Promise<boolean> {
+    const text = this.shell().editorText;
+    const path = await this.core.files
+      .chooseSavePath(defaultDocumentName(text, this.core.t('untitledDoc')), [{ name: 'Markdown', extensions: ['md'] }])
+      .catch(() => null);
+    if (!path) return false;
+    const token = this.begin();
+    try {
+      await this.core.files.writeTextFile(path, text);
+      if (!this.stillFor(token)) return this.finish(token, false);
+      const id = token.documentId.slice('new:'.length);
+      this.untitled.forget(id);
+      void this.untitled.store.delete(id);
+      await deleteDraft(path, 'markdown', this.core.drafts);
+      const documentId = this.untitled.documentIdOf(path);
+      this.core.shell.update({
+        document: {
+          path,
+          kind: 'markdown',
+          content: text,
+          encoding: 'UTF-8',
+          revision: { documentId, fingerprint: textFingerprint(text), generation: 1, requestId: `save:${token.operationId}` },
+        },
+        savedText: text,
+        baseText: text,
+        recoveryOffer: null,
+      });
+      this.core.road.update({ conflict: null, permission: null });
+      const on = autoSaveSwitch(path, 'tiru-created');
+      if (!storeAutoSaveSwitch(path, on)) this.core.road.update({ autoSaveOn: true, autoSavePhase: 'idle' });
+      else this.core.road.update({ autoSaveOn: on, autoSavePhase: on ? 'idle' : 'off' });
+      this.untitled.recordOpened(path);
+      return this.finish(token, true, documentId);
+    } catch (error) {
+      this.core.log('save FAILED: markdown ::', errorText(error));
+      if (this.stillFor(token)) this.core.road.update({ notice: failureText(this.core.t, errorText(error)) });
+      return this.finish(token, false);
+    }
+  }
+}

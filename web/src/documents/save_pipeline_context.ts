@@ -1,0 +1,70 @@
+import type { SafeWriteTextResult } from '../bridge/commands/records';
+import type { DialogFilter } from '../bridge/plugins';
+import type { Lookup } from '../i18n/translate';
+import type { DraftStorage, TextDraftKind } from './drafts';
+import type { DraftFlushReason } from './save_road';
+import type { DocumentSaveState, DraftProtectionPhase, SaveStateEvent } from './save_state';
+import type { ShellState } from './shell_state';
+import type { Store } from './store';
+
+// The native calls the save road makes.
+export interface SaveFiles {
+  readTextFile(path: string): Promise<string>;
+  writeTextFile(path: string, content: string): Promise<unknown>;
+  safeWriteTextFile(path: string, content: string, expectedContent: string): Promise<SafeWriteTextResult>;
+  // The system's save dialog; null when cancelled.
+  chooseSavePath(defaultName: string, filters: DialogFilter[]): Promise<string | null>;
+}
+
+export type SourceAutoSavePhase = 'off' | 'idle' | 'saving' | 'saved' | 'warning' | 'paused' | 'failed';
+
+// A file changed by another program while its edits were not saved.
+export interface SaveConflict {
+  documentId: string;
+  path: string;
+  kind: TextDraftKind;
+  observedContent: string;
+  observedFingerprint: string;
+  draftRevision: number;
+  conflictId: string;
+  keptLocal: boolean;
+}
+
+// Lets one save overwrite exactly the disk version the user saw.
+export interface OverwritePermission {
+  conflictId: string;
+  documentId: string;
+  path: string;
+  observedFingerprint: string;
+  expectedContent: string;
+  issuedDraftRevision: number;
+}
+
+// What the save road shows: save state, draft protection, conflict, auto-save and its notice.
+export interface SaveRoadState {
+  save: DocumentSaveState;
+  protection: DraftProtectionPhase;
+  conflict: SaveConflict | null;
+  permission: OverwritePermission | null;
+  autoSaveOn: boolean;
+  autoSavePhase: SourceAutoSavePhase;
+  // A failure of a save or a conflict action, shown above the document without hiding it.
+  notice: string | null;
+}
+
+// What the parts of the save road share.
+export interface SaveCore {
+  shell: Store<ShellState>;
+  road: Store<SaveRoadState>;
+  files: SaveFiles;
+  drafts: DraftStorage;
+  t: Lookup;
+  log(...values: unknown[]): void;
+  dispatch(event: SaveStateEvent): void;
+  flushDraft(reason: DraftFlushReason): Promise<boolean>;
+}
+
+// "保存失败", a full-width colon and the detail.
+export function failureText(t: Lookup, detail: string): string {
+  return `${t('saveStateFailed')}：${detail}`;
+}

@@ -1,0 +1,283 @@
+import { draftIdentity, draftableState, type DraftableState } from './draftable_state';
+import { DraftFlushLoop } from './draft_flush';
+import { deleteDraft, draftRecord, loadDraft, parseDraftIdentity, storeDraftDb, storeDraftLocal, type DraftStorage, type TextDraftKind } from './drafts';
+import { textFingerprint } from './fingerprints';
+import type { Lookup } from '../i18n/translate';
+import { ConflictActions } from './save_conflict';
+import { SavePipeline } from './save_pipeline';
+import { type SaveCore, type SaveFiles, type SaveRoadState } from './save_pipeline_context';
+import type { DraftFlushReason, SaveRoad } from './save_road';
+import { newSaveState, reduceSaveState, type DraftProtectionPhase, type SaveStateEvent } from './save_state';
+import type { ShellState } from './shell_state';
+import { SourceAutoSave } from './source_auto_save';
+import { autoSaveSwitch, storeAutoSaveSwitch } from './source_auto_save_switch';
+import { Store } from './store';
+import { newUntitledId, untitledDocumentId, UntitledDraftStore } from './untitled';
+
+export interface SaveRoadDeps {
+  shell: Store<ShellState>;
+  files: SaveFiles;
+  drafts: DraftStorage;
+  t: Lookup;
+  // A text of the interface language that has no dictionary key.
+  text(chinese: string, english: string): string;
+  log(...values: unknown[]): void;
+  recordOpened(path: string): void;
+  documentIdOf(path: string): string;
+  now?: () => number;
+}
+
+// The save road with what the page shows of it and the actions of its bars and switches.
+export interface LiveSaveRoad extends SaveRoad {
+  state: Store<SaveRoadState>;
+  conflicts: ConflictActions;
+  keepRecoveredDraft(): void;
+  discardRecoveredDraft(): Promise<void>;
+  setAutoSave(on: boolean): void;
+  retryAutoSave(): void;
+  // Restores the untitled drafts, then lets the flush loop run.
+  start(): Promise<void>;
+  dispose(): void;
+}
+
+const TEXT_FILE_KINDS: ReadonlySet<string> = new Set(['markdown', 'text', 'react']);
+
+export function createSaveRoad(deps: SaveRoadDeps): LiveSaveRoad {
+  const now = deps.now ?? Date.now;
+  const { shell } = deps;
+  let untitledId = newUntitledId(now());
+  const road = new Store<SaveRoadState>({
+    save: newSaveState(untitledDocumentId(untitledId)),
+    protection: 'idle',
+    conflict: null,
+    permission: null,
+    autoSaveOn: false,
+    autoSavePhase: 'off',
+    notice: null,
+  });
+  const untitledStore = new UntitledDraftStore(deps.drafts);
+  const deletedUntitled = new Set<string>();
+  let lastStoredUntitled: { id: string; content: string } | null = null;
+  let lastProtected: { identity: string; revision: number } | null = null;
+  let started = false;
+  let editedSinceStart = false;
+  const lifecycle: Array<() => void> = [];
+
+  const dispatch = (event: SaveStateEvent) => road.update((state) => ({ save: reduceSaveState(state.save, event) }));
+  const setProtection = (protection: DraftProtectionPhase) => road.update({ protection });
+  const draftable = (): DraftableState | null =>
+    draftableState(shell.get(), untitledDocumentId(untitledId), road.get().save.revision);
+
+  async function storeDraft(state: DraftableState): Promise<{ local: boolean; db: Promise<boolean> }> {
+    if (state.kind !== 'new') {
+      const record = draftRecord(state.kind, state.path!, state.baseContent, state.content, now(), state.revision);
+      return { local: storeDraftLocal(record, deps.drafts.local), db: storeDraftDb(record, deps.drafts) };
+    }
+    const id = state.identity.slice('new:'.length);
+    if (deletedUntitled.has(id) || (lastStoredUntitled?.id === id && lastStoredUntitled.content === state.content)) {
+      return { local: true, db: Promise.resolve(true) };
+    }
+    const time = now();
+    const createdAt = untitledStore.createdAt(id) ?? time;
+    const local = untitledStore.storeLocal(id, state.content, time);
+    const db = await untitledStore.storeDb({ version: 3, id, content: state.content, createdAt, updatedAt: time });
+    if ((local || db) && !deletedUntitled.has(id)) lastStoredUntitled = { id, content: state.content };
+    return { local: local || db, db: Promise.resolve(db) };
+  }
+
+  async function flushDraft(_reason: DraftFlushReason): Promise<boolean> {
+    const state = draftable();
+    if (!state) return true;
+    setProtection('pending');
+    const mark = (ok: boolean) => {
+      if (ok) lastProtected = { identity: state.identity, revision: state.revision };
+      const current = draftable();
+      if (current?.identity !== state.identity || current.revision !== state.revision) return;
+      setProtection(ok ? 'protected' : 'failed');
+      if (ok) dispatch({ type: 'draft-protected', documentId: road.get().save.documentId, revision: state.revision });
+    };
+    const { local, db } = await storeDraft(state);
+    if (local) mark(true);
+    const ok = local || (await db);
+    if (!local) mark(ok);
+    return ok;
+  }
+
+  const core: SaveCore = { shell, road, files: deps.files, drafts: deps.drafts, t: deps.t, log: deps.log, dispatch, flushDraft };
+  const pipeline = new SavePipeline(core, {
+    store: untitledStore,
+    forget: (id) => deletedUntitled.add(id),
+    recordOpened: deps.recordOpened,
+    documentIdOf: deps.documentIdOf,
+  });
+  const conflicts = new ConflictActions(core, pipeline);
+  const autoSave = new SourceAutoSave(core, pipeline);
+  const loop = new DraftFlushLoop({ draftable, flush: flushDraft, setPhase: setProtection, now });
+
+  // Every change of either store: the flush loop follows the draftable state, auto-save
+  // follows the texts, the switch and the conflict.
+  let draftKey: unknown[] = [];
+  let autoSaveKey: unknown[] = [];
+  let htmlSourceOn = false;
+  const changed = (next: unknown[], previous: unknown[]) => next.some((value, i) => value !== previous[i]);
+  function sync(): void {
+    const state = shell.get();
+    const current = draftable();
+    const nextDraftKey = [current?.identity, current?.content, current?.revision];
+    if (started && changed(nextDraftKey, draftKey)) {
+      draftKey = nextDraftKey;
+      loop.changed();
+    }
+    const sourceOn = state.document?.kind === 'html' && state.htmlSource !== null;
+    if (sourceOn !== htmlSourceOn) {
+      htmlSourceOn = sourceOn;
+      const on = sourceOn && autoSaveSwitch(state.document!.path, 'external');
+      road.update({ autoSaveOn: on, autoSavePhase: on ? 'idle' : 'off' });
+    }
+    const { autoSaveOn, conflict } = road.get();
+    const nextAutoSaveKey = [state.document?.path, state.editorText, state.savedText, state.htmlSource, state.htmlSourceChanged, autoSaveOn, conflict];
+    if (changed(nextAutoSaveKey, autoSaveKey)) {
+      autoSaveKey = nextAutoSaveKey;
+      autoSave.rearm();
+    }
+  }
+
+  const kindOfFile = (state: ShellState): TextDraftKind | null => {
+    const kind = state.document?.kind;
+    if (!kind) return null;
+    if (kind === 'html') return 'html-source';
+    return TEXT_FILE_KINDS.has(kind) ? (kind as TextDraftKind) : null;
+  };
+
+  async function showUntitledDraft(id: string, content: string): Promise<void> {
+    untitledId = id;
+    lastStoredUntitled = { id, content };
+    shell.update({ editorText: content });
+    dispatch({ type: 'switch-document', documentId: untitledDocumentId(id), phase: 'clean' });
+    dispatch({ type: 'restore-draft', documentId: untitledDocumentId(id) });
+    lastProtected = { identity: untitledDocumentId(id), revision: road.get().save.revision };
+    setProtection('protected');
+  }
+
+  return {
+    state: road,
+    conflicts,
+    flushDraft,
+    isProtected: (state) => lastProtected?.identity === state.identity && lastProtected.revision === state.revision,
+    editRevision: () => road.get().save.revision,
+    untitledDocumentId: () => untitledDocumentId(untitledId),
+    async loadTextDraft(identity) {
+      const parsed = parseDraftIdentity(identity);
+      return parsed ? loadDraft(parsed.path, parsed.kind, deps.drafts) : null;
+    },
+    async deleteTextDraft(identity) {
+      const parsed = parseDraftIdentity(identity);
+      if (parsed) await deleteDraft(parsed.path, parsed.kind, deps.drafts);
+    },
+    documentSwitched(change) {
+      road.update({ conflict: null, permission: null, notice: null });
+      if (change.to === 'untitled') {
+        untitledId = newUntitledId(now());
+        dispatch({ type: 'switch-document', documentId: untitledDocumentId(untitledId) });
+        road.update({ protection: 'idle', autoSaveOn: false, autoSavePhase: 'off' });
+        return;
+      }
+      dispatch({ type: 'switch-document', documentId: change.documentId, phase: change.phase });
+      const draftKind = change.kind === 'html' ? 'html-source' : TEXT_FILE_KINDS.has(change.kind) ? (change.kind as TextDraftKind) : null;
+      if (change.phase === 'draft-protected' && draftKind) lastProtected = { identity: draftIdentity(draftKind, change.path), revision: 0 };
+      const on = !change.readOnly && TEXT_FILE_KINDS.has(change.kind) && autoSaveSwitch(change.path, 'external');
+      htmlSourceOn = false;
+      road.update({ protection: change.phase === 'draft-protected' ? 'protected' : 'idle', autoSaveOn: on, autoSavePhase: on ? 'idle' : 'off' });
+    },
+    edited() {
+      editedSinceStart = true;
+      dispatch({ type: 'edit', documentId: road.get().save.documentId });
+    },
+    save: () => pipeline.save(),
+    raiseConflict(conflict) {
+      if (conflict.documentId === road.get().save.documentId) pipeline.raiseConflict(conflict);
+    },
+    keepRecoveredDraft() {
+      const state = shell.get();
+      const offer = state.recoveryOffer;
+      if (!offer) return;
+      if (state.document?.kind === 'html') {
+        shell.update({ recoveryOffer: null, htmlSource: offer.draftContent, htmlSourceChanged: true });
+      } else {
+        shell.update({ recoveryOffer: null });
+      }
+    },
+    async discardRecoveredDraft() {
+      const state = shell.get();
+      const { document, recoveryOffer: offer } = state;
+      const kind = kindOfFile(state);
+      if (!document || !offer || !kind || road.get().save.documentId !== document.revision.documentId) return;
+      const text = offer.fileText;
+      shell.update({
+        ...(kind === 'html-source' ? { htmlSource: null, htmlSourceChanged: false } : { editorText: text }),
+        savedText: text,
+        baseText: text,
+        recoveryOffer: null,
+        document: {
+          ...document,
+          revision: {
+            ...document.revision,
+            fingerprint: textFingerprint(text),
+            generation: document.revision.generation + 1,
+            requestId: `draft-discard:${document.path}`,
+          },
+        },
+      });
+      const { autoSaveOn } = road.get();
+      road.update({ conflict: null, permission: null, ...(kind === 'html-source' ? {} : { autoSavePhase: autoSaveOn ? 'idle' : 'off' }) });
+      dispatch({ type: 'switch-document', documentId: document.revision.documentId, phase: 'clean' });
+      await deleteDraft(document.path, kind, deps.drafts);
+    },
+    setAutoSave(on) {
+      const path = shell.get().document?.path;
+      if (!path) return;
+      const remembered = storeAutoSaveSwitch(path, on);
+      road.update({
+        autoSaveOn: on,
+        autoSavePhase: on ? 'idle' : 'off',
+        notice: remembered
+          ? null
+          : deps.text('自动保存已在本次会话生效，但未能记住这个文件的偏好。', 'Auto-save changed for this session, but the per-file preference could not be remembered.'),
+      });
+      if (!on) shell.update({ autoSavedRevision: null });
+    },
+    retryAutoSave() {
+      road.update({ autoSavePhase: 'idle' });
+      autoSaveKey = [];
+      sync();
+    },
+    async start() {
+      lifecycle.push(shell.subscribe(sync), road.subscribe(sync));
+      const [first] = untitledStore.listLocal();
+      if (first && !shell.get().document) await showUntitledDraft(first.id, first.content);
+      const [newest] = await untitledStore.listAll();
+      const state = shell.get();
+      if (newest && !state.document && !editedSinceStart && newest.content !== state.editorText && newest.id !== untitledId) {
+        await showUntitledDraft(newest.id, newest.content);
+      }
+      started = true;
+      sync();
+      if (typeof window === 'undefined') return;
+      const onBlur = () => void flushDraft('blur');
+      const onVisibility = () => {
+        if (document.visibilityState === 'hidden') void flushDraft('visibility-hidden');
+      };
+      window.addEventListener('blur', onBlur);
+      document.addEventListener('visibilitychange', onVisibility);
+      lifecycle.push(
+        () => window.removeEventListener('blur', onBlur),
+        () => document.removeEventListener('visibilitychange', onVisibility),
+      );
+    },
+    dispose() {
+      for (const remove of lifecycle.splice(0)) remove();
+      loop.dispose();
+      autoSave.dispose();
+    },
+  };
+}
