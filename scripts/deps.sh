@@ -13,7 +13,7 @@ packages=(
   libtesseract-dev tesseract-ocr tesseract-ocr-eng tesseract-ocr-chi-sim
   libocct-data-exchange-dev libtbb-dev
   libheif-examples ffmpeg imagemagick fonts-dejavu-core
-  xvfb xauth dbus dbus-x11 webkit2gtk-driver xdotool fonts-noto-cjk
+  xvfb xauth dbus dbus-x11 webkit2gtk-driver xdotool x11-utils fonts-noto-cjk
   gstreamer1.0-plugins-good gstreamer1.0-tools
   chromium nodejs npm
 )

@@ -20,6 +20,8 @@ export interface ProgramDirs {
   home: string;
   tiruHome: string;
   openedUrls: string;
+  // The test program writes its exit code here when it ends.
+  exitCodeFile: string;
   pidFile: string;
   startFile: string;
   env: Record<string, string>;
@@ -65,6 +67,7 @@ function freshDirs(): ProgramDirs {
     XDG_RUNTIME_DIR: dir('xdg-runtime'),
     TIRU_HOME: tiruHome,
     TIRU_E2E_OPENED_URLS: join(root, 'opened-urls.txt'),
+    TIRU_E2E_EXIT_CODE: join(root, 'exit-code.txt'),
     DBUS_SESSION_BUS_ADDRESS: `unix:path=${join(root, 'bus')}`,
     NO_AT_BRIDGE: '1',
   };
@@ -73,6 +76,7 @@ function freshDirs(): ProgramDirs {
     home,
     tiruHome,
     openedUrls: env.TIRU_E2E_OPENED_URLS!,
+    exitCodeFile: env.TIRU_E2E_EXIT_CODE!,
     pidFile: join(root, 'program.pid'),
     startFile: join(root, 'started-ns'),
     env,

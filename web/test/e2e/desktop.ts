@@ -1,0 +1,68 @@
+import { execFileSync } from 'node:child_process';
+import { existsSync, readFileSync } from 'node:fs';
+import type { RunningProgram } from './program.ts';
+
+// The X windows that the program shows, as xdotool ids.
+export function visibleWindows(pid: number): string[] {
+  try {
+    return execFileSync('xdotool', ['search', '--onlyvisible', '--pid', String(pid)], { encoding: 'utf8' })
+      .trim()
+      .split('\n')
+      .filter(Boolean);
+  } catch {
+    return []; // xdotool answers 1 when nothing matches
+  }
+}
+
+export function windowName(id: string): string {
+  return execFileSync('xdotool', ['getwindowname', id], { encoding: 'utf8' }).replace(/\n$/, '');
+}
+
+// The program's visible window with this title.
+export function windowNamed(pid: number, name: string): string {
+  const found = visibleWindows(pid).filter((id) => windowName(id) === name);
+  if (found.length !== 1) throw new Error(`${found.length} windows named "${name}"`);
+  return found[0]!;
+}
+
+// Key presses through the X server, which GTK's accelerators see (WebDriver's keys reach only the page).
+export function pressKeys(windowId: string, ...keys: string[]): void {
+  execFileSync('xdotool', ['windowfocus', '--sync', windowId]);
+  execFileSync('xdotool', ['key', '--delay', '50', ...keys]);
+}
+
+export function typeText(windowId: string, text: string): void {
+  execFileSync('xdotool', ['windowfocus', '--sync', windowId]);
+  execFileSync('xdotool', ['type', '--delay', '20', text]);
+}
+
+export function clickAt(x: number, y: number): void {
+  execFileSync('xdotool', ['mousemove', '--sync', String(x), String(y), 'click', '1']);
+}
+
+export function hasEnded(pid: number): boolean {
+  return !existsSync(`/proc/${pid}`) || readFileSync(`/proc/${pid}/stat`, 'utf8').includes(') Z');
+}
+
+export const sleep = (ms: number) => new Promise((settle) => setTimeout(settle, ms));
+
+export async function waitUntil(check: () => boolean | Promise<boolean>, what: string, timeoutMs = 10_000): Promise<void> {
+  const deadline = Date.now() + timeoutMs;
+  while (!(await check())) {
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    await sleep(50);
+  }
+}
+
+// Waits for the program to end; answers the exit code that it wrote down.
+export async function exitCodeOf(program: RunningProgram, timeoutMs = 10_000): Promise<number> {
+  const pid = program.pid();
+  await waitUntil(() => hasEnded(pid), 'the program to end', timeoutMs);
+  await waitUntil(() => existsSync(program.dirs.exitCodeFile), 'the exit code', 2_000);
+  return Number(readFileSync(program.dirs.exitCodeFile, 'utf8').trim());
+}
+
+// The whole X screen as PNG: native menus are outside what WebDriver's screenshots show.
+export function screenshotScreen(file: string): void {
+  execFileSync('import', ['-window', 'root', file]);
+}
