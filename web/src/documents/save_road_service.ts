@@ -134,8 +134,8 @@ export function createSaveRoad(deps: SaveRoadDeps): LiveSaveRoad {
       const on = sourceOn && autoSaveSwitch(state.document!.path, 'external');
       road.update({ autoSaveOn: on, autoSavePhase: on ? 'idle' : 'off' });
     }
-    const { autoSaveOn, conflict } = road.get();
-    const nextAutoSaveKey = [state.document?.path, state.editorText, state.savedText, state.htmlSource, state.htmlSourceChanged, autoSaveOn, conflict];
+    const { autoSaveOn, conflict, save } = road.get();
+    const nextAutoSaveKey = [state.document?.path, state.editorText, state.savedText, state.htmlSource, state.htmlSourceChanged, autoSaveOn, conflict, save.revision];
     if (changed(nextAutoSaveKey, autoSaveKey)) {
       autoSaveKey = nextAutoSaveKey;
       autoSave.rearm();
