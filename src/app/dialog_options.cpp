@@ -12,13 +12,13 @@ std::string bad_option(std::string_view key, std::string_view expected) {
 }
 
 // An optional member: absent or null leaves `out` as it is.
-template <typename T>
-std::expected<void, std::string> read_member(const Json& object, const char* key, T& out, bool (Json::*is)() const,
-                                             std::string_view expected) {
+template <typename V>
+std::expected<void, std::string> read_member(const Json& object, const char* key, std::optional<V>& out,
+                                             bool (Json::*is)() const, std::string_view expected) {
   auto it = object.find(key);
   if (it == object.end() || it->is_null()) return {};
   if (!((*it).*is)()) return std::unexpected(bad_option(key, expected));
-  out = it->get<typename std::remove_cvref_t<decltype(out)>::value_type>();
+  out = it->get<V>();
   return {};
 }
 

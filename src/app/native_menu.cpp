@@ -1,12 +1,17 @@
 #include "app/native_menu.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace tiru {
 namespace {
 
 using Entries = std::vector<MenuEntry>;
+
+// The ids of the items that set_menu_labels relabels, in its order.
+constexpr std::array<std::string_view, 8> kRelabelledItems = {
+    "new", "open", "save", "save_as", "close", "check_update", "toggle_edit", "toggle_source"};
 
 std::vector<MenuEntry> file_items() {
   return {MenuEntry::item("new", "New", "CmdOrCtrl+N"), MenuEntry::item("open", "Open\u2026", "CmdOrCtrl+O"),

@@ -1,6 +1,5 @@
 #pragma once
 // The program's own menu items on top of the framework's standard menu, and their relabelling.
-#include <array>
 #include <string_view>
 
 #include "app/app_menu_items.h"
@@ -11,10 +10,6 @@ namespace tiru {
 
 // The id of the item that replaces the system's Quit item and starts the quit handshake.
 inline constexpr std::string_view kQuitItem = "quit_app";
-
-// The ids of the items that set_menu_labels relabels, in its order.
-inline constexpr std::array<std::string_view, 8> kRelabelledItems = {
-    "new", "open", "save", "save_as", "close", "check_update", "toggle_edit", "toggle_source"};
 
 // Adds the file, update, view and quit items to `standard`.
 AppMenuItems build_menu(Menu standard);
