@@ -25,14 +25,6 @@ std::size_t pool_threads() { return std::clamp<std::size_t>(std::thread::hardwar
 
 }  // namespace
 
-void launch_with_system_opener(const std::string& uri) {
-  GError* error = nullptr;
-  if (!g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error)) {
-    std::cerr << "[tiru] no program opens " << uri << ": " << error->message << '\n';
-    g_error_free(error);
-  }
-}
-
 Shell::Shell(ShellOptions options) : options_(std::move(options)), pool_(pool_threads()) {}
 
 Shell::~Shell() {

@@ -26,14 +26,9 @@
 
 namespace tiru {
 
-// Hands a URL to the system's opener (browser, mail program).
-using Launcher = std::function<void(const std::string& uri)>;
-void launch_with_system_opener(const std::string& uri);
-
 // What differs between the shipped program and its test-only variants.
 struct ShellOptions {
   std::vector<CommandRow> extra_rows;
-  Launcher launcher = launch_with_system_opener;
 };
 
 // One window of the interface: a GTK window holding one web view.

@@ -1,6 +1,9 @@
 // Navigation: the top frame never leaves our origin; links to the web and mail go to the
 // system's opener; new windows are refused.
+#include <iostream>
+
 #include "app/navigation_rule.h"
+#include "app/system_launcher.h"
 #include "shell/shell.h"
 
 namespace tiru {
@@ -30,7 +33,8 @@ gboolean Shell::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
       break;
     case NavigationVerdict::open_externally:
       webkit_policy_decision_ignore(decision);
-      self->options_.launcher(uri);
+      if (auto opened = system_launcher().open_uri(uri); !opened)
+        std::cerr << "[tiru] no program opens " << uri << ": " << opened.error() << '\n';
       break;
     case NavigationVerdict::drop:
       webkit_policy_decision_ignore(decision);

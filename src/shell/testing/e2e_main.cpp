@@ -7,7 +7,7 @@
 int main(int argc, char** argv) {
   tiru::e2e::RecordingLauncher launcher;
   tiru::ScopedSystemLauncher recording(launcher);
-  int code = tiru::run(argc, argv, {tiru::e2e::e2e_command_rows(), tiru::e2e::record_opened_url});
+  int code = tiru::run(argc, argv, {tiru::e2e::e2e_command_rows()});
   tiru::e2e::record_exit_code(code);
   return code;
 }
