@@ -16,6 +16,7 @@
 #include "core/sys_io.h"
 #include "core/utf8.h"
 #include "files/create_dir_all.h"
+#include "files/dir_reader.h"
 #include "files/data_folder.h"
 #include "files/whole_file.h"
 
@@ -40,21 +41,16 @@ namespace {
 
 // Best effort: any problem skips the entry, or the whole pruning when the folder cannot be listed.
 void prune_old_shots(const std::string& folder, std::uint64_t now_secs) {
-  SysFd fd(sys().open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
-  if (!fd) return;
-  DIR* dir = sys().fdopendir(fd.get());
-  if (!dir) return;
-  fd.release();  // the listing owns the descriptor now
-  while (const dirent* entry = sys().readdir(dir)) {
+  auto reader = DirReader::open(folder, false);
+  if (!reader) return;
+  while (const dirent* entry = reader->next()) {
     if (!utf8_lossy(entry->d_name).starts_with("shot-")) continue;
-    const std::string path = join_path(folder, entry->d_name);
-    struct stat status;
-    if (sys().lstat(path.c_str(), &status) != 0 || status.st_mtim.tv_sec < 0) continue;
-    const auto modified = static_cast<std::uint64_t>(status.st_mtim.tv_sec);
+    struct statx status;
+    if (!reader->status(entry->d_name, status) || status.stx_mtime.tv_sec < 0) continue;
+    const auto modified = static_cast<std::uint64_t>(status.stx_mtime.tv_sec);
     const std::uint64_t age = now_secs > modified ? now_secs - modified : 0;
-    if (age > chat_images::retention_secs) (void)sys().unlink(path.c_str());
+    if (age > chat_images::retention_secs) (void)sys().unlink(join_path(folder, entry->d_name).c_str());
   }
-  sys().closedir(dir);
 }
 
 }  // namespace
