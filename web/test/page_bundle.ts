@@ -20,5 +20,6 @@ export async function bundleForPage(entry: string, globalName: string): Promise<
   const outputs = (Array.isArray(result) ? result : [result]) as Rolldown.RolldownOutput[];
   const chunk = outputs[0]!.output.find((item) => item.type === 'chunk');
   if (!chunk) throw new Error(`bundling ${entry} produced no script`);
-  return chunk.code;
+  // Scripts run by a web driver are function bodies: the global is set explicitly.
+  return `${chunk.code}\nwindow.${globalName} = ${globalName};\n`;
 }

@@ -98,10 +98,11 @@ test('a selection in a narrow table cell takes the nearest ancestor of at least 
   const page = await pageWith(`<div id="root"><section id="area" style="width:400px;height:200px">
     <table style="border-collapse:collapse"><tr><td id="cell" style="width:100px">cell words</td></tr></table></section></div>`);
   const scopes = await page.evaluate(() => {
-    const full = window.TiruCapture.captureScope('selection').id;
+    const scopeId = (scope: 'full' | 'selection') => window.TiruCapture.captureScope(scope)?.id;
+    const unselected = scopeId('selection');
     const text = document.getElementById('cell')!.firstChild!;
     getSelection()!.setBaseAndExtent(text, 0, text, 4);
-    return { none: full, selected: window.TiruCapture.captureScope('selection').id, whole: window.TiruCapture.captureScope('full').id };
+    return { none: unselected, selected: scopeId('selection'), whole: scopeId('full') };
   });
   expect(scopes).toEqual({ none: 'root', selected: 'area', whole: 'root' });
 });

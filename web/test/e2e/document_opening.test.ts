@@ -2,9 +2,9 @@ import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { By, until, type WebDriver } from 'selenium-webdriver';
+import type { WebDriver } from 'selenium-webdriver';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import { dismissSplash } from './page.ts';
+import { clickTopBarButton, dismissSplash } from './page.ts';
 import { startProgram, type RunningProgram } from './program.ts';
 
 // Screenshots of what each open shows, to look at after the run.
@@ -99,15 +99,6 @@ async function answerOpenDialog(driver: WebDriver, paths: string[]): Promise<voi
   );
 }
 
-async function clickOpen(driver: WebDriver): Promise<void> {
-  const bar = await driver.findElement(By.css('[data-tiru-topbar]'));
-  await driver.actions().move({ origin: bar }).perform();
-  const open = await driver.findElement(By.xpath("//*[@data-tiru-topbar-actions]/button[normalize-space()='打开']"));
-  await driver.wait(until.elementIsEnabled(open), 2_000);
-  await driver.wait(async () => (await open.getCssValue('opacity')) === '1', 2_000);
-  await open.click();
-}
-
 describe('opening documents in the program', () => {
   let program: RunningProgram;
 
@@ -131,7 +122,7 @@ describe('opening documents in the program', () => {
   test('the open dialog route opens what was chosen, and lists the others', async () => {
     for (const fixture of fixtures) {
       await answerOpenDialog(program.driver, [join(program.dirs.home, fixture.name)]);
-      await clickOpen(program.driver);
+      await clickTopBarButton(program.driver, '打开');
       await expectShown(program.driver, fixture, `dialog-${fixture.name}.png`);
     }
     const requests: Array<{ options: { multiple: boolean; filters: Array<{ extensions: string[] }> } }> =
