@@ -1,6 +1,7 @@
 #include "core/sys_io.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdint>
 
@@ -78,6 +79,22 @@ std::expected<void, int> write_all(int fd, std::span<const std::uint8_t> bytes) 
     bytes = bytes.subspan(static_cast<std::size_t>(put));
   }
   return {};
+}
+
+std::expected<std::uint64_t, int> copy_to_end(int from, int to) {
+  std::array<std::uint8_t, 64 * 1024> buffer;
+  std::uint64_t copied = 0;
+  for (;;) {
+    const ssize_t got = sys().read(from, buffer.data(), buffer.size());
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(errno);
+    }
+    if (got == 0) return copied;
+    if (auto written = write_all(to, std::span(buffer.data(), static_cast<std::size_t>(got))); !written)
+      return std::unexpected(written.error());
+    copied += static_cast<std::uint64_t>(got);
+  }
 }
 
 }  // namespace tiru

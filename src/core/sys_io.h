@@ -41,4 +41,7 @@ std::expected<void, int> read_at_most(int fd, Bytes& out, std::size_t limit, std
 // Writes every byte; retries interrupted and short writes. The error is an errno.
 std::expected<void, int> write_all(int fd, std::span<const std::uint8_t> bytes);
 
+// Copies everything from the current position of `from` to its end into `to`; answers the byte count.
+std::expected<std::uint64_t, int> copy_to_end(int from, int to);
+
 }  // namespace tiru

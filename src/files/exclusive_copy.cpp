@@ -11,12 +11,6 @@
 
 namespace tiru {
 
-namespace {
-
-constexpr std::size_t kCopyBuffer = 64 * 1024;
-
-}  // namespace
-
 std::expected<CopySource, std::string> open_copy_source(const std::string& path) {
   CopySource source;
   auto fd = open_for_reading(path, source.status);
@@ -35,19 +29,7 @@ std::expected<SysFd, int> create_exclusive(const std::string& path, mode_t mode)
 
 std::expected<std::uint64_t, int> copy_file_contents(const CopySource& source, int target) {
   if (sys().fchmod(target, source.status.st_mode & 0777) != 0) return std::unexpected(errno);
-  std::array<std::uint8_t, kCopyBuffer> buffer;
-  std::uint64_t copied = 0;
-  for (;;) {
-    const ssize_t got = sys().read(source.fd.get(), buffer.data(), buffer.size());
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return std::unexpected(errno);
-    }
-    if (got == 0) return copied;
-    if (auto written = write_all(target, std::span(buffer.data(), static_cast<std::size_t>(got))); !written)
-      return std::unexpected(written.error());
-    copied += static_cast<std::uint64_t>(got);
-  }
+  return copy_to_end(source.fd.get(), target);
 }
 
 }  // namespace tiru

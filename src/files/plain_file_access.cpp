@@ -18,7 +18,6 @@ namespace {
 
 constexpr mode_t kNewFileMode = 0666;
 constexpr std::size_t kProbeLimit = 500;
-constexpr std::size_t kCopyBuffer = 8192;
 
 }  // namespace
 
@@ -101,17 +100,7 @@ std::expected<void, std::string> copy_file_to(const std::string& src, const std:
   if (S_ISREG(dst_status.st_mode) && dst_status.st_size > 0 && sys().ftruncate(out.get(), 0) != 0)
     return std::unexpected(system_error_text(errno));
 
-  std::array<std::uint8_t, kCopyBuffer> buffer;
-  for (;;) {
-    const ssize_t got = sys().read(in->get(), buffer.data(), buffer.size());
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return std::unexpected(system_error_text(errno));
-    }
-    if (got == 0) break;
-    if (auto written = write_all(out.get(), std::span(buffer.data(), static_cast<std::size_t>(got))); !written)
-      return std::unexpected(system_error_text(written.error()));
-  }
+  if (auto copied = copy_to_end(in->get(), out.get()); !copied) return std::unexpected(system_error_text(copied.error()));
   if (int error = out.close(); error != 0) return std::unexpected(system_error_text(error));
   return {};
 }

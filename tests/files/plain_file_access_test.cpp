@@ -234,12 +234,16 @@ TEST(PlainFileAccess, CopyOntoItselfKeepsTheFile) {
 
 TEST(PlainFileAccess, CopyReadFailurePartWay) {
   TempDir dir;
-  write_file(dir / "src", std::string(20000, 's'));
+  write_file(dir / "src", std::string(1 << 20, 's'));
   FaultySys faulty;
   ScopedSys scope(faulty);
   faulty.fail(SysOp::read, EIO, 2);
   EXPECT_EQ(copy_file_to(dir / "src", dir / "dst").error(), "Input/output error (os error 5)");
-  EXPECT_EQ(read_file(dir / "dst"), std::string(8192, 's'));  // what was written so far stays
+  // What was written before the failed read stays.
+  const std::string copied = read_file(dir / "dst");
+  EXPECT_GT(copied.size(), 0u);
+  EXPECT_LT(copied.size(), std::size_t{1} << 20);
+  EXPECT_EQ(copied, std::string(copied.size(), 's'));
 }
 
 TEST(PlainFileAccess, PathsReadable) {
