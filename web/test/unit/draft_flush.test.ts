@@ -4,7 +4,7 @@ import type { DraftableState } from '../../src/documents/draftable_state';
 import type { DraftFlushReason } from '../../src/documents/save_road';
 
 describe('decideDraftFlush', () => {
-  const base = { nowMs: 1_000, pendingSinceMs: 0, lastInputAtMs: 900, debounceMs: 280, maxIntervalMs: 2_000 };
+  const base = { event: null, nowMs: 1_000, pendingSinceMs: 0, lastInputAtMs: 900, debounceMs: 280, maxIntervalMs: 2_000 };
   test.each([
     ['a lifecycle event flushes at once', { event: 'blur' }, { shouldFlush: true, reason: 'lifecycle', dueInMs: 0 }],
     ['not yet quiet: waits for the debounce', { event: 'timer' }, { shouldFlush: false, reason: 'none', dueInMs: 180 }],
@@ -12,7 +12,7 @@ describe('decideDraftFlush', () => {
     ['the upper bound comes first', { event: 'timer', nowMs: 2_000, lastInputAtMs: 1_990 }, { shouldFlush: true, reason: 'max-interval', dueInMs: 0 }],
     ['the upper bound shortens the wait', { event: 'timer', nowMs: 1_900, lastInputAtMs: 1_850 }, { shouldFlush: false, reason: 'none', dueInMs: 100 }],
   ])('%s', (_name, input, expected) => {
-    expect(decideDraftFlush({ ...base, event: null, ...input })).toEqual(expected);
+    expect(decideDraftFlush({ ...base, ...input })).toEqual(expected);
   });
 
   test('back-off after failures', () => {
