@@ -10,6 +10,8 @@ export async function bundleForPage(entry: string, globalName: string): Promise<
     root: webRoot,
     configFile: false,
     logLevel: 'silent',
+    // Entries outside web/ (the benchmarks) take their packages from web/ too.
+    resolve: { dedupe: ['@codemirror/commands', '@codemirror/language', '@codemirror/state', '@codemirror/view'] },
     build: {
       write: false,
       minify: false,

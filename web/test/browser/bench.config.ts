@@ -1,0 +1,16 @@
+import { fileURLToPath } from 'node:url';
+import { defineConfig } from 'vitest/config';
+
+// The code view's benchmark (bench/code_view_bench.ts) in Debian's Chromium; not part of
+// the tests. Build the page first (npm run build), then:
+//   npx vitest run --config test/browser/bench.config.ts
+export default defineConfig({
+  root: fileURLToPath(new URL('../../../', import.meta.url)),
+  test: {
+    include: ['bench/code_view_bench.ts'],
+    globals: true,
+    environment: 'node',
+    fileParallelism: false,
+    testTimeout: 900_000,
+  },
+});
