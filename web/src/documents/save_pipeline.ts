@@ -3,6 +3,7 @@ import { deleteDraft, type TextDraftKind } from './drafts';
 import { textFingerprint } from './fingerprints';
 import { TEXT_VIEW_KINDS, isReadOnlyText } from './opened_document';
 import { failureText, type SaveConflict, type SaveCore } from './save_pipeline_context';
+import { saveErrorText } from './save_pipeline_errors';
 import type { SavePhase } from './save_state';
 import type { ShellState } from './shell_state';
 import { storeAutoSaveSwitch, autoSaveSwitch } from './source_auto_save_switch';
@@ -113,7 +114,7 @@ export class SavePipeline {
       return this.finish(token, true);
     } catch (error) {
       this.core.log(`save FAILED: ${kind} ::`, errorText(error));
-      if (this.stillFor(token)) this.core.road.update({ notice: failureText(this.core.t, errorText(error)) });
+      if (this.stillFor(token)) this.core.road.update({ notice: failureText(this.core.t, saveErrorText(errorText(error), this.core.text)) });
       return this.finish(token, false);
     }
   }
@@ -214,7 +215,7 @@ export class SavePipeline {
       return this.finish(token, true, documentId);
     } catch (error) {
       this.core.log('save FAILED: markdown ::', errorText(error));
-      if (this.stillFor(token)) this.core.road.update({ notice: failureText(this.core.t, errorText(error)) });
+      if (this.stillFor(token)) this.core.road.update({ notice: failureText(this.core.t, saveErrorText(errorText(error), this.core.text)) });
       return this.finish(token, false);
     }
   }

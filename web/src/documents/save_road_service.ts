@@ -103,7 +103,7 @@ export function createSaveRoad(deps: SaveRoadDeps): LiveSaveRoad {
     return ok;
   }
 
-  const core: SaveCore = { shell, road, files: deps.files, drafts: deps.drafts, t: deps.t, log: deps.log, dispatch, flushDraft };
+  const core: SaveCore = { shell, road, files: deps.files, drafts: deps.drafts, t: deps.t, text: deps.text, log: deps.log, dispatch, flushDraft };
   const pipeline = new SavePipeline(core, {
     store: untitledStore,
     forget: (id) => deletedUntitled.add(id),

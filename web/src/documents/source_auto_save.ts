@@ -4,6 +4,7 @@ import { isOfficeKind } from './edit_modes';
 import type { TextDraftKind } from './drafts';
 import { failureText, type SaveCore } from './save_pipeline_context';
 import { DRAFT_NOT_PROTECTED, WRITE_NOT_VERIFIED, localText, textSaveKind, type SavePipeline } from './save_pipeline';
+import { saveErrorText } from './save_pipeline_errors';
 import type { ShellState } from './shell_state';
 
 export const AUTO_SAVE_DELAY_MS = 1_500;
@@ -88,7 +89,7 @@ export class SourceAutoSave {
       this.core.road.update({ autoSavePhase: warned ? 'warning' : 'saved', protection: 'idle', notice: null });
       this.core.dispatch({ type: 'source-autosave-success', documentId: run.documentId, revision: run.revision });
     } catch (error) {
-      if (this.same(run)) this.failed(errorText(error));
+      if (this.same(run)) this.failed(saveErrorText(errorText(error), this.core.text));
     }
   }
 }
