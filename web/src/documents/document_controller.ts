@@ -19,6 +19,8 @@ export class DocumentController {
   // The user has just chosen to go on without saving.
   private bypass = false;
   private waitingWindowClose: ((answer: CloseAnswer) => void) | null = null;
+  // Another file asked for while the edits in hand were not protected.
+  private pendingOpen: { path: string; options: OpenOptions } | null = null;
 
   constructor(
     private readonly ctx: DocumentContext,
@@ -27,7 +29,18 @@ export class DocumentController {
     this.opener = new DocumentOpener(ctx);
   }
 
-  open(path: string, options: OpenOptions = {}): Promise<void> {
+  // Edits that no draft protects are never left behind without asking.
+  async open(path: string, options: OpenOptions = {}): Promise<void> {
+    const bypass = this.bypass;
+    this.bypass = false;
+    if (!bypass && this.draftable() && this.state().document?.path !== path) {
+      await this.ctx.saveRoad.flushDraft('switch-document');
+      const draftable = this.draftable();
+      if (draftable && !this.ctx.saveRoad.isProtected(draftable)) {
+        this.pendingOpen = { path, options };
+        return this.showDecision('open');
+      }
+    }
     return this.opener.open(path, options);
   }
 
@@ -70,6 +83,7 @@ export class DocumentController {
   }
 
   decisionCancel(): void {
+    this.pendingOpen = null;
     this.update({ decision: null });
     this.answerWindowClose('cancel');
   }
@@ -241,6 +255,10 @@ export class DocumentController {
     this.update({ decision: null });
     if (action === 'window') return this.answerWindowClose('close');
     this.bypass = true;
-    await this.leave(action);
+    if (action !== 'open') return this.leave(action);
+    const pending = this.pendingOpen;
+    this.pendingOpen = null;
+    if (pending) await this.open(pending.path, pending.options);
+    else this.bypass = false;
   }
 }

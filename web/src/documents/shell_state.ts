@@ -1,7 +1,7 @@
 import type { OpenedDocument } from './opened_document';
 
 // Why the window or the document is about to be left.
-export type CloseAction = 'new' | 'close' | 'window';
+export type CloseAction = 'new' | 'close' | 'window' | 'open';
 
 // A recovery draft that differs from the file, offered when the file opens.
 export interface RecoveryOffer {

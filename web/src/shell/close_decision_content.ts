@@ -47,6 +47,7 @@ export function closeDecisionContent(
   let goOnLabel: string;
   if (!isNew) goOnLabel = text('放弃源文件改动', 'Discard source changes');
   else if (action === 'new') goOnLabel = text('先放着，新建', 'Keep it, new document');
+  else if (action === 'open') goOnLabel = text('先放着，打开', 'Keep it, open');
   else goOnLabel = text('先放着，关闭', 'Keep it, close');
   return {
     label: isNew ? text('这篇还没保存成文件', 'Not saved as a file yet') : text('源文件尚未保存', 'Unsaved source changes'),

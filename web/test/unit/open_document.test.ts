@@ -198,6 +198,27 @@ describe('leaving a document', () => {
     expect(docs.state()).toMatchObject({ decision: null, document: null, editorText: '' });
   });
 
+  test('opening another file while the edits are unprotected asks; a protected draft lets it open', async () => {
+    let protectedNow = false;
+    const docs = setUpDocuments({ saveRoad: { isProtected: () => protectedNow } });
+    docs.write('/docs/a.md', 'a');
+    docs.write('/docs/b.md', 'b');
+    await docs.controller.open('/docs/a.md');
+    docs.controller.editorChanged('a and more');
+    await docs.controller.open('/docs/b.md');
+    expect(docs.state()).toMatchObject({ decision: 'open', editorText: 'a and more', document: { path: '/docs/a.md' } });
+
+    await docs.controller.refresh('explicit'); // the same file is no other file
+    expect(docs.state().decision).toBe('open');
+    docs.controller.decisionCancel();
+    expect(docs.state().document?.path).toBe('/docs/a.md');
+
+    await docs.controller.open('/docs/b.md');
+    protectedNow = true;
+    await docs.controller.decisionGoOn();
+    expect(docs.state()).toMatchObject({ decision: null, document: { path: '/docs/b.md' }, editorText: 'b' });
+  });
+
   test('a successful save from the decision goes on', async () => {
     const docs = setUpDocuments({ saveRoad: { save: async () => (docs.store.update({ savedText: docs.state().editorText }), true) } });
     docs.write('/docs/a.md', 'a');
