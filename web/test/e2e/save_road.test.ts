@@ -1,0 +1,131 @@
+import { chmodSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { By, type WebDriver } from 'selenium-webdriver';
+import { afterEach, expect, test } from 'vitest';
+import { clickTopBarButton, commandValue, dismissSplash } from './page.ts';
+import { startProgram, type RunningProgram } from './program.ts';
+
+let program: RunningProgram | undefined;
+
+afterEach(async () => {
+  await program?.dispose();
+  program = undefined;
+});
+
+const ORIGINAL = '# Plan\n\nfrom disk\n';
+
+async function fileLabel(driver: WebDriver): Promise<string | null> {
+  return driver.executeScript("return document.querySelector('[data-tiru-file-identity] b')?.textContent ?? null;");
+}
+
+async function editorText(driver: WebDriver): Promise<string | null> {
+  return driver.executeScript("return document.querySelector('textarea[data-tiru-view]')?.value ?? null;");
+}
+
+async function attribute(driver: WebDriver, selector: string, name: string): Promise<string | null> {
+  return driver.executeScript(`return document.querySelector(arguments[0])?.getAttribute(arguments[1]) ?? null;`, selector, name);
+}
+
+async function present(driver: WebDriver, selector: string): Promise<boolean> {
+  return (await driver.findElements(By.css(selector))).length > 0;
+}
+
+// A fresh program with one Markdown file open; answers the file's path.
+async function openFile(name: string): Promise<string> {
+  program = await startProgram();
+  const path = join(program.dirs.home, name);
+  writeFileSync(path, ORIGINAL);
+  await dismissSplash(program.driver);
+  await openAgain(path);
+  return path;
+}
+
+async function openAgain(path: string): Promise<void> {
+  const driver = program!.driver;
+  await expect(program!.launchAgain([path])).resolves.toBe(0);
+  const name = path.split('/').at(-1);
+  await driver.wait(async () => (await fileLabel(driver)) === name, 10_000, `${name} was not opened`);
+}
+
+// Edit mode on, the text typed at the end, and the draft protected.
+async function typeAtEnd(text: string): Promise<void> {
+  const driver = program!.driver;
+  if (!(await present(driver, 'textarea[data-tiru-view]'))) await clickTopBarButton(driver, '编辑');
+  const editor = await driver.findElement(By.css('textarea[data-tiru-view]'));
+  await driver.executeScript('const area = arguments[0]; area.focus(); area.setSelectionRange(area.value.length, area.value.length);', editor);
+  await editor.sendKeys(text);
+  await driver
+    .wait(async () => (await attribute(driver, '[data-save-state]', 'data-save-state')) === 'draft-protected', 10_000)
+    .catch(async () => {
+      const state = await attribute(driver, '[data-save-state]', 'data-save-state');
+      throw new Error(`the draft was not protected: badge ${state}, editor ${JSON.stringify(await editorText(driver))}`);
+    });
+}
+
+async function save(): Promise<void> {
+  await clickTopBarButton(program!.driver, '● 保存');
+}
+
+async function noticeText(driver: WebDriver): Promise<string> {
+  await driver.wait(() => present(driver, '[data-tiru-save-notice]'), 10_000, 'no save notice');
+  return driver.findElement(By.css('[data-tiru-save-notice]')).getText();
+}
+
+test('an edit killed before saving is offered again at the next start and restores the text', async () => {
+  const path = await openFile('killed.md');
+  await typeAtEnd('typed before the kill');
+  process.kill(program!.pid(), 'SIGKILL');
+  await program!.restart();
+  await dismissSplash(program!.driver);
+  await openAgain(path);
+  const driver = program!.driver;
+  await driver.wait(() => present(driver, '[data-tiru-file-draft-recovery="offered"]'), 10_000, 'no recovery offer');
+  expect(await editorText(driver)).toBe(`${ORIGINAL}typed before the kill`);
+  expect(readFileSync(path, 'utf8')).toBe(ORIGINAL);
+});
+
+test('a change from outside raises the conflict bar; Overwrite writes and keeps the other version as a snapshot', async () => {
+  const path = await openFile('shared.md');
+  const driver = program!.driver;
+  await typeAtEnd('mine');
+  const other = '# Plan\n\nwritten by another program\n';
+  writeFileSync(path, other);
+  await save();
+  await driver.wait(() => present(driver, '[data-tiru-save-conflict="external"]'), 10_000, 'no conflict bar');
+  expect(readFileSync(path, 'utf8')).toBe(other);
+
+  const buttons = await driver.findElements(By.css('[data-tiru-save-conflict="external"] button'));
+  expect(buttons).toHaveLength(4);
+  await buttons[3]!.click();
+  await driver.wait(() => readFileSync(path, 'utf8') === `${ORIGINAL}mine`, 10_000, 'Overwrite did not write');
+  await driver.wait(async () => !(await present(driver, '[data-tiru-save-conflict]')), 5_000, 'the bar stayed');
+
+  const versions = (await commandValue(driver, 'list_file_versions', { path })) as Array<{ id: string }>;
+  const texts = await Promise.all(
+    versions.map(async (entry) => Buffer.from((await commandValue(driver, 'read_file_version', { path, versionId: entry.id })) as number[]).toString('utf8')),
+  );
+  expect(texts).toContain(other);
+});
+
+test('a read-only file and a file deleted from outside: clear messages, nothing lost', async () => {
+  const path = await openFile('locked.md');
+  const driver = program!.driver;
+  await typeAtEnd('kept');
+  chmodSync(path, 0o444);
+  await save();
+  expect(await noticeText(driver)).toMatch(/只读|read-only/);
+  expect(readFileSync(path, 'utf8')).toBe(ORIGINAL);
+  expect(await editorText(driver)).toBe(`${ORIGINAL}kept`);
+  expect(await attribute(driver, '[data-save-state]', 'data-save-state')).toBe('failed');
+
+  chmodSync(path, 0o644);
+  rmSync(path);
+  await save();
+  await driver.wait(async () => /删除|deleted/.test(await noticeText(driver)), 10_000, 'no clear text for the deleted file');
+  expect(await editorText(driver)).toBe(`${ORIGINAL}kept`);
+  const draft: string | null = await driver.executeScript(
+    "return localStorage.getItem('tiru.protected-document-draft.v2:' + encodeURIComponent('markdown:' + arguments[0]));",
+    path,
+  );
+  expect(JSON.parse(draft!)).toMatchObject({ content: `${ORIGINAL}kept` });
+});
