@@ -6,13 +6,12 @@
 #include <memory>
 #include <utility>
 
+#include "app/gobject_ptr.h"
+
 namespace tiru::default_open {
 namespace {
 
-struct Unref {
-  void operator()(gpointer object) const { g_object_unref(object); }
-};
-using AppInfo = std::unique_ptr<GDesktopAppInfo, Unref>;
+using AppInfo = GObjectPtr<GDesktopAppInfo>;
 
 // None when no installed desktop entry has this id (a missing Exec program counts as not installed).
 AppInfo find_app(const std::string& app_id) { return AppInfo(g_desktop_app_info_new(app_id.c_str())); }
@@ -32,7 +31,7 @@ std::optional<std::string> GioPlatform::own_id() {
 }
 
 std::optional<std::string> GioPlatform::handler(const std::string& mime) {
-  std::unique_ptr<GAppInfo, Unref> info(g_app_info_get_default_for_type(mime.c_str(), FALSE));
+  GObjectPtr<GAppInfo> info(g_app_info_get_default_for_type(mime.c_str(), FALSE));
   if (!info) return std::nullopt;
   return text(g_app_info_get_id(info.get()));
 }

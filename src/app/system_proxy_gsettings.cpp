@@ -4,15 +4,13 @@
 
 #include <memory>
 
+#include "app/gobject_ptr.h"
 #include "app/system_proxy_candidate.h"
 
 namespace tiru::system_proxy {
 namespace {
 
-struct Unref {
-  void operator()(gpointer object) const { g_object_unref(object); }
-};
-using Settings = std::unique_ptr<GSettings, Unref>;
+using Settings = GObjectPtr<GSettings>;
 
 std::string string_setting(GSettings* settings, const char* key) {
   std::unique_ptr<char, decltype(&g_free)> value(g_settings_get_string(settings, key), g_free);

@@ -5,14 +5,10 @@
 
 #include <memory>
 
+#include "app/gobject_ptr.h"
+
 namespace tiru::pac_eval {
 namespace {
-
-struct Unref {
-  void operator()(gpointer object) const { g_object_unref(object); }
-};
-template <typename T>
-using Owned = std::unique_ptr<T, Unref>;
 
 std::optional<std::string> read_capped(GInputStream* in, std::size_t max_bytes) {
   std::string bytes;
@@ -27,18 +23,18 @@ std::optional<std::string> read_capped(GInputStream* in, std::size_t max_bytes) 
 }
 
 std::optional<std::string> fetch_http(const std::string& url, std::size_t max_bytes) {
-  Owned<SoupSession> session(soup_session_new());
+  GObjectPtr<SoupSession> session(soup_session_new());
   soup_session_set_proxy_resolver(session.get(), nullptr);
-  Owned<SoupMessage> message(soup_message_new("GET", url.c_str()));
+  GObjectPtr<SoupMessage> message(soup_message_new("GET", url.c_str()));
   if (!message) return std::nullopt;
-  Owned<GInputStream> in(soup_session_send(session.get(), message.get(), nullptr, nullptr));
+  GObjectPtr<GInputStream> in(soup_session_send(session.get(), message.get(), nullptr, nullptr));
   if (!in || !SOUP_STATUS_IS_SUCCESSFUL(soup_message_get_status(message.get()))) return std::nullopt;
   return read_capped(in.get(), max_bytes);
 }
 
 std::optional<std::string> fetch_file(const std::string& url, std::size_t max_bytes) {
-  Owned<GFile> file(g_file_new_for_uri(url.c_str()));
-  Owned<GFileInputStream> in(g_file_read(file.get(), nullptr, nullptr));
+  GObjectPtr<GFile> file(g_file_new_for_uri(url.c_str()));
+  GObjectPtr<GFileInputStream> in(g_file_read(file.get(), nullptr, nullptr));
   if (!in) return std::nullopt;
   return read_capped(G_INPUT_STREAM(in.get()), max_bytes);
 }

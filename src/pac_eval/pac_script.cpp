@@ -10,16 +10,11 @@
 #include <cstring>
 #include <memory>
 
+#include "app/gobject_ptr.h"
 #include "pac_eval/pac_functions.h"
 
 namespace tiru::pac_eval {
 namespace {
-
-struct Unref {
-  void operator()(gpointer object) const { g_object_unref(object); }
-};
-template <typename T>
-using Owned = std::unique_ptr<T, Unref>;
 
 char* ipv4_text(const sockaddr* address) {
   char text[INET_ADDRSTRLEN];
@@ -56,15 +51,15 @@ char* my_ip_address(gpointer) {
 }
 
 void define(JSCContext* context, const char* name, GCallback callback, guint parameters) {
-  Owned<JSCValue> function(parameters == 0
-                               ? jsc_value_new_function(context, name, callback, nullptr, nullptr, G_TYPE_STRING, 0)
-                               : jsc_value_new_function(context, name, callback, nullptr, nullptr, G_TYPE_STRING, 1,
-                                                        G_TYPE_STRING));
+  GObjectPtr<JSCValue> function(
+      parameters == 0 ? jsc_value_new_function(context, name, callback, nullptr, nullptr, G_TYPE_STRING, 0)
+                      : jsc_value_new_function(context, name, callback, nullptr, nullptr, G_TYPE_STRING, 1,
+                                               G_TYPE_STRING));
   jsc_context_set_value(context, name, function.get());
 }
 
 bool evaluate(JSCContext* context, const std::string& code) {
-  Owned<JSCValue> result(jsc_context_evaluate(context, code.data(), static_cast<gssize>(code.size())));
+  GObjectPtr<JSCValue> result(jsc_context_evaluate(context, code.data(), static_cast<gssize>(code.size())));
   return jsc_context_get_exception(context) == nullptr;
 }
 
@@ -72,15 +67,15 @@ bool evaluate(JSCContext* context, const std::string& code) {
 
 std::optional<std::string> find_proxy_for_url(const std::string& script, const std::string& url,
                                               const std::string& host) {
-  Owned<JSCContext> context(jsc_context_new());
+  GObjectPtr<JSCContext> context(jsc_context_new());
   define(context.get(), "dnsResolve", G_CALLBACK(dns_resolve), 1);
   define(context.get(), "myIpAddress", G_CALLBACK(my_ip_address), 0);
   if (!evaluate(context.get(), kPacFunctions) || !evaluate(context.get(), script)) return std::nullopt;
 
-  Owned<JSCValue> function(jsc_context_get_value(context.get(), "FindProxyForURL"));
+  GObjectPtr<JSCValue> function(jsc_context_get_value(context.get(), "FindProxyForURL"));
   if (!jsc_value_is_function(function.get())) return std::nullopt;
-  Owned<JSCValue> answer(jsc_value_function_call(function.get(), G_TYPE_STRING, url.c_str(), G_TYPE_STRING,
-                                                 host.c_str(), G_TYPE_NONE));
+  GObjectPtr<JSCValue> answer(jsc_value_function_call(function.get(), G_TYPE_STRING, url.c_str(), G_TYPE_STRING,
+                                                      host.c_str(), G_TYPE_NONE));
   if (jsc_context_get_exception(context.get()) || !jsc_value_is_string(answer.get())) return std::nullopt;
   std::unique_ptr<char, decltype(&g_free)> text(jsc_value_to_string(answer.get()), g_free);
   return std::string(text.get());
