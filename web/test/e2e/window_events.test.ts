@@ -10,10 +10,13 @@ afterEach(async () => {
   program = undefined;
 });
 
-// Starts a call that takes the page away: its answer cannot come back to WebDriver.
-function callAndLeave(running: RunningProgram, command: string): Promise<void> {
-  return running.driver.executeScript(
-    `window.__TIRU_IPC__.post(arguments[0], '{}', 'application/json'); return null;`,
+// Starts a call that takes the page away: its answer cannot come back to WebDriver. The call leaves
+// once the script has returned, so WebDriver is not answering a page that is being destroyed.
+async function callAndLeave(running: RunningProgram, command: string): Promise<void> {
+  await running.driver.executeScript(
+    `const command = arguments[0];
+     setTimeout(() => window.__TIRU_IPC__.post(command, '{}', 'application/json'), 100);
+     return null;`,
     command,
   );
 }
