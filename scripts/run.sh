@@ -2,6 +2,7 @@
 # Builds everything and starts the program; without a display it runs under Xvfb.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+source "$top/scripts/node_path.sh"
 build=${TIRU_BUILD_DIR:-$top/build}
 "$top/scripts/build.sh"
 program=$build/harnic-tiru

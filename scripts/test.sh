@@ -2,6 +2,7 @@
 # Builds everything, then runs every test suite; fails when any suite fails.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+source "$top/scripts/node_path.sh"
 build=${TIRU_BUILD_DIR:-$top/build}
 "$top/scripts/build.sh" || exit 1
 
