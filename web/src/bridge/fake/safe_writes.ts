@@ -7,14 +7,7 @@ import type { FakeCore } from './fake_core';
 import { lastComponent } from './native_paths';
 import { CommandError, orFail } from './os_error';
 import { snapshotRoot, writeSnapshotFile } from './snapshot_store';
-
-interface SafeWriteTextResult {
-  outcome: 'written' | 'conflict';
-  previousFingerprint: string;
-  nextFingerprint: string | null;
-  snapshotPath: string | null;
-  durabilityWarning: string | null;
-}
+import type { SafeWriteTextResult } from '../commands/records';
 
 // What the guarded replacement refuses before it writes anything: all but a writable regular file.
 function checkReplaceable(core: FakeCore, path: string): void {

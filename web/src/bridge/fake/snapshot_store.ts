@@ -4,6 +4,7 @@ import type { FakeCommandRow } from './command_row';
 import type { FakeCore } from './fake_core';
 import { joinNative } from './native_paths';
 import { CommandError, ENOENT, OsError, orFail } from './os_error';
+import type { FileVersionEntry } from '../commands/records';
 
 // Snapshots of the old bytes that every safe write keeps: one folder per file path
 // below "recovery", bounded by age, by count per file and by total size.
@@ -13,13 +14,6 @@ const KEPT_PER_FILE = 20;
 const MAX_AGE_MS = 2_592_000_000;
 const U64_MAX = 18_446_744_073_709_551_615n;
 const U128 = 1n << 128n;
-
-interface FileVersionEntry {
-  id: string;
-  createdAtMs: number;
-  size: number;
-  fingerprint: string;
-}
 
 export function snapshotRoot(core: FakeCore): string {
   return joinNative(core.supportDir, 'recovery');

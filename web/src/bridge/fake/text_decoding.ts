@@ -1,4 +1,5 @@
 import { CommandError } from './os_error';
+import type { DecodedText } from '../commands/records';
 
 // The native text rules: strict UTF-8 with the native error texts, byte-order marks
 // for UTF-16, GB18030 for other text without NUL bytes.
@@ -53,11 +54,6 @@ function describeUtf8Error({ validUpTo, errorLength }: Utf8Error): string {
 export function strictUtf8(bytes: Uint8Array): string {
   if (findUtf8Error(bytes)) throw new CommandError(NOT_UTF8);
   return new TextDecoder('utf-8', { ignoreBOM: true }).decode(bytes);
-}
-
-export interface DecodedText {
-  content: string;
-  encoding: 'UTF-8' | 'UTF-16LE' | 'UTF-16BE' | 'GB18030';
 }
 
 function decodeStrict(label: string, bytes: Uint8Array): string | null {

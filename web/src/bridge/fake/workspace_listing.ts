@@ -4,14 +4,7 @@ import type { FakeCommandRow } from './command_row';
 import type { FakeCore } from './fake_core';
 import type { FsNode } from './fake_file_system';
 import { joinNative, lastComponent } from './native_paths';
-
-export interface DirEntry {
-  name: string;
-  path: string;
-  is_dir: boolean;
-  mtime: number;
-  ctime: number;
-}
+import type { DeepScan, DirEntry } from '../commands/records';
 
 const seconds = (ms: number) => Math.max(0, Math.floor(ms / 1000));
 const isHidden = (name: string) => name.startsWith('.');
@@ -26,11 +19,6 @@ function listDir(core: FakeCore, dir: string): DirEntry[] {
     const path = joinNative(dir, name);
     return entryOf(name, path, core.fs.stat(path));
   });
-}
-
-interface DeepScan {
-  entries: DirEntry[];
-  truncated: boolean;
 }
 
 // Files of a folder in name order, then each sub-folder's in the same way, within both caps.
