@@ -1,0 +1,11 @@
+// The Markdown parser that reads a file's block structure: HTML on, no link detection and
+// no typographic replacements, so that what it sees is what the file says.
+import markdownIt, { type MarkdownIt } from 'markdown-it';
+import cjkFriendly from 'markdown-it-cjk-friendly';
+
+let parser: MarkdownIt | null = null;
+
+export function structureParser(): MarkdownIt {
+  parser ??= markdownIt({ html: true, linkify: false, typographer: false }).use(cjkFriendly);
+  return parser;
+}

@@ -1,0 +1,68 @@
+// Publishes the merged Markdown of an editing session: the first serialisation is the
+// baseline, every later one is merged into the file text.
+import { mergeEdited } from './merge_edited.ts';
+import type { RewriteRisk } from './rewrite_risks.ts';
+
+export interface RewriteInfo {
+  changedBlocks: number;
+  rewrittenRisks: RewriteRisk[];
+}
+
+export interface Publication {
+  publish: boolean;
+  markdown: string;
+}
+
+export class RoundTripSession {
+  private baseline: string | null = null;
+  private pending: string | null = null;
+  private lastPublished: string;
+  private readonly exact = new Map<string, string>();
+  private info: RewriteInfo = { changedBlocks: 0, rewrittenRisks: [] };
+
+  constructor(private readonly fileText: string) {
+    this.lastPublished = fileText;
+  }
+
+  markReady(serialisation: string): Publication {
+    this.baseline ??= serialisation;
+    const pending = this.pending;
+    this.pending = null;
+    return pending === null ? { publish: false, markdown: this.fileText } : this.next(pending);
+  }
+
+  next(serialisation: string): Publication {
+    if (this.baseline === null) {
+      this.pending = serialisation;
+      return { publish: false, markdown: this.fileText };
+    }
+    return this.offer(this.textFor(serialisation));
+  }
+
+  registerExact(serialisation: string, markdown: string): Publication {
+    this.exact.set(serialisation, markdown);
+    return this.offer(markdown);
+  }
+
+  rewriteInfo(): RewriteInfo {
+    return this.info;
+  }
+
+  private textFor(serialisation: string): string {
+    const exact = this.exact.get(serialisation);
+    if (exact !== undefined) return exact;
+    if (serialisation === this.baseline) {
+      this.info = { changedBlocks: 0, rewrittenRisks: [] };
+      return this.fileText;
+    }
+    const merged = mergeEdited(this.fileText, this.baseline!, serialisation);
+    this.info = { changedBlocks: merged.changedBlocks, rewrittenRisks: merged.rewrittenRisks };
+    return merged.markdown;
+  }
+
+  private offer(markdown: string): Publication {
+    const publish = markdown !== this.lastPublished;
+    this.lastPublished = markdown;
+    return { publish, markdown };
+  }
+}
