@@ -10,6 +10,7 @@ export interface FrontMatterSplit {
   frontMatter: FrontMatter | null;
   body: string;
   // The file's own bytes before the body: byte-order mark, fences and the blank line after.
+  // The body never starts with the byte-order mark, which is the file's business, not the editor's.
   prefix: string;
 }
 
@@ -21,7 +22,7 @@ export function splitFrontMatter(text: string): FrontMatterSplit {
   const opening = stripEnding(lines[0] ?? '').trim();
   const format = opening === '---' ? 'yaml' : opening === '+++' ? 'toml' : null;
   const closing = format === null ? -1 : lines.findIndex((line, index) => index > 0 && (stripEnding(line).trim() === opening || (format === 'yaml' && stripEnding(line).trim() === '...')));
-  if (format === null || closing === -1) return { frontMatter: null, body: text, prefix: bom };
+  if (format === null || closing === -1) return { frontMatter: null, body: text.slice(bom.length), prefix: bom };
   const blankAfter = lines[closing + 1] !== undefined && stripEnding(lines[closing + 1]!) === '' ? 1 : 0;
   const prefixLines = lines.slice(0, closing + 1 + blankAfter);
   return {

@@ -18,21 +18,26 @@ interface Piece {
   fileIndex: number | null;
 }
 
-const ENDS_WITH_BLANK_LINE = /(?:\r\n|\n|\r)[ \t]*(?:\r\n|\n|\r)$/;
-const ENDS_WITH_LINE_BREAK = /(?:\r\n|\n|\r)$/;
+const LAST_LINE_BREAK = /(?:\r\n|\n|\r)$/;
+
+// A CR LF pair is one line break, not a CR line followed by an LF line.
+function endsWithBlankLine(text: string): boolean {
+  const withoutLast = text.replace(LAST_LINE_BREAK, '');
+  return withoutLast !== text && /(?:\n|\r)[ \t]*$/.test(withoutLast);
+}
 
 function separator(piece: Piece, next: Piece, ending: string): string {
   if (piece.fileIndex !== null && next.fileIndex === piece.fileIndex + 1) return '';
-  if (piece.text === '' || ENDS_WITH_BLANK_LINE.test(piece.text)) return '';
-  return ENDS_WITH_LINE_BREAK.test(piece.text) ? ending : ending + ending;
+  if (piece.text === '' || endsWithBlankLine(piece.text)) return '';
+  return LAST_LINE_BREAK.test(piece.text) ? ending : ending + ending;
 }
 
-// Lines of an unused file block that lie outside the block itself and carry something:
-// link reference definitions live there and would vanish with the block.
-function keptLines(block: SignedBlock, isFirst: boolean): string {
+const nonBlank = (lines: string[]) => lines.filter((line) => !isBlankLine(line)).join('');
+
+// Lines before the first block: link reference definitions may stand there.
+function leadingLines(block: SignedBlock): string {
   const own = splitLines(block.text);
-  const leading = isFirst ? own.slice(0, own.length - (block.end - block.start)) : [];
-  return [...leading, ...splitLines(block.gap)].filter((line) => !isBlankLine(line)).join('');
+  return nonBlank(own.slice(0, own.length - (block.end - block.start)));
 }
 
 const withoutTrailingSpace = (block: SignedBlock) => block.text.replace(/\s+$/, '');
@@ -61,31 +66,38 @@ export function mergeEdited(original: string, baseline: string, edited: string):
     withoutTrailingSpace,
   );
 
+  // Which file block each edited block writes verbatim, each file block once.
   const used = new Array<boolean>(fileBlocks.length).fill(false);
-  const pieces: Piece[] = [];
-  let changedBlocks = 0;
-  let keptUpTo = 0;
-  const keepUnusedBefore = (limit: number) => {
-    for (; keptUpTo < limit; keptUpTo += 1) {
-      if (used[keptUpTo]) continue;
-      const kept = keptLines(fileBlocks[keptUpTo]!, keptUpTo === 0);
-      if (kept !== '') pieces.push({ text: kept, fileIndex: null });
-    }
-  };
-  editedBlocks.forEach((block, index) => {
+  const verbatim = editedBlocks.map((_block, index) => {
     const baselineIndex = editedToBaseline.get(index);
     const fileIndex = baselineIndex === undefined ? undefined : baselineToFile.get(baselineIndex);
-    if (fileIndex !== undefined && !used[fileIndex]) {
-      used[fileIndex] = true;
-      keepUnusedBefore(fileIndex);
-      const file = fileBlocks[fileIndex]!;
-      pieces.push({ text: file.text + file.gap, fileIndex });
+    if (fileIndex === undefined || used[fileIndex]) return undefined;
+    used[fileIndex] = true;
+    return fileIndex;
+  });
+
+  // The non-blank lines around an unused file block stay, where they stood: link reference
+  // definitions live there and would vanish with the block.
+  const pieces: Piece[] = [];
+  const keep = (text: string) => text !== '' && pieces.push({ text, fileIndex: null });
+  if (fileBlocks.length > 0 && !used[0]) keep(leadingLines(fileBlocks[0]!));
+  let keptUpTo = 0;
+  const keepGapsBefore = (limit: number) => {
+    for (; keptUpTo < limit; keptUpTo += 1) if (!used[keptUpTo]) keep(nonBlank(splitLines(fileBlocks[keptUpTo]!.gap)));
+  };
+  let changedBlocks = 0;
+  editedBlocks.forEach((block, index) => {
+    const fileIndex = verbatim[index];
+    if (fileIndex === undefined) {
+      changedBlocks += 1;
+      pieces.push({ text: withLineEnding(block.text + block.gap, ending), fileIndex: null });
       return;
     }
-    changedBlocks += 1;
-    pieces.push({ text: withLineEnding(block.text + block.gap, ending), fileIndex: null });
+    keepGapsBefore(fileIndex);
+    const file = fileBlocks[fileIndex]!;
+    pieces.push({ text: file.text + file.gap, fileIndex });
   });
-  keepUnusedBefore(fileBlocks.length);
+  keepGapsBefore(fileBlocks.length);
 
   const risks = new Set<RewriteRisk>();
   fileBlocks.forEach((block, index) => {

@@ -14,6 +14,7 @@ describe('front matter', () => {
     ['TOML', '+++\na = 1\n+++\n\nbody', { format: 'toml', raw: 'a = 1' }, 'body'],
     ['CRLF and a byte-order mark', '\uFEFF---\r\na: 1\r\n---\r\nbody\r\n', { format: 'yaml', raw: 'a: 1' }, 'body\n'],
     ['nothing after the fence', '---\na: 1\n---', { format: 'yaml', raw: 'a: 1' }, ''],
+    ['a byte-order mark without front matter', '\uFEFF# T\n', null, '# T\n'],
   ])('%s', (_name, text, frontMatter, body) => {
     const split = splitFrontMatter(text);
     expect(split.frontMatter).toEqual(frontMatter);
@@ -53,6 +54,7 @@ describe('merging edits into the file text', () => {
     ['untouched neighbours without a blank line', '# H\nText\n\nLast\n', '# H\n\nText\n\nLast\n', '# H\n\nText\n\nLast edited\n', '# H\nText\n\nLast edited\n'],
     // A link reference definition in an edited block's gap survives.
     ['reference definitions after an edited block', 'See [t][ref].\n\n[ref]: https://x.test\n\nEnd\n', 'See [t](https://x.test).\n\nEnd\n', 'See [t](https://x.test) now.\n\nEnd\n', 'See [t](https://x.test) now.\n\n[ref]: https://x.test\n\nEnd\n'],
+    ['reference definitions before an edited first block', '[r]: /u\n\nSee [x][r].\n\nEnd\n', 'See [x](/u).\n\nEnd\n', 'See [x](/u) now.\n\nEnd\n', '[r]: /u\n\nSee [x](/u) now.\n\nEnd\n'],
     ['reference definitions after a deleted block', 'Gone [t][ref].\n\n[ref]: /u\n\nEnd\n', 'Gone [t](/u).\n\nEnd\n', 'End\n', '[ref]: /u\n\nEnd\n'],
     // Re-spelled syntax still pairs with the file's block.
     ['a reference link re-spelled inline', '[t][ref]\n\n[ref]: /u\n\nOld\n', '[t](/u)\n\nOld\n', '[t](/u)\n\nNew\n', '[t][ref]\n\n[ref]: /u\n\nNew\n'],
@@ -64,6 +66,8 @@ describe('merging edits into the file text', () => {
     // Lone CR files keep their blocks aligned; CRLF files get CRLF in new pieces.
     ['lone CR line endings', '# H\r\rOld\r\rEnd\r', '# H\n\nOld\n\nEnd\n', '# H\n\nNew\n\nEnd\n', '# H\r\rNew\r\rEnd\r'],
     ['CRLF line endings', '# H\r\n\r\nOld\r\n', '# H\n\nOld\n', '# H\n\nNew\nline\n', '# H\r\n\r\nNew\r\nline\r\n'],
+    // A CR LF pair is one line break: the edited heading must not join the paragraph.
+    ['an edited block right after a CRLF paragraph', 'Para\r\n# H\r\n', 'Para\n\n# H\n', 'Para\n\nNew text\n', 'Para\r\n\r\nNew text\r\n'],
     ['front matter kept verbatim with CRLF', '---\r\nt: 1\r\n---\r\n\r\nOld\r\n', 'Old\n', 'New\n', '---\r\nt: 1\r\n---\r\n\r\nNew\r\n'],
   ])('%s', (_name, file, baseline, edited, expected) => {
     expect(mergeEdited(file, baseline, edited).markdown).toBe(expected);
