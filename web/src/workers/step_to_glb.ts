@@ -74,21 +74,29 @@ function boundsOf(positions: Float32Array): { min: number[]; max: number[] } {
   return { min, max };
 }
 
-// The material of each triangle: the mesh's colour, then the colours of its B-rep faces.
-function triangleMaterials(gltf: GltfParts, mesh: ImportedMesh, triangles: number): Int32Array {
-  const materials = new Int32Array(triangles).fill(materialOf(gltf, mesh.color ?? DEFAULT_COLOUR));
+// The colour of each triangle, as a number into `palette`: the mesh's colour, then the
+// colours of its B-rep faces.
+function triangleColours(mesh: ImportedMesh, triangles: number): { palette: Rgb[]; colours: Int32Array } {
+  const palette = [mesh.color ?? DEFAULT_COLOUR];
+  const colours = new Int32Array(triangles);
   for (const face of mesh.brep_faces ?? []) {
     if (!face.color) continue;
-    const material = materialOf(gltf, face.color);
-    materials.fill(material, Math.max(0, face.first), Math.min(triangles - 1, face.last) + 1);
+    palette.push(face.color);
+    colours.fill(palette.length - 1, Math.max(0, face.first), Math.min(triangles - 1, face.last) + 1);
   }
-  return materials;
+  return { palette, colours };
 }
 
-// One index buffer per material, in the order the materials first occur.
+// One index buffer per material, in the order the materials first occur among the triangles.
 function primitivesOf(gltf: GltfParts, mesh: ImportedMesh, triangles: number, attributes: object): object[] {
   const index = mesh.index!.array;
-  const materials = triangleMaterials(gltf, mesh, triangles);
+  const { palette, colours } = triangleColours(mesh, triangles);
+  // Materials are registered as triangles first use them, so unused colours add none.
+  const paletteMaterial = new Int32Array(palette.length).fill(-1);
+  const materials = colours.map((colour) => {
+    if (paletteMaterial[colour]! < 0) paletteMaterial[colour] = materialOf(gltf, palette[colour]!);
+    return paletteMaterial[colour]!;
+  });
   const counts = new Map<number, number>();
   for (const material of materials) counts.set(material, (counts.get(material) ?? 0) + 1);
   const groups = new Map([...counts].map(([material, count]) => [material, { indices: new Uint32Array(count * 3), fill: 0 }]));
