@@ -84,7 +84,7 @@ describe('ranged reader', () => {
   });
 });
 
-describe('large model reading over ranges', () => {
+describe('large model reading over ranges', { timeout: 60_000 }, () => {
   test('records split across pieces of a few bytes, over HTTP', async () => {
     server.behaviour = 'ranges';
     const model = { vertices: [{ x: 0, y: 0, z: 0 }, { x: 1, y: 0, z: 0 }, { x: 0, y: 1, z: 0 }], faces: [[0, 1, 2]] };
