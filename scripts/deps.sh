@@ -12,6 +12,7 @@ packages=(
   libheif-dev libjpeg-dev libpng-dev libexif-dev libtag1-dev
   libtesseract-dev tesseract-ocr tesseract-ocr-eng tesseract-ocr-chi-sim
   libocct-data-exchange-dev libtbb-dev
+  occt-misc assimp-testmodels
   libheif-examples ffmpeg imagemagick fonts-dejavu-core
   xvfb xauth dbus dbus-x11 webkit2gtk-driver xdotool x11-utils fonts-noto-cjk
   gstreamer1.0-plugins-good gstreamer1.0-tools
