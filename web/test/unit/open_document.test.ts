@@ -83,7 +83,7 @@ describe('the open operation', () => {
     docs.write('/docs/a.md', 'old');
     await docs.controller.open('/docs/a.md');
     docs.controller.editorChanged('new');
-    docs.store.update({ savedText: 'new' });
+    docs.store.dispatch({ type: 'saved', kind: 'markdown', content: 'new', fingerprint: docs.state().document!.revision.fingerprint });
     docs.write('/docs/a.md', 'new');
 
     await docs.controller.open('/docs/a.md');
@@ -108,8 +108,7 @@ describe('the open operation', () => {
     ['text with NUL is a hex dump', '/docs/c.log', Uint8Array.from([0x41, 0, 0x42]), { encoding: 'binary', kind: 'text' }],
     ['a file of no known kind is tried as text', '/docs/README', new TextEncoder().encode('plain'), { encoding: 'UTF-8', kind: 'text', content: 'plain' }],
   ] as const)('%s', async (_name, path, bytes, expected) => {
-    const docs = setUpDocuments();
-    docs.store.update({ editing: true });
+    const docs = setUpDocuments({ state: { editing: true } });
     docs.write(path, bytes);
     await docs.controller.open(path);
     expect(docs.state().document).toMatchObject(expected);
@@ -220,7 +219,7 @@ describe('leaving a document', () => {
   });
 
   test('a successful save from the decision goes on', async () => {
-    const docs = setUpDocuments({ saveRoad: { save: async () => (docs.store.update({ savedText: docs.state().editorText }), true) } });
+    const docs = setUpDocuments({ saveRoad: { save: async () => (docs.store.dispatch({ type: 'saved', kind: 'markdown', content: docs.state().editorText, fingerprint: '' }), true) } });
     docs.write('/docs/a.md', 'a');
     await docs.controller.open('/docs/a.md');
     docs.controller.editorChanged('b');
@@ -250,7 +249,7 @@ describe('leaving a document', () => {
     docs.write('/docs/a.md', 'a');
     await docs.controller.open('/docs/a.md');
     docs.controller.editorChanged('b');
-    docs.store.update({ autoSavedRevision: 1 });
+    docs.store.dispatch({ type: 'auto-saved', kind: 'markdown', revision: 1 });
     await expect(docs.controller.windowCloseAnswer()).resolves.toBe('close');
   });
 });

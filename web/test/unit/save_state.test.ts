@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import { badgeState, newSaveState, reduceSaveState, type DocumentSaveState, type SaveStateEvent } from '../../src/documents/save_state';
+import { badgeState, newSaveState, reduceSaveState, type DocumentSaveState, type SaveStateEvent } from '../../src/documents/save/save_state';
 
 const doc = 'file:/docs/a.md';
 const at = (patch: Partial<DocumentSaveState>): DocumentSaveState => ({ ...newSaveState(doc), ...patch });

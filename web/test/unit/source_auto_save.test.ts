@@ -1,14 +1,13 @@
 import { afterEach, beforeEach, expect, test, vi } from 'vitest';
 import type { SafeWriteTextResult } from '../../src/bridge/commands/records';
 import { textFingerprint } from '../../src/documents/fingerprints';
-import { createSaveRoad, type LiveSaveRoad } from '../../src/documents/save_road_service';
-import { initialShellState, type ShellState } from '../../src/documents/shell_state';
-import { Store } from '../../src/documents/store';
+import { DocumentStore } from '../../src/documents/document_store';
+import { createSaveRoad, type LiveSaveRoad } from '../../src/documents/save';
 import { memoryStorage } from './storage_doubles';
 
 const written = (): SafeWriteTextResult => ({ outcome: 'written', previousFingerprint: '', nextFingerprint: '', snapshotPath: null, durabilityWarning: null });
 
-let shell: Store<ShellState>;
+let shell: DocumentStore;
 let road: LiveSaveRoad;
 let disk: string;
 let writes: Array<{ content: string; expected: string }>;
@@ -19,7 +18,7 @@ beforeEach(async () => {
   disk = 'a';
   writes = [];
   answer = written;
-  shell = new Store(initialShellState());
+  shell = new DocumentStore();
   road = createSaveRoad({
     shell,
     files: {
@@ -40,7 +39,12 @@ beforeEach(async () => {
   });
   await road.start();
   const revision = { documentId: 'file:/a.md', fingerprint: textFingerprint('a'), generation: 1, requestId: 'open:1' };
-  shell.update({ document: { path: '/a.md', kind: 'markdown', content: 'a', revision, encoding: 'UTF-8' }, editorText: 'a', savedText: 'a', baseText: 'a' });
+  shell.dispatch({
+    type: 'opened',
+    document: { path: '/a.md', kind: 'markdown', content: 'a', revision, encoding: 'UTF-8' },
+    texts: { editor: 'a', saved: 'a', base: 'a' },
+    recoveryOffer: null,
+  });
   road.documentSwitched({ to: 'file', documentId: 'file:/a.md', path: '/a.md', kind: 'markdown', phase: 'clean', readOnly: false });
   road.setAutoSave(true);
 });
@@ -51,8 +55,7 @@ afterEach(() => {
 });
 
 function type(text: string): void {
-  shell.update({ editorText: text });
-  road.edited();
+  shell.dispatch({ type: 'edited', text });
 }
 
 test('auto-save writes 1,500 ms after the last edit, against the text last read from disk', async () => {
