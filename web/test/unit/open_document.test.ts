@@ -130,6 +130,7 @@ describe('the open operation', () => {
 
     await docs.controller.open('/docs/missing.md');
     expect(docs.state().message).toBe('No such file or directory (os error 2)');
+    expect(docs.state().messagePath).toBe('/docs/missing.md');
 
     docs.write('/docs/a.md', 'fine');
     await docs.controller.open('/docs/a.md');
@@ -216,6 +217,19 @@ describe('leaving a document', () => {
     protectedNow = true;
     await docs.controller.decisionGoOn();
     expect(docs.state()).toMatchObject({ decision: null, document: { path: '/docs/b.md' }, editorText: 'b' });
+  });
+
+  test('opening another file over protected edits flushes the draft once', async () => {
+    const reasons: string[] = [];
+    const docs = setUpDocuments({ saveRoad: { isProtected: () => true, flushDraft: async (reason) => (reasons.push(reason), true) } });
+    docs.write('/docs/a.md', 'a');
+    docs.write('/docs/b.md', 'b');
+    await docs.controller.open('/docs/a.md');
+    reasons.length = 0;
+    docs.controller.editorChanged('a and more');
+    await docs.controller.open('/docs/b.md');
+    expect(docs.state().document?.path).toBe('/docs/b.md');
+    expect(reasons).toEqual(['switch-document']);
   });
 
   test('a successful save from the decision goes on', async () => {
