@@ -9,6 +9,7 @@
 import type { Page } from 'playwright-core';
 import { startBrowserHarness, type BrowserHarness } from '../web/test/browser/browser_harness.ts';
 import { bundleForPage } from '../web/test/page_bundle.ts';
+import { csvFile, logFile, median, putInFakeFiles, serve, type Fixture } from './page_bench_fixtures.ts';
 
 const runs = Number(process.env.TIRU_BENCH_RUNS ?? 3);
 
@@ -21,48 +22,12 @@ interface Sample {
   toEndMs: number;
 }
 
-interface Fixture {
-  name: string;
-  text: string;
-  lines: number;
-}
-
-function logFile(): Fixture {
-  const levels = ['INFO', 'DEBUG', 'WARN', 'ERROR'];
-  const lines: string[] = [];
-  let size = 0;
-  for (let i = 0; size < 50 * 1024 * 1024; i++) {
-    const line = `2026-12-17T04:${String(Math.floor(i / 6000) % 60).padStart(2, '0')}:${String(Math.floor(i / 100) % 60).padStart(2, '0')}.${String(i % 1000).padStart(3, '0')}Z ${levels[i % 4]} [worker-${i % 16}] request ${i} took ${(i * 7) % 900} ms path=/api/items/${i}?page=${i % 50}`;
-    lines.push(line);
-    size += line.length + 1;
-  }
-  return { name: 'big.log', text: lines.join('\n') + '\n', lines: lines.length };
-}
-
-function csvFile(): Fixture {
-  const lines = ['id,name,city,amount,note'];
-  for (let i = 1; i <= 200_000; i++) lines.push(`${i},"Person ${i}",City ${i % 977},${(i * 3.17).toFixed(2)},"note, with comma ${i}"`);
-  return { name: 'big.csv', text: lines.join('\n') + '\n', lines: lines.length };
-}
-
-function median(values: number[]): number {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.floor(sorted.length / 2)]!;
-}
-
 async function heapMb(page: Page): Promise<number> {
   const session = await page.context().newCDPSession(page);
   await session.send('HeapProfiler.collectGarbage');
   const { usedSize } = await session.send('Runtime.getHeapUsage');
   await session.detach();
   return usedSize / 1024 / 1024;
-}
-
-// Serves the fixture to the page at /bench-data/<name>.
-async function serve(page: Page, fixture: Fixture): Promise<void> {
-  await page.route(`**/bench-data/${fixture.name}`, (route) =>
-    route.fulfill({ status: 200, contentType: 'text/plain; charset=utf-8', body: fixture.text }),
-  );
 }
 
 // In the page: resolves on the first animation frame for which `done()` holds, with the
@@ -93,12 +58,7 @@ async function benchPage(harness: BrowserHarness): Promise<Page> {
 async function application(harness: BrowserHarness, fixture: Fixture): Promise<Sample> {
   const page = await benchPage(harness);
   await page.locator('[data-tiru-topbar]').waitFor();
-  await serve(page, fixture);
-  await page.evaluate(async (name) => {
-    const bytes = new Uint8Array(await (await fetch(`/bench-data/${name}`)).arrayBuffer());
-    window.__TIRU_FAKE_BRIDGE__!.core.fs.makeDirs('/bench');
-    window.__TIRU_FAKE_BRIDGE__!.core.fs.writeFile(`/bench/${name}`, bytes);
-  }, fixture.name);
+  await putInFakeFiles(page, fixture);
   const table = fixture.name.endsWith('.csv');
   const before = await heapMb(page);
   const [openedMs, firstPaintMs] = await page.evaluate(

@@ -1,8 +1,7 @@
 import type { FileMeta } from '../bridge/commands/records';
 import type { HostFacts, DocumentPlatform } from './platform';
-import type { SaveRoad } from './save_road';
-import type { ShellState } from './shell_state';
-import type { Store } from './store';
+import type { DocumentStore } from './document_store';
+import type { SaveRoad } from './save';
 import type { TextReaderDeps } from './text_reader';
 import type { ViewStateMemory } from './view_state';
 
@@ -22,7 +21,7 @@ export interface RecentRecorder {
 
 // Everything the document operations work with, passed in so they run without a page.
 export interface DocumentContext {
-  store: Store<ShellState>;
+  store: DocumentStore;
   saveRoad: SaveRoad;
   files: DocumentFiles;
   recent: RecentRecorder;

@@ -1,9 +1,9 @@
 import { errorText, type DocumentContext } from './document_context';
 import { draftIdentity, draftableState, hasUnsavedChanges, type DraftableState } from './draftable_state';
-import { toggledEditMode } from './edit_modes';
 import { DocumentOpener, type OpenOptions } from './open_document';
+import type { DocumentEvent } from './document_transitions';
 import type { CloseAction, ShellState } from './shell_state';
-import { MIN_ZOOM, maxZoom, stepZoom } from './zoom';
+import { MIN_ZOOM, maxZoom } from './zoom';
 
 export type CloseAnswer = 'close' | 'cancel';
 
@@ -40,6 +40,8 @@ export class DocumentController {
         this.pendingOpen = { path, options };
         return this.showDecision('open');
       }
+      // Protected just now: the open need not flush again.
+      return this.opener.open(path, options, { flushed: true });
     }
     return this.opener.open(path, options);
   }
@@ -84,7 +86,7 @@ export class DocumentController {
 
   decisionCancel(): void {
     this.pendingOpen = null;
-    this.update({ decision: null });
+    this.dispatch({ type: 'decision-hidden' });
     this.answerWindowClose('cancel');
   }
 
@@ -111,38 +113,31 @@ export class DocumentController {
     this.answerWindowClose('cancel');
   }
 
-  // A new document begins in the editor (a click on the home screen).
-  startNewDocument(): void {
-    if (!this.state().document) this.update({ started: true });
+  // A new document begins in the editor (a click or typing on the home screen).
+  startNewDocument(text = ''): void {
+    if (!this.state().document) this.dispatch({ type: 'new-document-started', text });
   }
 
   editorChanged(text: string): void {
-    if (text === this.state().editorText) return;
-    this.update({ editorText: text, autoSavedRevision: null });
-    this.ctx.saveRoad.edited();
+    if (text !== this.state().editorText) this.dispatch({ type: 'edited', text });
   }
 
   htmlSourceChanged(text: string): void {
-    if (text === this.state().htmlSource) return;
-    this.update({ htmlSource: text, htmlSourceChanged: true, autoSavedRevision: null });
-    this.ctx.saveRoad.edited();
+    if (text !== this.state().htmlSource) this.dispatch({ type: 'html-source-edited', text });
   }
 
   // First change reported by a rendered HTML or Office view.
   viewDirty(): void {
-    const kind = this.state().document?.kind;
-    this.update(kind === 'html' ? { htmlChanged: true } : { officeChanged: true });
-    this.ctx.saveRoad.edited();
+    this.dispatch({ type: 'view-changed' });
   }
 
   // A component that cannot be compiled or rendered is shown as source.
   componentFailed(): void {
-    if (this.state().document?.kind === 'react') this.update({ reactSourceMode: true });
+    this.dispatch({ type: 'component-failed' });
   }
 
   toggleEdit(): void {
-    const patch = toggledEditMode(this.state());
-    if (patch) this.update(patch);
+    this.dispatch({ type: 'edit-toggled' });
   }
 
   async toggleHtmlSource(): Promise<void> {
@@ -157,50 +152,44 @@ export class DocumentController {
       if (this.state().document?.path !== path) return;
       const differs = draft !== null && draft.content !== fileText;
       if (draft && !differs) void this.ctx.saveRoad.deleteTextDraft(identity);
-      this.update({
-        htmlSource: differs ? draft!.content : fileText,
-        htmlSourceChanged: differs,
+      this.dispatch({
+        type: 'html-source-entered',
+        source: differs ? draft!.content : fileText,
+        changed: differs,
         baseText: draft?.baseContent ?? fileText,
         recoveryOffer: differs ? { draftContent: draft!.content, fileText } : null,
-        htmlEditing: false,
       });
     } catch (error) {
-      if (this.state().document?.path === path) this.update({ message: errorText(error) });
+      if (this.state().document?.path === path) this.dispatch({ type: 'failed', path, text: errorText(error) });
     }
   }
 
   zoomBy(delta: number): void {
-    const kind = this.state().document?.kind ?? 'markdown';
-    this.update((state) => ({ zoom: stepZoom(state.zoom, delta, kind) }));
+    this.dispatch({ type: 'zoom-stepped', delta });
   }
 
   zoomReset(): void {
-    this.update({ zoom: 1 });
+    this.dispatch({ type: 'zoomed', zoom: 1 });
   }
 
   // A view that zooms by itself (CAD), taken over only while its file is still open.
   zoomTo(zoom: number, path: string): void {
     const document = this.state().document;
     if (document?.path !== path || document.kind !== 'cad') return;
-    this.update({ zoom: Math.min(maxZoom('cad'), Math.max(MIN_ZOOM, zoom)) });
+    this.dispatch({ type: 'zoomed', zoom: Math.min(maxZoom('cad'), Math.max(MIN_ZOOM, zoom)) });
   }
 
   private async leaveHtmlSource(): Promise<void> {
     await this.ctx.saveRoad.flushDraft('switch-document');
-    const state = this.state();
-    if (state.htmlSource === null) return;
-    const handBack = state.htmlSourceChanged
-      ? { htmlSourceOverride: state.htmlSource, htmlHandBacks: state.htmlHandBacks + 1 }
-      : {};
-    this.update({ ...handBack, htmlSource: null, htmlSourceChanged: false });
+    this.dispatch({ type: 'html-source-left' });
   }
 
   private state(): ShellState {
     return this.ctx.store.get();
   }
 
-  private update(patch: Partial<ShellState> | ((state: ShellState) => Partial<ShellState>)): void {
-    this.ctx.store.update(patch);
+  private dispatch(event: DocumentEvent): void {
+    this.ctx.store.dispatch(event);
   }
 
   // Unsaved changes whose latest revision source auto-save has not written.
@@ -221,28 +210,14 @@ export class DocumentController {
   }
 
   private reset(): void {
-    this.update({
-      document: null,
-      message: null,
-      editorText: '',
-      savedText: '',
-      baseText: '',
-      started: false,
-      recoveryOffer: null,
-      htmlEditing: false,
-      htmlChanged: false,
-      htmlSource: null,
-      htmlSourceChanged: false,
-      htmlSourceOverride: null,
-      officeChanged: false,
-    });
+    this.dispatch({ type: 'reset' });
     this.ctx.saveRoad.documentSwitched({ to: 'untitled' });
   }
 
   // A newer decision replaces an older one; a window close waiting on it is told "cancel".
   private showDecision(action: CloseAction): void {
     this.answerWindowClose('cancel');
-    this.update({ decision: action });
+    this.dispatch({ type: 'decision-shown', action });
   }
 
   private answerWindowClose(answer: CloseAnswer): void {
@@ -252,7 +227,7 @@ export class DocumentController {
   }
 
   private async proceed(action: CloseAction): Promise<void> {
-    this.update({ decision: null });
+    this.dispatch({ type: 'decision-hidden' });
     if (action === 'window') return this.answerWindowClose('close');
     this.bypass = true;
     if (action !== 'open') return this.leave(action);

@@ -25,7 +25,7 @@ export function draftableState(state: ShellState, untitledDocumentId: string, re
     if (!/\S/.test(state.editorText)) return null;
     return { identity: untitledDocumentId, path: null, kind: 'new', baseContent: '', content: state.editorText, revision };
   }
-  if (TEXT_VIEW_KINDS.has(document.kind) && state.editorText !== state.savedText) {
+  if (TEXT_VIEW_KINDS.has(document.kind) && (state.textPending || state.editorText !== state.savedText)) {
     const kind = document.kind as DraftKind;
     return {
       identity: draftIdentity(kind, document.path),

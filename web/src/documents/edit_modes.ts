@@ -41,7 +41,7 @@ export function changedFlag(state: ShellState): boolean {
   const kind = state.document?.kind;
   if (kind === 'html') return state.htmlChanged || state.htmlSourceChanged;
   if (kind && isOfficeKind(kind)) return state.officeChanged;
-  return state.editorText !== state.savedText;
+  return state.textPending || state.editorText !== state.savedText;
 }
 
 // Save as applies to an open document, or to a new one once it was started or has text.

@@ -7,7 +7,8 @@ import { pathFingerprint, statFingerprint, textFingerprint } from './fingerprint
 import { TEXT_VIEW_KINDS, type OpenedDocument, type TextEncoding } from './opened_document';
 import { baseName } from './paths';
 import { needsWindowsImageDecoder } from './platform';
-import type { DocumentSwitch, TextDraft } from './save_road';
+import type { DocumentEvent } from './document_transitions';
+import type { DocumentSwitch, TextDraft } from './save';
 import type { RecoveryOffer, ShellState } from './shell_state';
 import { readDocumentText } from './text_reader';
 import { capZoom } from './zoom';
@@ -24,6 +25,9 @@ export interface OpenOptions {
   record?: boolean;
   via?: OpenRoute;
 }
+
+// An open that takes longer than this shows its file as loading.
+export const OPENING_SHOWN_AFTER_MS = 150;
 
 export const UNSUPPORTED_BINARY = '暂不支持的格式（这是个二进制文件，不是文本）';
 
@@ -69,23 +73,36 @@ export class DocumentOpener {
     this.inProgress = null;
   }
 
-  async open(rawPath: string, options: OpenOptions = {}): Promise<void> {
+  // `flushed`: the caller protected the draft just before.
+  async open(rawPath: string, options: OpenOptions = {}, { flushed = false } = {}): Promise<void> {
     const id = options.requestId ?? `open:${++this.counter}`;
     this.latest = id;
     this.inProgress = id;
+    const loading = options.refresh ? null : setTimeout(() => this.showOpening(id, rawPath), OPENING_SHOWN_AFTER_MS);
     try {
-      await this.ctx.saveRoad.flushDraft('switch-document');
+      if (!flushed) await this.ctx.saveRoad.flushDraft('switch-document');
       if (!this.isLatest(id)) return;
-      this.update({ autoSavedRevision: null });
+      this.dispatch({ type: 'open-started' });
       const step = this.prepare(id, rawPath, options);
       if (TEXT_VIEW_KINDS.has(step.kind)) await this.openText(step);
       else if (step.kind === 'unknown') await this.openSniffed(step);
       else await this.openFile(step);
     } catch (error) {
-      if (this.isLatest(id)) this.update({ message: errorText(error) });
+      if (this.isLatest(id)) this.fail(rawPath, errorText(error));
     } finally {
+      if (loading !== null) clearTimeout(loading);
       if (this.inProgress === id) this.inProgress = null;
+      if (this.isLatest(id)) this.dispatch({ type: 'open-settled' });
     }
+  }
+
+  private showOpening(id: string, path: string): void {
+    if (this.isLatest(id) && this.inProgress === id) this.dispatch({ type: 'opening-shown', path });
+  }
+
+  // The message slot names the file it is about.
+  private fail(path: string, text: string): void {
+    this.dispatch({ type: 'failed', path, text });
   }
 
   private isLatest(id: string): boolean {
@@ -96,8 +113,8 @@ export class DocumentOpener {
     return this.ctx.store.get();
   }
 
-  private update(patch: Partial<ShellState>): void {
-    this.ctx.store.update(patch);
+  private dispatch(event: DocumentEvent): void {
+    this.ctx.store.dispatch(event);
   }
 
   // Chooses the spelling, remembers the view settings of the document being left and
@@ -120,10 +137,8 @@ export class DocumentOpener {
     const kind = fileKind(choice.path);
     if (!choice.sameDocument) {
       const remembered = viewState.read(choice.path);
-      this.update({
-        htmlChanged: false,
-        htmlSource: null,
-        htmlSourceChanged: false,
+      this.dispatch({
+        type: 'view-settings-taken',
         zoom: capZoom(remembered.zoom, kind),
         htmlEditing: remembered.htmlEditing,
         officeEditing: remembered.officeEditing,
@@ -154,7 +169,7 @@ export class DocumentOpener {
 
   // An open that finds nothing new still clears a failure it left on screen.
   private keepCurrent(step: OpenStep): void {
-    if (!step.options.refresh && this.state().message !== null) this.update({ message: null });
+    if (!step.options.refresh) this.dispatch({ type: 'message-cleared' });
   }
 
   private record(step: OpenStep): void {
@@ -167,7 +182,10 @@ export class DocumentOpener {
   }
 
   // The recovery draft of a file, as an offer when it differs from what the file shows.
+  // A refresh of the document on screen shows the disk: a draft the user turned down
+  // (Load disk) must not come back by itself.
   private async loadDraft(kind: DraftKind, step: OpenStep, shown: string): Promise<{ draft: TextDraft | null; differs: boolean }> {
+    if (step.same && step.options.refresh) return { draft: null, differs: false };
     const draft = await this.ctx.saveRoad.loadTextDraft(draftIdentity(kind, step.path));
     return { draft, differs: draft !== null && draft.content !== shown };
   }
@@ -205,7 +223,7 @@ export class DocumentOpener {
       if (!this.isLatest(step.id)) return;
       if (step.same && this.hasUnsavedChanges()) return;
     }
-    this.update({ recoveryOffer: null });
+    this.dispatch({ type: 'recovery-withdrawn' });
     const current = this.state().document;
     const decision = decideSession({
       identity: step.identity,
@@ -216,13 +234,11 @@ export class DocumentOpener {
     });
     if (decision.outcome === 'unchanged' && current?.kind === step.kind) return this.keepCurrent(step);
     this.switched(step, decision.revision, html?.offer ? 'draft-protected' : 'clean', false);
-    this.update({
+    this.dispatch({
+      type: 'opened',
       document: { path: step.path, kind: step.kind, content: '', revision: decision.revision },
-      editorText: '',
-      savedText: '',
-      baseText: html?.baseText ?? '',
+      texts: { editor: '', saved: '', base: html?.baseText ?? '' },
       recoveryOffer: html?.offer ?? null,
-      message: null,
     });
     this.record(step);
   }
@@ -267,7 +283,7 @@ export class DocumentOpener {
       read = await readDocumentText(step.path, this.ctx.files);
     } catch (error) {
       if (!this.isLatest(step.id)) return;
-      this.update({ message: errorText(error) });
+      this.fail(step.path, errorText(error));
       this.ctx.log('text/md FAILED:', baseName(step.path), step.kind, errorText(error));
       return;
     }
@@ -283,7 +299,7 @@ export class DocumentOpener {
       this.state().editorText === read.text
     ) {
       // The file now holds what the editor shows (a save): only the fingerprint moves on.
-      this.update({ document: { ...current, revision: { ...current.revision, fingerprint } } });
+      this.dispatch({ type: 'fingerprint-moved', fingerprint });
       return;
     }
     const decision = decideSession({ identity: step.identity, current: current?.revision ?? null, fingerprint, requestId: step.id, force: step.force });
@@ -303,7 +319,7 @@ export class DocumentOpener {
     const text = await this.ctx.files.readTextFile(step.path).catch(() => null);
     if (!this.isLatest(step.id)) return;
     if (text === null) {
-      this.update({ message: UNSUPPORTED_BINARY });
+      this.fail(step.path, UNSUPPORTED_BINARY);
       return;
     }
     const textStep: OpenStep = { ...step, kind: 'text' };
@@ -327,16 +343,16 @@ export class DocumentOpener {
     const readOnly = read.encoding !== 'UTF-8';
     const document: OpenedDocument = { path: step.path, kind: step.kind, content: read.shown, revision, encoding: read.encoding };
     this.switched(step, revision, differs ? 'draft-protected' : 'clean', readOnly);
-    const editing = this.state().editing;
-    this.update({
+    this.dispatch({
+      type: 'opened',
       document,
-      baseText: differs ? draft!.baseContent : read.text,
-      savedText: differs ? draft!.baseContent : read.shown,
-      editorText: differs ? draft!.content : read.shown,
+      texts: {
+        base: differs ? draft!.baseContent : read.text,
+        saved: differs ? draft!.baseContent : read.shown,
+        editor: differs ? draft!.content : read.shown,
+      },
       recoveryOffer: differs ? { draftContent: draft!.content, fileText: read.text } : null,
-      officeChanged: false,
-      editing: readOnly ? false : differs && read.editOnDraft ? true : editing,
-      message: null,
+      ...(readOnly ? { editing: false } : differs && read.editOnDraft ? { editing: true } : {}),
     });
     if (draft && !differs) this.dropDraft(step.kind as DraftKind, step);
     this.record(step);

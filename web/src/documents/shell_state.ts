@@ -14,8 +14,14 @@ export interface ShellState {
   document: OpenedDocument | null;
   // The message slot: while it holds a text, the text replaces the view.
   message: string | null;
+  // The file the message is about, when it is not the open document.
+  messagePath: string | null;
+  // A file whose opening has taken longer than a moment; it is shown as loading.
+  opening: string | null;
   // What the editor shows and edits.
   editorText: string;
+  // The editor holds edits it has not handed over yet: `editorText` is behind.
+  textPending: boolean;
   // What the editor last had in common with the file; edits exist while the two differ.
   savedText: string;
   // The file content the edits start from.
@@ -47,7 +53,10 @@ export function initialShellState(): ShellState {
   return {
     document: null,
     message: null,
+    messagePath: null,
+    opening: null,
     editorText: '',
+    textPending: false,
     savedText: '',
     baseText: '',
     started: false,

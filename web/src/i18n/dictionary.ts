@@ -92,6 +92,7 @@ export const I18nDictionary = {
   archiveEncrypted: ["这个压缩包有密码，Tiru 暂时打不开"],
   ctxSaveCopy: ["保存一份…", "Save a copy…"],
   untitledDoc: ["未命名.md", "Untitled.md"],
+  openingFile: ["正在打开 {name}…", "Opening {name}…"],
   untitledBase: ["未命名", "Untitled"],
   fltAllFiles: ["所有文件", "All Files"],
   fltDocMedia: ["文档/媒体", "Documents & Media"],

@@ -1,4 +1,4 @@
-import type { SaveConflict } from '../documents/save_pipeline_context';
+import type { SaveConflict } from '../documents/save';
 import type { Lookup } from '../i18n/translate';
 import './save_road.css';
 

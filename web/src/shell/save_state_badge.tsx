@@ -1,5 +1,5 @@
 import { useRef } from 'react';
-import { badgeState, type DraftProtectionPhase, type SavePhase } from '../documents/save_state';
+import { badgeState, type DraftProtectionPhase, type SavePhase } from '../documents/save';
 import type { Lookup } from '../i18n/translate';
 import './save_road.css';
 

@@ -7,12 +7,13 @@ import { hostFacts, needsWindowsImageDecoder, pagePlatform, type DocumentPlatfor
 import { readTextFile, safeWriteTextFile, writeTextFile } from '../bridge/commands';
 import { dialog } from '../bridge/plugins';
 import { documentIdentity } from '../documents/document_identity';
-import { pageDraftStorage } from '../documents/drafts';
-import { createSaveRoad, type LiveSaveRoad } from '../documents/save_road_service';
+import { pageDraftStorage } from '../documents/save';
+import { createSaveRoad, type LiveSaveRoad } from '../documents/save';
 import { initialLanguage } from '../i18n/language';
 import { translate } from '../i18n/translate';
 import { inLanguage } from './in_language';
-import { initialShellState, type ShellState } from '../documents/shell_state';
+import { DocumentStore } from '../documents/document_store';
+import { PendingEditorText } from '../documents/pending_text';
 import { Store } from '../documents/store';
 import { ViewStateMemory } from '../documents/view_state';
 import { addRecentPaths, loadRecent, recordOpened, storeRecent, type RecentEntry } from './recent_list';
@@ -21,7 +22,9 @@ import type { SidebarState } from './sidebar_state';
 
 // What the main window's application works with, made once per mount.
 export interface ShellServices {
-  store: Store<ShellState>;
+  store: DocumentStore;
+  // The code view's edits, handed over when typing pauses or a flush asks.
+  pendingText: PendingEditorText;
   sidebar: Store<SidebarState>;
   controller: DocumentController;
   saveRoad: LiveSaveRoad;
@@ -35,7 +38,8 @@ export interface ShellServices {
 export function createShellServices(sidebarOpen: boolean): ShellServices {
   const host = hostFacts();
   const platform = pagePlatform(host, nativeIpc() !== undefined);
-  const store = new Store(initialShellState());
+  const store = new DocumentStore();
+  const pendingText = new PendingEditorText(store);
   const sidebar = new Store<SidebarState>({ open: sidebarOpen, recent: loadRecent(), folders: loadFolders() });
   const setRecent = (recent: RecentEntry[]) => {
     sidebar.update({ recent });
@@ -44,6 +48,7 @@ export function createShellServices(sidebarOpen: boolean): ShellServices {
   const language = initialLanguage();
   const saveRoad = createSaveRoad({
     shell: store,
+    pendingText,
     files: {
       readTextFile,
       writeTextFile,
@@ -72,6 +77,7 @@ export function createShellServices(sidebarOpen: boolean): ShellServices {
   };
   return {
     store,
+    pendingText,
     sidebar,
     controller: new DocumentController(ctx, { openSidebar: () => sidebar.update({ open: true }) }),
     saveRoad,

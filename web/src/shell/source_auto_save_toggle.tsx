@@ -1,4 +1,4 @@
-import type { SourceAutoSavePhase } from '../documents/save_pipeline_context';
+import type { SourceAutoSavePhase } from '../documents/save';
 import type { UiLanguage } from '../i18n/translate';
 import { inLanguage } from './in_language';
 import './save_road.css';

@@ -8,6 +8,7 @@ import {
   zoomShown,
 } from '../documents/edit_modes';
 import { baseName } from '../documents/paths';
+import { shownFilePath } from '../documents/shown_file';
 import type { ShellState } from '../documents/shell_state';
 import type { Lookup, UiLanguage } from '../i18n/translate';
 import { inLanguage } from './in_language';
@@ -50,7 +51,8 @@ export function TopBar({ state, sidebarOpen, narrow, t, language, actions, saveS
   const atBar = useTopBarReveal(bar);
   const { document } = state;
   const kind = document?.kind;
-  const label = document ? baseName(document.path) : t('untitledDoc');
+  const shownPath = shownFilePath(state);
+  const label = shownPath ? baseName(shownPath) : t('untitledDoc');
   const revealed = atBar || moreMenu !== null || topBarAlwaysShown(state);
   const editing = editModeOn(state);
   const showZoom = zoomShown(state);

@@ -4,13 +4,16 @@ import type { UiLanguage } from '../i18n/translate';
 // What views report back to the shell.
 export interface ViewHostActions {
   editorChanged(text: string): void;
+  // A large text's editor changed; `read` gives its text when it is asked for.
+  editorEdited(read: () => string): void;
   htmlSourceChanged(text: string): void;
   viewDirty(): void;
   zoomBy(delta: number): void;
   zoomReset(): void;
   zoomTo(zoom: number, path: string): void;
   componentFailed(): void;
-  startNewDocument(): void;
+  // A click or the first typed characters on the home screen.
+  startNewDocument(text?: string): void;
 }
 
 // What the shell hands the document area's view host.

@@ -12,13 +12,13 @@ export function ViewHost({ state, language, splashUp, needsWindowsDecoder, actio
   const t = useMemo(() => translate(language), [language]);
   const choice = chooseView({ state, language, needsWindowsDecoder });
   if (!choice) return null;
-  if (choice.view === 'HomeScreen') return <HomeScreen t={t} onStart={actions.startNewDocument} />;
+  if (choice.view === 'HomeScreen') return <HomeScreen t={t} onStart={actions.startNewDocument} listening={!splashUp} />;
   const onChange = choice.view === 'HtmlSourceEditor' ? actions.htmlSourceChanged : actions.editorChanged;
   const path = state.document?.path ?? null;
   let view;
   if (choice.view === 'CodeView' && path !== null) {
     view = (
-      <CodeView key={choice.key} value={choice.text ?? ''} filename={path} editable={choice.editable} onChange={onChange} />
+      <CodeView key={choice.key} value={choice.text ?? ''} filename={path} editable={choice.editable} onEdit={actions.editorEdited} />
     );
   } else if (choice.view === 'CsvTableView' && path !== null) {
     view = <CsvTableView key={choice.key} text={choice.text ?? ''} path={path} zoom={choice.zoom ?? 1} t={t} />;

@@ -1,3 +1,4 @@
+import { useEffect, useRef } from 'react';
 import { fileKind, fileKindLabelKey } from '../documents/file_kind';
 import { baseName } from '../documents/paths';
 import type { Lookup } from '../i18n/translate';
@@ -14,10 +15,18 @@ export interface ViewPlaceholderProps {
 // Stands in for a view until it is built: text views show their text (editors as plain
 // text areas), the others name the file and its kind.
 export function ViewPlaceholder({ choice, path, t, autoFocus, onChange }: ViewPlaceholderProps) {
+  const area = useRef<HTMLTextAreaElement>(null);
+  // A new document started by typing goes on after what was typed.
+  useEffect(() => {
+    const node = area.current;
+    if (autoFocus && node) node.setSelectionRange(node.value.length, node.value.length);
+    // Only when the editor appears.
+  }, []);
   const common = { className: 'tiru-view-placeholder', 'data-tiru-view': choice.view };
   if (choice.text !== null && choice.editable) {
     return (
       <textarea
+        ref={area}
         {...common}
         value={choice.text}
         autoFocus={autoFocus}

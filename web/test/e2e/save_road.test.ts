@@ -84,6 +84,37 @@ test('an edit killed before saving is offered again at the next start and restor
   expect(readFileSync(path, 'utf8')).toBe(ORIGINAL);
 });
 
+test('typing taken back with Backspace leaves no draft to offer at the next start', async () => {
+  const path = await openFile('undone.md');
+  const driver = program!.driver;
+  await typeAtEnd('oops');
+  await driver.findElement(By.css('textarea[data-tiru-view]')).sendKeys('\uE003'.repeat('oops'.length));
+  await driver.wait(async () => (await attribute(driver, '[data-save-state]', 'data-save-state')) === 'clean', 10_000, 'the badge did not go back to clean');
+  await driver.sleep(500);
+  process.kill(program!.pid(), 'SIGKILL');
+  await program!.restart();
+  await dismissSplash(program!.driver);
+  await openAgain(path);
+  await program!.driver.sleep(500);
+  expect(await present(program!.driver, '[data-tiru-file-draft-recovery]')).toBe(false);
+});
+
+test('after Load disk, a later change on disk is what a focus refresh shows', async () => {
+  const path = await openFile('reloaded.md');
+  const driver = program!.driver;
+  await typeAtEnd('mine');
+  writeFileSync(path, '# Plan\n\nanother program\n');
+  await save();
+  await driver.wait(() => present(driver, '[data-tiru-save-conflict="external"]'), 10_000, 'no conflict bar');
+  await (await driver.findElements(By.css('[data-tiru-save-conflict="external"] button')))[1]!.click();
+  await driver.wait(async () => (await editorText(driver)) === '# Plan\n\nanother program\n', 10_000, 'Load disk did not load');
+
+  writeFileSync(path, '# Plan\n\nnewer still\n');
+  await driver.executeScript("window.dispatchEvent(new Event('focus'));");
+  await driver.wait(async () => (await editorText(driver)) === '# Plan\n\nnewer still\n', 10_000, 'the focus refresh did not show the disk');
+  expect(await present(driver, '[data-tiru-file-draft-recovery]')).toBe(false);
+});
+
 test('a change from outside raises the conflict bar; Overwrite writes and keeps the other version as a snapshot', async () => {
   const path = await openFile('shared.md');
   const driver = program!.driver;

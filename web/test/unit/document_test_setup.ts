@@ -2,15 +2,15 @@ import { installFakeBridge, type FakeBridge } from '../../src/bridge/fake/fake_b
 import type { DocumentContext, DocumentFiles } from '../../src/documents/document_context';
 import { DocumentController } from '../../src/documents/document_controller';
 import { nativeDocumentFiles } from '../../src/documents/native_document_files';
-import { createInterimSaveRoad, type DiskConflict, type SaveRoad } from '../../src/documents/save_road';
+import { DocumentStore } from '../../src/documents/document_store';
+import type { DiskConflict, SaveRoad } from '../../src/documents/save';
 import { initialShellState, type ShellState } from '../../src/documents/shell_state';
-import { Store } from '../../src/documents/store';
 import { ViewStateMemory } from '../../src/documents/view_state';
 import { recordOpened, type RecentEntry } from '../../src/shell/recent_list';
 
 export interface DocumentTestSetup {
   bridge: FakeBridge;
-  store: Store<ShellState>;
+  store: DocumentStore;
   controller: DocumentController;
   conflicts: DiskConflict[];
   recent: RecentEntry[];
@@ -19,10 +19,36 @@ export interface DocumentTestSetup {
 }
 
 // The document operations over the in-memory native side, with a recent list in memory.
-export function setUpDocuments(options: { files?: Partial<DocumentFiles>; saveRoad?: Partial<SaveRoad>; recent?: RecentEntry[] } = {}): DocumentTestSetup {
+// A save road that protects and saves nothing: edits are only counted, and a file changed
+// under edits is left alone so the edits stay.
+function countingSaveRoad(store: DocumentStore): SaveRoad {
+  let revision = 0;
+  let untitled = 0;
+  store.onEvent((event) => {
+    if (event.type === 'edited' || event.type === 'edit-signalled' || event.type === 'html-source-edited' || event.type === 'view-changed') revision += 1;
+  });
+  return {
+    flushDraft: async () => false,
+    isProtected: () => false,
+    editRevision: () => revision,
+    untitledDocumentId: () => `new:${untitled}`,
+    loadTextDraft: async () => null,
+    deleteTextDraft: async () => undefined,
+    documentSwitched(change) {
+      revision = 0;
+      if (change.to === 'untitled') untitled += 1;
+    },
+    save: async () => false,
+    raiseConflict: () => undefined,
+  };
+}
+
+export function setUpDocuments(
+  options: { files?: Partial<DocumentFiles>; saveRoad?: Partial<SaveRoad>; recent?: RecentEntry[]; state?: Partial<ShellState> } = {},
+): DocumentTestSetup {
   const bridge = installFakeBridge();
   bridge.core.fs.makeDirs('/docs');
-  const store = new Store(initialShellState());
+  const store = new DocumentStore({ ...initialShellState(), ...options.state });
   const conflicts: DiskConflict[] = [];
   const setup: DocumentTestSetup = {
     bridge,
@@ -37,7 +63,7 @@ export function setUpDocuments(options: { files?: Partial<DocumentFiles>; saveRo
   };
   const ctx: DocumentContext = {
     store,
-    saveRoad: { ...createInterimSaveRoad(), raiseConflict: (conflict) => void conflicts.push(conflict), ...options.saveRoad },
+    saveRoad: { ...countingSaveRoad(store), raiseConflict: (conflict) => void conflicts.push(conflict), ...options.saveRoad },
     files: { ...nativeDocumentFiles, ...options.files },
     recent: {
       paths: () => setup.recent.map((entry) => entry.path),

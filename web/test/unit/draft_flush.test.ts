@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
-import { DraftFlushLoop, decideDraftFlush, failureBackoffMs } from '../../src/documents/draft_flush';
+import { DraftFlushLoop, decideDraftFlush, failureBackoffMs } from '../../src/documents/save/draft_flush';
 import type { DraftableState } from '../../src/documents/draftable_state';
-import type { DraftFlushReason } from '../../src/documents/save_road';
+import type { DraftFlushReason } from '../../src/documents/save/save_road';
 
 describe('decideDraftFlush', () => {
   const base = { event: null, nowMs: 1_000, pendingSinceMs: 0, lastInputAtMs: 900, debounceMs: 280, maxIntervalMs: 2_000 };

@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import { draftRecord, loadDraft, rankDrafts, storeDraftDb, storeDraftLocal, type DraftStorage } from '../../src/documents/drafts';
+import { draftRecord, loadDraft, rankDrafts, storeDraftDb, storeDraftLocal, type DraftStorage } from '../../src/documents/save/drafts';
 import { openKeyValueDatabase } from '../../src/storage/key_value_database';
 import type { KeyValueStorage } from '../../src/storage/local_store';
 import { fileDocumentDraftKey, protectedTextDraftKey } from '../../src/storage/storage_keys';

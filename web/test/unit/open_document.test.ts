@@ -83,7 +83,7 @@ describe('the open operation', () => {
     docs.write('/docs/a.md', 'old');
     await docs.controller.open('/docs/a.md');
     docs.controller.editorChanged('new');
-    docs.store.update({ savedText: 'new' });
+    docs.store.dispatch({ type: 'saved', kind: 'markdown', content: 'new', fingerprint: docs.state().document!.revision.fingerprint });
     docs.write('/docs/a.md', 'new');
 
     await docs.controller.open('/docs/a.md');
@@ -108,8 +108,7 @@ describe('the open operation', () => {
     ['text with NUL is a hex dump', '/docs/c.log', Uint8Array.from([0x41, 0, 0x42]), { encoding: 'binary', kind: 'text' }],
     ['a file of no known kind is tried as text', '/docs/README', new TextEncoder().encode('plain'), { encoding: 'UTF-8', kind: 'text', content: 'plain' }],
   ] as const)('%s', async (_name, path, bytes, expected) => {
-    const docs = setUpDocuments();
-    docs.store.update({ editing: true });
+    const docs = setUpDocuments({ state: { editing: true } });
     docs.write(path, bytes);
     await docs.controller.open(path);
     expect(docs.state().document).toMatchObject(expected);
@@ -131,6 +130,7 @@ describe('the open operation', () => {
 
     await docs.controller.open('/docs/missing.md');
     expect(docs.state().message).toBe('No such file or directory (os error 2)');
+    expect(docs.state().messagePath).toBe('/docs/missing.md');
 
     docs.write('/docs/a.md', 'fine');
     await docs.controller.open('/docs/a.md');
@@ -219,8 +219,21 @@ describe('leaving a document', () => {
     expect(docs.state()).toMatchObject({ decision: null, document: { path: '/docs/b.md' }, editorText: 'b' });
   });
 
+  test('opening another file over protected edits flushes the draft once', async () => {
+    const reasons: string[] = [];
+    const docs = setUpDocuments({ saveRoad: { isProtected: () => true, flushDraft: async (reason) => (reasons.push(reason), true) } });
+    docs.write('/docs/a.md', 'a');
+    docs.write('/docs/b.md', 'b');
+    await docs.controller.open('/docs/a.md');
+    reasons.length = 0;
+    docs.controller.editorChanged('a and more');
+    await docs.controller.open('/docs/b.md');
+    expect(docs.state().document?.path).toBe('/docs/b.md');
+    expect(reasons).toEqual(['switch-document']);
+  });
+
   test('a successful save from the decision goes on', async () => {
-    const docs = setUpDocuments({ saveRoad: { save: async () => (docs.store.update({ savedText: docs.state().editorText }), true) } });
+    const docs = setUpDocuments({ saveRoad: { save: async () => (docs.store.dispatch({ type: 'saved', kind: 'markdown', content: docs.state().editorText, fingerprint: '' }), true) } });
     docs.write('/docs/a.md', 'a');
     await docs.controller.open('/docs/a.md');
     docs.controller.editorChanged('b');
@@ -250,7 +263,7 @@ describe('leaving a document', () => {
     docs.write('/docs/a.md', 'a');
     await docs.controller.open('/docs/a.md');
     docs.controller.editorChanged('b');
-    docs.store.update({ autoSavedRevision: 1 });
+    docs.store.dispatch({ type: 'auto-saved', kind: 'markdown', revision: 1 });
     await expect(docs.controller.windowCloseAnswer()).resolves.toBe('close');
   });
 });

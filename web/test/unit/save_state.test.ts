@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import { badgeState, newSaveState, reduceSaveState, type DocumentSaveState, type SaveStateEvent } from '../../src/documents/save_state';
+import { badgeState, newSaveState, reduceSaveState, type DocumentSaveState, type SaveStateEvent } from '../../src/documents/save/save_state';
 
 const doc = 'file:/docs/a.md';
 const at = (patch: Partial<DocumentSaveState>): DocumentSaveState => ({ ...newSaveState(doc), ...patch });
@@ -7,6 +7,7 @@ const at = (patch: Partial<DocumentSaveState>): DocumentSaveState => ({ ...newSa
 describe('save state reducer', () => {
   test.each<[string, DocumentSaveState, SaveStateEvent, Partial<DocumentSaveState>]>([
     ['edit marks modified and counts', at({}), { type: 'edit', documentId: doc }, { phase: 'modified', revision: 1 }],
+    ['an edit back to the file text is clean again', at({ phase: 'draft-protected', revision: 2 }), { type: 'edits-undone', documentId: doc }, { phase: 'clean', revision: 3 }],
     ['edit keeps failed', at({ phase: 'failed', revision: 2 }), { type: 'edit', documentId: doc }, { phase: 'failed', revision: 3 }],
     ['draft of the current revision protects', at({ phase: 'modified', revision: 5 }), { type: 'draft-protected', documentId: doc, revision: 5 }, { phase: 'draft-protected' }],
     ['draft of an older revision is ignored', at({ phase: 'modified', revision: 5 }), { type: 'draft-protected', documentId: doc, revision: 4 }, { phase: 'modified' }],

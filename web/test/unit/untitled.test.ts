@@ -1,6 +1,6 @@
 import { describe, expect, test } from 'vitest';
 import { openKeyValueDatabase } from '../../src/storage/key_value_database';
-import { defaultDocumentName, newUntitledId, UntitledDraftStore } from '../../src/documents/untitled';
+import { defaultDocumentName, newUntitledId, UntitledDraftStore } from '../../src/documents/save/untitled';
 import { fakeIndexedDb } from './fake_indexed_db';
 import { memoryStorage } from './storage_doubles';
 

@@ -11,6 +11,9 @@ import './code_view.css';
 export interface CodeViewProps {
   value: string;
   onChange?(text: string): void;
+  // Instead of `onChange`: told of each edit at once, with a way to read the text when it is
+  // needed, so that typing into a large file copies nothing per key.
+  onEdit?(read: () => string): void;
   // The path; its name chooses the language.
   filename: string;
   editable?: boolean;
@@ -21,7 +24,7 @@ export interface CodeViewProps {
 const fromProps = Annotation.define<boolean>();
 
 // Text, code and configuration files in the code editor, highlighted by file name.
-export function CodeView({ value, onChange, filename, editable = false, onReady }: CodeViewProps) {
+export function CodeView({ value, onChange, onEdit, filename, editable = false, onReady }: CodeViewProps) {
   const container = useRef<HTMLDivElement>(null);
   const view = useRef<EditorView | null>(null);
   const compartments = useRef({ language: new Compartment(), theme: new Compartment(), editable: new Compartment() });
@@ -29,11 +32,18 @@ export function CodeView({ value, onChange, filename, editable = false, onReady 
   const shownText = useRef(value);
   const onChangeRef = useRef(onChange);
   onChangeRef.current = onChange;
+  const onEditRef = useRef(onEdit);
+  onEditRef.current = onEdit;
   const light = useLightSkin();
 
   useEffect(() => {
     const { language, theme, editable: editableSlot } = compartments.current;
-    const created = new EditorView({
+    // Still answers after the view is gone: its last state stays readable.
+    const read = () => {
+      shownText.current = created.state.doc.toString();
+      return shownText.current;
+    };
+    const created: EditorView = new EditorView({
       parent: container.current!,
       state: EditorState.create({
         doc: value,
@@ -44,8 +54,8 @@ export function CodeView({ value, onChange, filename, editable = false, onReady 
           editableSlot.of(editability(editable)),
           EditorView.updateListener.of((update) => {
             if (!update.docChanged || update.transactions.some((tr) => tr.annotation(fromProps))) return;
-            shownText.current = update.state.doc.toString();
-            onChangeRef.current?.(shownText.current);
+            if (onEditRef.current) return onEditRef.current(read);
+            onChangeRef.current?.(read());
           }),
         ],
       }),

@@ -1,21 +1,26 @@
-import { draftIdentity, draftableState, type DraftableState } from './draftable_state';
+import type { DocumentEvent, DocumentEventType } from '../document_transitions';
+import type { DocumentStore } from '../document_store';
+import { draftIdentity, draftableState, hasUnsavedChanges, type DraftableState } from '../draftable_state';
 import { DraftFlushLoop } from './draft_flush';
 import { deleteDraft, draftRecord, loadDraft, parseDraftIdentity, storeDraftDb, storeDraftLocal, type DraftStorage, type TextDraftKind } from './drafts';
-import { textFingerprint } from './fingerprints';
-import type { Lookup } from '../i18n/translate';
+import { textFingerprint } from '../fingerprints';
+import type { Lookup } from '../../i18n/translate';
 import { ConflictActions } from './save_conflict';
 import { SavePipeline } from './save_pipeline';
 import { type SaveCore, type SaveFiles, type SaveRoadState } from './save_pipeline_context';
 import type { DraftFlushReason, SaveRoad } from './save_road';
 import { newSaveState, reduceSaveState, type DraftProtectionPhase, type SaveStateEvent } from './save_state';
-import type { ShellState } from './shell_state';
+import type { PendingEditorText } from '../pending_text';
+import type { ShellState } from '../shell_state';
 import { SourceAutoSave } from './source_auto_save';
 import { autoSaveSwitch, storeAutoSaveSwitch } from './source_auto_save_switch';
-import { Store } from './store';
+import { Store } from '../store';
 import { newUntitledId, untitledDocumentId, UntitledDraftStore } from './untitled';
 
 export interface SaveRoadDeps {
-  shell: Store<ShellState>;
+  shell: DocumentStore;
+  // Edits the editor has not handed over yet are taken before a flush or a save.
+  pendingText?: Pick<PendingEditorText, 'settle'>;
   files: SaveFiles;
   drafts: DraftStorage;
   t: Lookup;
@@ -41,6 +46,27 @@ export interface LiveSaveRoad extends SaveRoad {
 }
 
 const TEXT_FILE_KINDS: ReadonlySet<string> = new Set(['markdown', 'text', 'react']);
+
+// Events that change what a draft would protect: the flush loop and auto-save follow them.
+const TEXT_EVENTS: ReadonlySet<DocumentEventType> = new Set<DocumentEventType>([
+  'opened',
+  'reset',
+  'new-document-started',
+  'untitled-restored',
+  'edited',
+  'edit-signalled',
+  'html-source-edited',
+  'html-source-entered',
+  'html-source-left',
+  'saved',
+  'saved-as-new',
+  'recovery-kept',
+  'recovery-discarded',
+  'disk-loaded',
+]);
+
+// Events that are edits of the document on screen.
+const EDIT_EVENTS: ReadonlySet<DocumentEventType> = new Set<DocumentEventType>(['edited', 'edit-signalled', 'html-source-edited', 'view-changed']);
 
 export function createSaveRoad(deps: SaveRoadDeps): LiveSaveRoad {
   const now = deps.now ?? Date.now;
@@ -86,6 +112,7 @@ export function createSaveRoad(deps: SaveRoadDeps): LiveSaveRoad {
   }
 
   async function flushDraft(_reason: DraftFlushReason): Promise<boolean> {
+    deps.pendingText?.settle();
     const state = draftable();
     if (!state) return true;
     setProtection('pending');
@@ -103,7 +130,18 @@ export function createSaveRoad(deps: SaveRoadDeps): LiveSaveRoad {
     return ok;
   }
 
-  const core: SaveCore = { shell, road, files: deps.files, drafts: deps.drafts, t: deps.t, text: deps.text, log: deps.log, dispatch, flushDraft };
+  const core: SaveCore = {
+    shell,
+    road,
+    files: deps.files,
+    drafts: deps.drafts,
+    t: deps.t,
+    text: deps.text,
+    log: deps.log,
+    dispatch,
+    flushDraft,
+    rearmAutoSave: () => autoSave.rearm(),
+  };
   const pipeline = new SavePipeline(core, {
     store: untitledStore,
     forget: (id) => deletedUntitled.add(id),
@@ -114,32 +152,45 @@ export function createSaveRoad(deps: SaveRoadDeps): LiveSaveRoad {
   const autoSave = new SourceAutoSave(core, pipeline);
   const loop = new DraftFlushLoop({ draftable, flush: flushDraft, setPhase: setProtection, now });
 
-  // Every change of either store: the flush loop follows the draftable state, auto-save
-  // follows the texts, the switch and the conflict.
-  let draftKey: unknown[] = [];
-  let autoSaveKey: unknown[] = [];
-  let htmlSourceOn = false;
-  const changed = (next: unknown[], previous: unknown[]) => next.some((value, i) => value !== previous[i]);
-  function sync(): void {
+  // The recovery draft of the document on screen, once its edits are all undone: no draft
+  // may outlive the edits it protected.
+  function dropUndoneDraft(): void {
+    const protectedIdentity = lastProtected?.identity;
+    lastProtected = null;
     const state = shell.get();
-    const current = draftable();
-    const nextDraftKey = [current?.identity, current?.content, current?.revision];
-    if (started && changed(nextDraftKey, draftKey)) {
-      draftKey = nextDraftKey;
-      loop.changed();
+    if (!state.document) {
+      if (lastStoredUntitled?.id !== untitledId) return;
+      lastStoredUntitled = null;
+      void untitledStore.delete(untitledId, now());
+      return;
     }
-    const sourceOn = state.document?.kind === 'html' && state.htmlSource !== null;
-    if (sourceOn !== htmlSourceOn) {
-      htmlSourceOn = sourceOn;
-      const on = sourceOn && autoSaveSwitch(state.document!.path, 'external');
-      road.update({ autoSaveOn: on, autoSavePhase: on ? 'idle' : 'off' });
-    }
-    const { autoSaveOn, conflict, save } = road.get();
-    const nextAutoSaveKey = [state.document?.path, state.editorText, state.savedText, state.htmlSource, state.htmlSourceChanged, autoSaveOn, conflict, save.revision];
-    if (changed(nextAutoSaveKey, autoSaveKey)) {
-      autoSaveKey = nextAutoSaveKey;
-      autoSave.rearm();
-    }
+    const kind = kindOfFile(state);
+    if (kind && protectedIdentity === draftIdentity(kind, state.document.path)) void deleteDraft(state.document.path, kind, deps.drafts);
+  }
+
+  function edited(event: DocumentEvent): void {
+    editedSinceStart = true;
+    const documentId = road.get().save.documentId;
+    const state = shell.get();
+    const undone = event.type === 'edited' && draftable() === null && !hasUnsavedChanges(state, null);
+    if (!undone) return dispatch({ type: 'edit', documentId });
+    dispatch({ type: 'edits-undone', documentId });
+    dropUndoneDraft();
+  }
+
+  // Switching HTML source mode turns auto-save to the file's own setting, or off.
+  function htmlSourceSwitched(): void {
+    const state = shell.get();
+    const on = state.document?.kind === 'html' && state.htmlSource !== null && autoSaveSwitch(state.document.path, 'external');
+    road.update({ autoSaveOn: on, autoSavePhase: on ? 'idle' : 'off' });
+  }
+
+  function documentEvent(event: DocumentEvent): void {
+    if (EDIT_EVENTS.has(event.type) || (event.type === 'new-document-started' && event.text !== '')) edited(event);
+    if (event.type === 'html-source-entered' || event.type === 'html-source-left') htmlSourceSwitched();
+    if (!TEXT_EVENTS.has(event.type)) return;
+    if (started) loop.changed();
+    autoSave.rearm();
   }
 
   const kindOfFile = (state: ShellState): TextDraftKind | null => {
@@ -152,7 +203,7 @@ export function createSaveRoad(deps: SaveRoadDeps): LiveSaveRoad {
   async function showUntitledDraft(id: string, content: string): Promise<void> {
     untitledId = id;
     lastStoredUntitled = { id, content };
-    shell.update({ editorText: content });
+    shell.dispatch({ type: 'untitled-restored', text: content });
     dispatch({ type: 'switch-document', documentId: untitledDocumentId(id), phase: 'clean' });
     dispatch({ type: 'restore-draft', documentId: untitledDocumentId(id) });
     lastProtected = { identity: untitledDocumentId(id), revision: road.get().save.revision };
@@ -186,26 +237,18 @@ export function createSaveRoad(deps: SaveRoadDeps): LiveSaveRoad {
       const draftKind = change.kind === 'html' ? 'html-source' : TEXT_FILE_KINDS.has(change.kind) ? (change.kind as TextDraftKind) : null;
       if (change.phase === 'draft-protected' && draftKind) lastProtected = { identity: draftIdentity(draftKind, change.path), revision: 0 };
       const on = !change.readOnly && TEXT_FILE_KINDS.has(change.kind) && autoSaveSwitch(change.path, 'external');
-      htmlSourceOn = false;
       road.update({ protection: change.phase === 'draft-protected' ? 'protected' : 'idle', autoSaveOn: on, autoSavePhase: on ? 'idle' : 'off' });
+      autoSave.rearm();
     },
-    edited() {
-      editedSinceStart = true;
-      dispatch({ type: 'edit', documentId: road.get().save.documentId });
+    save() {
+      deps.pendingText?.settle();
+      return pipeline.save();
     },
-    save: () => pipeline.save(),
     raiseConflict(conflict) {
       if (conflict.documentId === road.get().save.documentId) pipeline.raiseConflict(conflict);
     },
     keepRecoveredDraft() {
-      const state = shell.get();
-      const offer = state.recoveryOffer;
-      if (!offer) return;
-      if (state.document?.kind === 'html') {
-        shell.update({ recoveryOffer: null, htmlSource: offer.draftContent, htmlSourceChanged: true });
-      } else {
-        shell.update({ recoveryOffer: null });
-      }
+      shell.dispatch({ type: 'recovery-kept' });
     },
     async discardRecoveredDraft() {
       const state = shell.get();
@@ -213,24 +256,10 @@ export function createSaveRoad(deps: SaveRoadDeps): LiveSaveRoad {
       const kind = kindOfFile(state);
       if (!document || !offer || !kind || road.get().save.documentId !== document.revision.documentId) return;
       const text = offer.fileText;
-      shell.update({
-        ...(kind === 'html-source' ? { htmlSource: null, htmlSourceChanged: false } : { editorText: text }),
-        savedText: text,
-        baseText: text,
-        recoveryOffer: null,
-        document: {
-          ...document,
-          revision: {
-            ...document.revision,
-            fingerprint: textFingerprint(text),
-            generation: document.revision.generation + 1,
-            requestId: `draft-discard:${document.path}`,
-          },
-        },
-      });
       const { autoSaveOn } = road.get();
       road.update({ conflict: null, permission: null, ...(kind === 'html-source' ? {} : { autoSavePhase: autoSaveOn ? 'idle' : 'off' }) });
       dispatch({ type: 'switch-document', documentId: document.revision.documentId, phase: 'clean' });
+      shell.dispatch({ type: 'recovery-discarded', text, fingerprint: textFingerprint(text) });
       await deleteDraft(document.path, kind, deps.drafts);
     },
     setAutoSave(on) {
@@ -244,15 +273,15 @@ export function createSaveRoad(deps: SaveRoadDeps): LiveSaveRoad {
           ? null
           : deps.text('自动保存已在本次会话生效，但未能记住这个文件的偏好。', 'Auto-save changed for this session, but the per-file preference could not be remembered.'),
       });
-      if (!on) shell.update({ autoSavedRevision: null });
+      if (!on) shell.dispatch({ type: 'auto-save-turned-off' });
+      autoSave.rearm();
     },
     retryAutoSave() {
       road.update({ autoSavePhase: 'idle' });
-      autoSaveKey = [];
-      sync();
+      autoSave.rearm();
     },
     async start() {
-      lifecycle.push(shell.subscribe(sync), road.subscribe(sync));
+      lifecycle.push(shell.onEvent(documentEvent));
       const [first] = untitledStore.listLocal();
       if (first && !shell.get().document) await showUntitledDraft(first.id, first.content);
       const [newest] = await untitledStore.listAll();
@@ -261,7 +290,8 @@ export function createSaveRoad(deps: SaveRoadDeps): LiveSaveRoad {
         await showUntitledDraft(newest.id, newest.content);
       }
       started = true;
-      sync();
+      loop.changed();
+      autoSave.rearm();
       if (typeof window === 'undefined') return;
       const onBlur = () => void flushDraft('blur');
       const onVisibility = () => {

@@ -1,5 +1,5 @@
-import { readText, writeText } from '../storage/local_store';
-import { sourceAutoSaveDefaultKey, sourceAutoSaveKey } from '../storage/storage_keys';
+import { readText, writeText } from '../../storage/local_store';
+import { sourceAutoSaveDefaultKey, sourceAutoSaveKey } from '../../storage/storage_keys';
 
 // Where a file came from decides its auto-save default: made here, or any other file.
 export type AutoSaveOrigin = 'tiru-created' | 'external';

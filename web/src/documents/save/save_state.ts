@@ -16,6 +16,8 @@ export type SaveStateEvent =
   | { type: 'reidentify-document'; documentId: string; nextDocumentId: string }
   | { type: 'restore-draft'; documentId: string }
   | { type: 'edit'; documentId: string }
+  // An edit that brought the text back to what the file holds.
+  | { type: 'edits-undone'; documentId: string }
   | { type: 'draft-protected'; documentId: string; revision: number }
   | { type: 'source-autosave-success'; documentId: string; revision: number }
   | { type: 'save-start'; documentId: string; operationId: number }
@@ -39,6 +41,8 @@ export function reduceSaveState(state: DocumentSaveState, event: SaveStateEvent)
       return { ...state, phase: 'draft-protected', revision: state.revision + 1 };
     case 'edit':
       return { ...state, phase: state.phase === 'failed' ? 'failed' : 'modified', revision: state.revision + 1 };
+    case 'edits-undone':
+      return { ...state, phase: state.phase === 'saving' ? 'saving' : 'clean', revision: state.revision + 1 };
     case 'draft-protected':
       return event.revision === state.revision && state.phase === 'modified' ? { ...state, phase: 'draft-protected' } : state;
     case 'source-autosave-success':

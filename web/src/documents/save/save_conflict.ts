@@ -1,6 +1,6 @@
-import { errorText } from './document_context';
-import { textFingerprint } from './fingerprints';
-import { extensionOf, baseName } from './paths';
+import { errorText } from '../document_context';
+import { textFingerprint } from '../fingerprints';
+import { extensionOf, baseName } from '../paths';
 import { failureText, type SaveConflict, type SaveCore } from './save_pipeline_context';
 import { DRAFT_NOT_PROTECTED, localText, type SavePipeline } from './save_pipeline';
 import type { DraftFlushReason } from './save_road';
@@ -38,7 +38,8 @@ export class ConflictActions {
     if (!conflict || !(await this.protect('conflict-keep-local', DRAFT_NOT_PROTECTED))) return;
     if (!this.stillOn(conflict)) return;
     this.core.road.update({ conflict: { ...conflict, keptLocal: true }, autoSavePhase: 'paused', notice: null });
-    this.core.shell.update({ message: null });
+    this.core.rearmAutoSave();
+    this.core.shell.dispatch({ type: 'message-cleared' });
   }
 
   async loadDisk(): Promise<void> {
@@ -51,24 +52,16 @@ export class ConflictActions {
       return this.fail(error);
     }
     if (!this.stillOn(conflict)) return;
-    this.core.shell.update((state) => ({
-      ...(conflict.kind === 'html-source' ? { htmlSource: disk, htmlSourceChanged: false } : { editorText: disk }),
-      savedText: disk,
-      baseText: disk,
-      message: null,
-      document: state.document && {
-        ...state.document,
-        revision: {
-          ...state.document.revision,
-          fingerprint: textFingerprint(disk),
-          generation: state.document.revision.generation + 1,
-          requestId: `conflict-load:${conflict.conflictId}`,
-        },
-      },
-    }));
     const { autoSaveOn } = this.core.road.get();
     this.core.road.update({ conflict: null, permission: null, notice: null, autoSavePhase: autoSaveOn ? 'idle' : 'off' });
     this.core.dispatch({ type: 'switch-document', documentId: conflict.documentId, phase: 'clean' });
+    this.core.shell.dispatch({
+      type: 'disk-loaded',
+      kind: conflict.kind,
+      text: disk,
+      fingerprint: textFingerprint(disk),
+      requestId: `conflict-load:${conflict.conflictId}`,
+    });
   }
 
   async saveCopy(): Promise<void> {

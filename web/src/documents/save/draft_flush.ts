@@ -1,4 +1,4 @@
-import type { DraftableState } from './draftable_state';
+import type { DraftableState } from '../draftable_state';
 import type { DraftFlushReason } from './save_road';
 import type { DraftProtectionPhase } from './save_state';
 

@@ -1,6 +1,6 @@
-import { openKeyValueDatabase, type KeyValueDatabase } from '../storage/key_value_database';
-import { pageStorage, readText, removeKey, writeJson, type KeyValueStorage } from '../storage/local_store';
-import { DraftDatabase, DraftDatabaseKeys, fileDocumentDraftKey, protectedTextDraftKey } from '../storage/storage_keys';
+import { openKeyValueDatabase, type KeyValueDatabase } from '../../storage/key_value_database';
+import { pageStorage, readText, removeKey, writeJson, type KeyValueStorage } from '../../storage/local_store';
+import { DraftDatabase, DraftDatabaseKeys, fileDocumentDraftKey, protectedTextDraftKey } from '../../storage/storage_keys';
 
 // Recovery drafts of files, kept in the web view's local storage and in the drafts database.
 // No operation throws: a failure answers "not done".

@@ -1,11 +1,11 @@
-import { fillPlaceholder, type Lookup } from '../i18n/translate';
-import { errorText } from './document_context';
-import { isOfficeKind } from './edit_modes';
+import { fillPlaceholder, type Lookup } from '../../i18n/translate';
+import { errorText } from '../document_context';
+import { isOfficeKind } from '../edit_modes';
 import type { TextDraftKind } from './drafts';
 import { failureText, type SaveCore } from './save_pipeline_context';
 import { DRAFT_NOT_PROTECTED, WRITE_NOT_VERIFIED, localText, textSaveKind, type SavePipeline } from './save_pipeline';
 import { saveErrorText } from './save_pipeline_errors';
-import type { ShellState } from './shell_state';
+import type { ShellState } from '../shell_state';
 
 export const AUTO_SAVE_DELAY_MS = 1_500;
 
@@ -42,6 +42,8 @@ export class SourceAutoSave {
     if (this.timer !== null) clearTimeout(this.timer);
     this.timer = null;
     const { autoSaveOn, conflict, save } = this.core.road.get();
+    // Edits the editor has not handed over arm the timer once they are.
+    if (this.core.shell.get().textPending) return;
     const run = autoSaveRunFor(this.core.shell.get(), autoSaveOn, conflict !== null, save.documentId, save.revision);
     if (!run) return;
     this.core.road.update({ autoSavePhase: 'idle' });
@@ -85,7 +87,7 @@ export class SourceAutoSave {
         this.core.road.update({ autoSavePhase: 'idle' });
         return;
       }
-      this.core.shell.update({ autoSavedRevision: run.revision, ...(run.kind === 'html-source' ? { htmlChanged: false } : {}) });
+      this.core.shell.dispatch({ type: 'auto-saved', kind: run.kind, revision: run.revision });
       this.core.road.update({ autoSavePhase: warned ? 'warning' : 'saved', protection: 'idle', notice: null });
       this.core.dispatch({ type: 'source-autosave-success', documentId: run.documentId, revision: run.revision });
     } catch (error) {

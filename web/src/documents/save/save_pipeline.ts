@@ -1,11 +1,11 @@
-import { errorText } from './document_context';
+import { errorText } from '../document_context';
 import { deleteDraft, type TextDraftKind } from './drafts';
-import { textFingerprint } from './fingerprints';
-import { TEXT_VIEW_KINDS, isReadOnlyText } from './opened_document';
+import { textFingerprint } from '../fingerprints';
+import { TEXT_VIEW_KINDS, isReadOnlyText } from '../opened_document';
 import { failureText, type SaveConflict, type SaveCore } from './save_pipeline_context';
 import { saveErrorText } from './save_pipeline_errors';
 import type { SavePhase } from './save_state';
-import type { ShellState } from './shell_state';
+import type { ShellState } from '../shell_state';
 import { storeAutoSaveSwitch, autoSaveSwitch } from './source_auto_save_switch';
 import { defaultDocumentName, type UntitledDraftStore } from './untitled';
 
@@ -104,13 +104,15 @@ export class SavePipeline {
       this.core.road.update({ conflict: null, permission: null });
       if (!this.stillFor(token)) return this.finish(token, true);
       this.written(kind, content);
+      this.core.rearmAutoSave();
       // A draft that protects text typed during the write stays.
       if (this.savedRevision(token)) {
         await deleteDraft(path, kind, this.core.drafts);
       }
+      // A save that resolved a conflict lifts the pause it put on auto-save.
       const { autoSaveOn, autoSavePhase } = this.core.road.get();
       if (kind !== 'markdown') this.core.road.update({ autoSavePhase: autoSaveOn ? 'saved' : 'off' });
-      else this.core.road.update({ autoSavePhase });
+      else if (autoSavePhase === 'paused') this.core.road.update({ autoSavePhase: autoSaveOn ? 'idle' : 'off' });
       return this.finish(token, true);
     } catch (error) {
       this.core.log(`save FAILED: ${kind} ::`, errorText(error));
@@ -122,12 +124,7 @@ export class SavePipeline {
   // The file now holds `content`: it is the new base, and the revision's fingerprint follows
   // so that a later refresh does not take the user's own save for another program's change.
   written(kind: TextDraftKind, content: string): void {
-    this.core.shell.update((state) => ({
-      baseText: content,
-      ...(kind === 'html-source' ? {} : { savedText: content }),
-      ...(kind === 'html-source' && state.htmlSource === content ? { htmlSourceChanged: false } : {}),
-      document: state.document && { ...state.document, revision: { ...state.document.revision, fingerprint: textFingerprint(content) } },
-    }));
+    this.core.shell.dispatch({ type: 'saved', kind, content, fingerprint: textFingerprint(content) });
   }
 
   // The disk text when the save may go on; null once a conflict has been raised instead.
@@ -140,6 +137,7 @@ export class SavePipeline {
       if (textFingerprint(disk) === permission.observedFingerprint && disk === permission.expectedContent) return disk;
     } else if (disk === this.shell().baseText) {
       this.core.road.update({ conflict: null });
+      this.core.rearmAutoSave();
       return disk;
     }
     this.raiseConflict({ documentId, path, kind, diskText: disk });
@@ -176,6 +174,7 @@ export class SavePipeline {
       keptLocal: false,
     };
     this.core.road.update({ conflict, autoSavePhase: 'paused' });
+    this.core.rearmAutoSave();
     return conflict;
   }
 
@@ -195,7 +194,12 @@ export class SavePipeline {
       void this.untitled.store.delete(id);
       await deleteDraft(path, 'markdown', this.core.drafts);
       const documentId = this.untitled.documentIdOf(path);
-      this.core.shell.update({
+      this.core.road.update({ conflict: null, permission: null });
+      const on = autoSaveSwitch(path, 'tiru-created');
+      if (!storeAutoSaveSwitch(path, on)) this.core.road.update({ autoSaveOn: true, autoSavePhase: 'idle' });
+      else this.core.road.update({ autoSaveOn: on, autoSavePhase: on ? 'idle' : 'off' });
+      this.core.shell.dispatch({
+        type: 'saved-as-new',
         document: {
           path,
           kind: 'markdown',
@@ -203,14 +207,7 @@ export class SavePipeline {
           encoding: 'UTF-8',
           revision: { documentId, fingerprint: textFingerprint(text), generation: 1, requestId: `save:${token.operationId}` },
         },
-        savedText: text,
-        baseText: text,
-        recoveryOffer: null,
       });
-      this.core.road.update({ conflict: null, permission: null });
-      const on = autoSaveSwitch(path, 'tiru-created');
-      if (!storeAutoSaveSwitch(path, on)) this.core.road.update({ autoSaveOn: true, autoSavePhase: 'idle' });
-      else this.core.road.update({ autoSaveOn: on, autoSavePhase: on ? 'idle' : 'off' });
       this.untitled.recordOpened(path);
       return this.finish(token, true, documentId);
     } catch (error) {

@@ -1,6 +1,6 @@
-import type { KeyValueStorage } from '../storage/local_store';
-import { readJson, removeKey, writeJson } from '../storage/local_store';
-import { DraftDatabaseKeys, StorageKeys, untitledDraftKey } from '../storage/storage_keys';
+import type { KeyValueStorage } from '../../storage/local_store';
+import { readJson, removeKey, writeJson } from '../../storage/local_store';
+import { DraftDatabaseKeys, StorageKeys, untitledDraftKey } from '../../storage/storage_keys';
 import type { DraftStorage } from './drafts';
 
 // New documents that exist only in the page until they are saved as files.

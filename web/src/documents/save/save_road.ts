@@ -1,5 +1,5 @@
-import type { DraftableState } from './draftable_state';
-import type { FileKind } from './file_kind';
+import type { DraftableState } from '../draftable_state';
+import type { FileKind } from '../file_kind';
 
 export type DraftFlushReason =
   | 'switch-document'
@@ -48,39 +48,7 @@ export interface SaveRoad {
   deleteTextDraft(identity: string): Promise<void>;
   // Save state, draft protection, conflict bar and source auto-save start afresh.
   documentSwitched(change: DocumentSwitch): void;
-  // The editor text changed.
-  edited(): void;
   // The explicit save; answers whether the document is saved afterwards.
   save(): Promise<boolean>;
   raiseConflict(conflict: DiskConflict): void;
-}
-
-function untitledId(): string {
-  const random = new Uint32Array(1);
-  crypto.getRandomValues(random);
-  return `${Date.now().toString(36)}-${random[0]!.toString(16).padStart(8, '0')}`;
-}
-
-// Until drafts and saving exist: nothing is protected or saved, edits are only counted,
-// and a changed file under edits is left alone so the edits stay.
-export function createInterimSaveRoad(): SaveRoad {
-  let revision = 0;
-  let untitled = `new:${untitledId()}`;
-  return {
-    flushDraft: async () => false,
-    isProtected: () => false,
-    editRevision: () => revision,
-    untitledDocumentId: () => untitled,
-    loadTextDraft: async () => null,
-    deleteTextDraft: async () => undefined,
-    documentSwitched(change) {
-      revision = 0;
-      if (change.to === 'untitled') untitled = `new:${untitledId()}`;
-    },
-    edited() {
-      revision += 1;
-    },
-    save: async () => false,
-    raiseConflict: () => undefined,
-  };
 }

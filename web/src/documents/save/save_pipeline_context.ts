@@ -1,11 +1,11 @@
-import type { SafeWriteTextResult } from '../bridge/commands/records';
-import type { DialogFilter } from '../bridge/plugins';
-import type { Lookup } from '../i18n/translate';
+import type { SafeWriteTextResult } from '../../bridge/commands/records';
+import type { DialogFilter } from '../../bridge/plugins';
+import type { Lookup } from '../../i18n/translate';
 import type { DraftStorage, TextDraftKind } from './drafts';
 import type { DraftFlushReason } from './save_road';
 import type { DocumentSaveState, DraftProtectionPhase, SaveStateEvent } from './save_state';
-import type { ShellState } from './shell_state';
-import type { Store } from './store';
+import type { DocumentStore } from '../document_store';
+import type { Store } from '../store';
 
 // The native calls the save road makes.
 export interface SaveFiles {
@@ -54,7 +54,7 @@ export interface SaveRoadState {
 
 // What the parts of the save road share.
 export interface SaveCore {
-  shell: Store<ShellState>;
+  shell: DocumentStore;
   road: Store<SaveRoadState>;
   files: SaveFiles;
   drafts: DraftStorage;
@@ -63,6 +63,8 @@ export interface SaveCore {
   log(...values: unknown[]): void;
   dispatch(event: SaveStateEvent): void;
   flushDraft(reason: DraftFlushReason): Promise<boolean>;
+  // The conflict or the auto-save switch changed: auto-save looks again.
+  rearmAutoSave(): void;
 }
 
 // "保存失败", a full-width colon and the detail.

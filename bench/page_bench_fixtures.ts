@@ -1,0 +1,50 @@
+import type { Page } from 'playwright-core';
+
+// Generated files for the page benchmarks, and how the application's fake bridge gets them.
+
+export interface Fixture {
+  name: string;
+  text: string;
+  lines: number;
+}
+
+export function logFile(): Fixture {
+  const levels = ['INFO', 'DEBUG', 'WARN', 'ERROR'];
+  const lines: string[] = [];
+  let size = 0;
+  for (let i = 0; size < 50 * 1024 * 1024; i++) {
+    const line = `2026-12-17T04:${String(Math.floor(i / 6000) % 60).padStart(2, '0')}:${String(Math.floor(i / 100) % 60).padStart(2, '0')}.${String(i % 1000).padStart(3, '0')}Z ${levels[i % 4]} [worker-${i % 16}] request ${i} took ${(i * 7) % 900} ms path=/api/items/${i}?page=${i % 50}`;
+    lines.push(line);
+    size += line.length + 1;
+  }
+  return { name: 'big.log', text: lines.join('\n') + '\n', lines: lines.length };
+}
+
+export function csvFile(): Fixture {
+  const lines = ['id,name,city,amount,note'];
+  for (let i = 1; i <= 200_000; i++) lines.push(`${i},"Person ${i}",City ${i % 977},${(i * 3.17).toFixed(2)},"note, with comma ${i}"`);
+  return { name: 'big.csv', text: lines.join('\n') + '\n', lines: lines.length };
+}
+
+export function median(values: number[]): number {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)]!;
+}
+
+// Serves the fixture to the page at /bench-data/<name>.
+export async function serve(page: Page, fixture: Fixture): Promise<void> {
+  await page.route(`**/bench-data/${fixture.name}`, (route) =>
+    route.fulfill({ status: 200, contentType: 'text/plain; charset=utf-8', body: fixture.text }),
+  );
+}
+
+
+// Puts the fixture into the fake bridge's files as /bench/<name>.
+export async function putInFakeFiles(page: Page, fixture: Fixture): Promise<void> {
+  await serve(page, fixture);
+  await page.evaluate(async (name) => {
+    const bytes = new Uint8Array(await (await fetch(`/bench-data/${name}`)).arrayBuffer());
+    window.__TIRU_FAKE_BRIDGE__!.core.fs.makeDirs('/bench');
+    window.__TIRU_FAKE_BRIDGE__!.core.fs.writeFile(`/bench/${name}`, bytes);
+  }, fixture.name);
+}

@@ -1,0 +1,95 @@
+import { useMemo } from 'react';
+import { quitAck } from '../bridge/commands';
+import { currentWindow } from '../bridge/window';
+import { DebugLog } from '../debug/debug_log';
+import { savingOffered, saveAsOffered } from '../documents/edit_modes';
+import { isTouchAppleDevice } from '../documents/platform';
+import { ZOOM_STEP } from '../documents/zoom';
+import type { Lookup } from '../i18n/translate';
+import type { MenuActions } from './menu_dispatch';
+import { chooseFilesToOpen } from './open_dialog';
+import type { ShellServices } from './shell_services';
+import type { TopBarActions } from './top_bar';
+import type { ViewHostActions } from './view_host_props';
+
+const dispatchWindowEvent = (name: string) => window.dispatchEvent(new CustomEvent(name));
+
+export interface DecisionActions {
+  decisionSave(): void;
+  decisionRetry(): void;
+  decisionGoOn(): void;
+  decisionCancel(): void;
+}
+
+export interface ShellActions {
+  menu: MenuActions;
+  bar: TopBarActions;
+  view: ViewHostActions;
+  decision: DecisionActions;
+}
+
+// What the menu, the top bar, the views and the decision bar can ask of the document.
+export function useShellActions(services: ShellServices, t: Lookup): ShellActions {
+  return useMemo(() => {
+    const { store, sidebar, controller, saveRoad, pendingText } = services;
+    const openDialog = async () => {
+      const paths = await chooseFilesToOpen(t, !isTouchAppleDevice(services.host, false));
+      if (paths.length === 0) return;
+      if (paths.length > 1) services.addRecent(paths.slice(1));
+      await controller.open(paths[0]!, { via: 'menu' });
+    };
+    const save = () => {
+      if (savingOffered(store.get())) void saveRoad.save();
+    };
+    const menu: MenuActions = {
+      newDocument: () => void controller.newDocument(),
+      openDialog: () => void openDialog(),
+      save,
+      saveAs: () => {
+        if (saveAsOffered(store.get())) dispatchWindowEvent('app:open-saveas');
+      },
+      closeDocument: () => void controller.closeDocument(),
+      // Acknowledged first, so the native side does not end the program while the page asks.
+      quit: () => {
+        void quitAck()
+          .catch(() => undefined)
+          .then(() => currentWindow.close())
+          .catch((error: unknown) => DebugLog('quit: window close failed:', error));
+      },
+      toggleEdit: () => controller.toggleEdit(),
+      toggleSource: () => void controller.toggleHtmlSource(),
+      checkUpdate: () => dispatchWindowEvent('velt:check-update'),
+    };
+    const bar: TopBarActions = {
+      toggleSidebar: () => sidebar.update((current) => ({ open: !current.open })),
+      newDocument: menu.newDocument,
+      openDialog: menu.openDialog,
+      save,
+      closeDocument: menu.closeDocument,
+      refresh: () => void controller.refresh('explicit'),
+      toggleEdit: menu.toggleEdit,
+      toggleHtmlSource: menu.toggleSource,
+      zoomIn: () => controller.zoomBy(ZOOM_STEP),
+      zoomOut: () => controller.zoomBy(-ZOOM_STEP),
+      zoomReset: () => controller.zoomReset(),
+    };
+    const view: ViewHostActions = {
+      editorChanged: (text) => controller.editorChanged(text),
+      editorEdited: (read) => pendingText.signal(read),
+      htmlSourceChanged: (text) => controller.htmlSourceChanged(text),
+      viewDirty: () => controller.viewDirty(),
+      zoomBy: (delta) => controller.zoomBy(delta),
+      zoomReset: () => controller.zoomReset(),
+      zoomTo: (zoom, path) => controller.zoomTo(zoom, path),
+      componentFailed: () => controller.componentFailed(),
+      startNewDocument: (text) => controller.startNewDocument(text),
+    };
+    const decision: DecisionActions = {
+      decisionSave: () => void controller.decisionSave(),
+      decisionRetry: () => void controller.decisionRetry(),
+      decisionGoOn: () => void controller.decisionGoOn(),
+      decisionCancel: () => controller.decisionCancel(),
+    };
+    return { menu, bar, view, decision };
+  }, [services, t]);
+}
