@@ -54,6 +54,17 @@ async function saveNow(page: Page): Promise<void> {
   await page.getByRole('button', { name: '● 保存' }).click();
 }
 
+// A note edited here and changed by another program: the save raises the conflict bar.
+async function conflictOnSave(page: Page): Promise<string> {
+  const path = await openNote(page);
+  await editor(page).fill('# Note\n\nmine\n');
+  await expect.poll(() => badge(page)).toBe('draft-protected');
+  await writeDisk(page, path, '# Note\n\nanother program\n');
+  await saveNow(page);
+  await conflictBar(page).waitFor();
+  return path;
+}
+
 test('edits undone back to the file text leave no draft behind, and the badge says so', async () => {
   const { page } = await harness.openPage('/');
   const path = await openNote(page);
@@ -76,12 +87,7 @@ test('edits undone back to the file text leave no draft behind, and the badge sa
 
 test('after Load disk, a newer disk text shows on the next focus and the turned-down draft stays away', async () => {
   const { page } = await harness.openPage('/');
-  const path = await openNote(page);
-  await editor(page).fill('# Note\n\nmine\n');
-  await expect.poll(() => badge(page)).toBe('draft-protected');
-  await writeDisk(page, path, '# Note\n\nanother program\n');
-  await saveNow(page);
-  await conflictBar(page).waitFor();
+  const path = await conflictOnSave(page);
   await conflictBar(page).locator('button').nth(1).click();
   await conflictBar(page).waitFor({ state: 'detached' });
   await expect.poll(() => editor(page).inputValue()).toBe('# Note\n\nanother program\n');
@@ -128,12 +134,7 @@ test('an open that takes a while shows its file as loading at once, not the docu
 
 test('after Overwrite resolves the conflict, auto-save no longer shows its pause', async () => {
   const { page } = await harness.openPage('/');
-  const path = await openNote(page);
-  await editor(page).fill('# Note\n\nmine\n');
-  await expect.poll(() => badge(page)).toBe('draft-protected');
-  await writeDisk(page, path, '# Note\n\nanother program\n');
-  await saveNow(page);
-  await conflictBar(page).waitFor();
+  await conflictOnSave(page);
   const autoSave = page.locator('[data-source-autosave-state]');
   await expect(autoSave.getAttribute('data-source-autosave-state')).resolves.toBe('paused');
 

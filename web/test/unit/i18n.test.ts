@@ -18,7 +18,7 @@ describe('translate', () => {
   });
 
   test('the dictionary holds every key the interface uses', () => {
-    expect(Object.keys(I18nDictionary)).toHaveLength(629);
+    expect(Object.keys(I18nDictionary)).toHaveLength(630);
   });
 });
 
