@@ -1,0 +1,45 @@
+import { describe, expect, it } from 'vitest';
+import { parseFenceInfo } from '../../../src/markdown/fence_info.ts';
+import { frontMatterEntries } from '../../../src/markdown/front_matter_entries.ts';
+
+describe('fence info', () => {
+  it.each([
+    ['js', { language: 'js', title: null, lines: [], showLineNumbers: false, hasMetadata: false }],
+    ['ts {2-4} title="a.ts"', { language: 'ts', title: 'a.ts', lines: [2, 3, 4], showLineNumbers: true, hasMetadata: true }],
+    ["py filename='x y.py' linenos", { language: 'py', title: 'x y.py', lines: [], showLineNumbers: true, hasMetadata: true }],
+    ['sh [Install]', { language: 'sh', title: 'Install', lines: [], showLineNumbers: false, hasMetadata: true }],
+    ['c hl_lines="1,3" FILE=main.c', { language: 'c', title: 'main.c', lines: [1, 3], showLineNumbers: true, hasMetadata: true }],
+    ['go {0, 5-3, 2}', { language: 'go', title: null, lines: [2], showLineNumbers: true, hasMetadata: true }],
+    ['{1}', { language: '', title: null, lines: [1], showLineNumbers: true, hasMetadata: true }],
+    ['rb line-numbersx', { language: 'rb', title: null, lines: [], showLineNumbers: false, hasMetadata: true }],
+  ])('%s', (info, expected) => {
+    const { language, title, highlightedLines, showLineNumbers, hasMetadata } = parseFenceInfo(info);
+    expect({ language, title, lines: [...highlightedLines].sort((a, b) => a - b), showLineNumbers, hasMetadata }).toEqual(expected);
+  });
+
+  it('a range from 1 to 100000 highlights at most 501 lines', () => {
+    const lines = parseFenceInfo('txt {1-100000}').highlightedLines;
+    expect(lines.size).toBe(501);
+    expect(Math.max(...lines)).toBe(501);
+  });
+});
+
+const billionLaughs = ['a: &a ["x","x","x","x","x","x","x","x","x"]', ...'bcdefghi'.split('').map((name, index) => `${name}: &${name} [*${'abcdefghi'[index]},*${'abcdefghi'[index]},*${'abcdefghi'[index]},*${'abcdefghi'[index]},*${'abcdefghi'[index]},*${'abcdefghi'[index]},*${'abcdefghi'[index]},*${'abcdefghi'[index]},*${'abcdefghi'[index]}]`)].join('\n');
+const deepAliases = ['a: &a {k: v}', ...Array.from({ length: 30 }, (_, index) => `n${index}: &n${index} {x: *${index === 0 ? 'a' : `n${index - 1}`}, y: *${index === 0 ? 'a' : `n${index - 1}`}}`)].join('\n');
+
+describe('front matter entries', () => {
+  it.each([
+    ['nested YAML', 'yaml', 'title: Hi\nauthor:\n  name: Ann\n  id: 7\ntags: [a, b]\nempty:\nitems:\n  - {k: v}\n  - plain', [
+      { key: 'title', value: 'Hi' }, { key: 'author.name', value: 'Ann' }, { key: 'author.id', value: '7' }, { key: 'tags', value: 'a, b' }, { key: 'empty', value: '' }, { key: 'items', value: '{"k":"v"}, plain' },
+    ]],
+    ['a single scalar', 'yaml', 'just text', [{ key: 'value', value: 'just text' }]],
+    ['invalid YAML', 'yaml', 'a: [unclosed', []],
+    ['an alias bomb', 'yaml', billionLaughs, []],
+    ['aliases nested past the depth cap', 'yaml', deepAliases, []],
+    ['TOML', 'toml', 'title = "A \\"q\\""  # comment\n[owner]\nname = \'Tom # not a comment\'\n[[ "db" . servers ]]\nports = [ 8001,\n  8002 ]\ntext = """\n  multi\n  line\n"""\nbare = 2024-01-01', [
+      { key: 'title', value: 'A "q"' }, { key: 'owner.name', value: 'Tom # not a comment' }, { key: 'db.servers.ports', value: '8001, 8002' }, { key: 'db.servers.text', value: 'multi\n  line' }, { key: 'db.servers.bare', value: '2024-01-01' },
+    ]],
+  ] as const)('%s', (_name, format, raw, entries) => {
+    expect(frontMatterEntries({ format, raw })).toEqual(entries);
+  });
+});
