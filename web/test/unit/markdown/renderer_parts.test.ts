@@ -1,6 +1,9 @@
 import { describe, expect, it } from 'vitest';
 import { parseFenceInfo } from '../../../src/markdown/fence_info.ts';
 import { frontMatterEntries } from '../../../src/markdown/front_matter_entries.ts';
+import { separateCalloutMarkers } from '../../../src/markdown/callout_markers.ts';
+import { extractFootnoteDefinitions } from '../../../src/markdown/footnote_definitions.ts';
+import { headingSlug, uniqueIds } from '../../../src/markdown/heading_slugs.ts';
 
 describe('fence info', () => {
   it.each([
@@ -41,5 +44,42 @@ describe('front matter entries', () => {
     ]],
   ] as const)('%s', (_name, format, raw, entries) => {
     expect(frontMatterEntries({ format, raw })).toEqual(entries);
+  });
+});
+
+describe('footnote definitions', () => {
+  it('are taken out of the body with their continuation lines; the first of a label wins', () => {
+    const body = ['Text[^a] and[^b].', '', '[^a]: First line', '    second line', '', '    next paragraph', 'After', '[^a]: dropped', '```', '[^c]: in code', '```', ' [^b]:\tshort'].join('\n');
+    const { body: rest, definitions } = extractFootnoteDefinitions(body);
+    expect(rest).toBe(['Text[^a] and[^b].', '', 'After', '```', '[^c]: in code', '```'].join('\n'));
+    expect([...definitions]).toEqual([['a', 'First line\nsecond line\n\nnext paragraph'], ['b', 'short']]);
+  });
+});
+
+describe('callout markers', () => {
+  it.each([
+    ['> [!NOTE]\n> text', '> [!NOTE]\n>\n> text'],
+    ['> \\[!warning]\n> text', '> \\[!warning]\n>\n> text'],
+    ['> [!NOTE]\n>\n> text', '> [!NOTE]\n>\n> text'],
+    ['> [!NOTE] title\n> text', '> [!NOTE] title\n> text'],
+  ])('%j', (body, expected) => {
+    expect(separateCalloutMarkers(body)).toBe(expected);
+  });
+});
+
+describe('heading ids', () => {
+  it.each([
+    ['Intro', 'intro'],
+    ['  Hello, World!  ', 'hello-world'],
+    ['中文 标题', '中文-标题'],
+    ['ﬁle_name-x', 'file_name-x'],
+    ['!!!', 'section'],
+  ])('%j becomes %j', (text, slug) => {
+    expect(headingSlug(text)).toBe(slug);
+  });
+
+  it('a repeated heading gets -2, -3', () => {
+    const unique = uniqueIds();
+    expect(['intro', 'intro', 'other', 'intro'].map(unique)).toEqual(['intro', 'intro-2', 'other', 'intro-3']);
   });
 });
