@@ -1,7 +1,8 @@
 import { describe, expect, it } from 'vitest';
 import { parseFenceInfo } from '../../../src/markdown/fence_info.ts';
 import { frontMatterEntries } from '../../../src/markdown/front_matter_entries.ts';
-import { separateCalloutMarkers } from '../../../src/markdown/callout_markers.ts';
+import markdownIt from 'markdown-it';
+import { calloutRule, separateCalloutMarkers } from '../../../src/markdown/callout_markers.ts';
 import { extractFootnoteDefinitions } from '../../../src/markdown/footnote_definitions.ts';
 import { headingSlug, uniqueIds } from '../../../src/markdown/heading_slugs.ts';
 
@@ -64,6 +65,18 @@ describe('callout markers', () => {
     ['> [!NOTE] title\n> text', '> [!NOTE] title\n> text'],
   ])('%j', (body, expected) => {
     expect(separateCalloutMarkers(body)).toBe(expected);
+  });
+});
+
+describe('callout quotes', () => {
+  const md = markdownIt().use(calloutRule);
+  it.each([
+    ['> [!NOTE]\n>\n> text', '<blockquote class="callout callout-note">\n<p class="callout-tag">[!NOTE]</p>\n<p>text</p>\n</blockquote>\n'],
+    ['> \\[!Warning]\n>\n> text', '<blockquote class="callout callout-warning">\n<p class="callout-tag">[!Warning]</p>\n<p>text</p>\n</blockquote>\n'],
+    ['> [!NOTE] extra\n', '<blockquote>\n<p>[!NOTE] extra</p>\n</blockquote>\n'],
+    ['> plain\n', '<blockquote>\n<p>plain</p>\n</blockquote>\n'],
+  ])('%j', (source, html) => {
+    expect(md.render(source)).toBe(html);
   });
 });
 
