@@ -9,7 +9,7 @@ import { structureParser } from '../web/src/markdown/markdown_structure_parser.t
 import { mergeEdited } from '../web/src/markdown/merge_edited.ts';
 import { segmentMarkdown } from '../web/src/markdown/markdown_blocks.ts';
 
-const TARGET_BYTES = 5 * 1024 * 1024;
+const TARGET_BYTES = Number(process.env.TIRU_BENCH_MB ?? 5) * 1024 * 1024;
 const runs = Number(process.env.TIRU_BENCH_RUNS ?? 3);
 
 function section(index: number): string {

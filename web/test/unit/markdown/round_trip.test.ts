@@ -1,4 +1,6 @@
+import fc from 'fast-check';
 import { describe, expect, it } from 'vitest';
+import { fixEditorOutput } from '../../../src/markdown/editor_output_fixes.ts';
 import { splitFrontMatter } from '../../../src/markdown/front_matter.ts';
 import { fromEditorImages, toEditorImages } from '../../../src/markdown/image_ratio_lines.ts';
 import { localReferenceResolver } from '../../../src/markdown/local_reference_resolver.ts';
@@ -83,6 +85,20 @@ describe('merging edits into the file text', () => {
   });
 });
 
+describe('merging generated text', () => {
+  const markdownish = fc.string({ unit: fc.constantFrom('#', ' ', '\n', '\r', '>', '-', '*', '`', '[', ']', '(', ')', ':', '<', '!', '|', 'a', '中', '$', '^') });
+  it('never throws and keeps the file when nothing changed', () => {
+    fc.assert(
+      fc.property(markdownish, markdownish, markdownish, (file, baseline, edited) => {
+        expect(mergeEdited(file, baseline, baseline).markdown).toBe(file);
+        const merged = mergeEdited(file, baseline, edited);
+        expect(typeof merged.markdown).toBe('string');
+      }),
+      { numRuns: 300 },
+    );
+  });
+});
+
 describe('the round-trip session', () => {
   it('publishes only changes, after the baseline exists', () => {
     const session = new RoundTripSession('* a\n\nold\n');
@@ -121,6 +137,12 @@ describe('image-ratio lines', () => {
     expect(fromEditorImages(toEditorImages(disk))).toBe(disk);
     const long = `![x](data:image/png;base64,${'A'.repeat(5000)})\n`;
     expect(fromEditorImages(toEditorImages(long))).toBe(`![x](data:image/png;base64,${'A'.repeat(5000)})\n<!-- tiru:image-ratio=1.00 -->\n`);
+  });
+});
+
+describe('repairs of the editor output', () => {
+  it('drops the escape before an alert marker and moves ratios into comments', () => {
+    expect(fixEditorOutput('> \\[!NOTE]\n> text\n\n\\[!TIP] stays\n\n![1.50](a.png "cap")\n')).toBe('> [!NOTE]\n> text\n\n\\[!TIP] stays\n\n![cap](a.png)\n<!-- tiru:image-ratio=1.50 -->\n');
   });
 });
 
