@@ -28,7 +28,10 @@ def findings(doc):
 
 
 def check(pair):
-    before = ezdxf.readfile(pair["original"])
+    try:
+        before = ezdxf.readfile(pair["original"])
+    except Exception as error:  # an outside drawing ezdxf itself cannot read proves nothing
+        return {"originalUnreadable": str(error)}
     after = ezdxf.readfile(pair["edited"])
     return {
         "sameEntities": entity_types(before) == entity_types(after),
