@@ -17,7 +17,7 @@ packages=(
   gstreamer1.0-plugins-good gstreamer1.0-tools
   chromium nodejs npm
   clang-14 lld-14 wasi-libc libclang-rt-14-dev-wasm32
-  python3-ezdxf librecad-data assimp-testmodels
+  python3-ezdxf librecad-data assimp-testmodels qpdf poppler-utils
 )
 
 missing=()
