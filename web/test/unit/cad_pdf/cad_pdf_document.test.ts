@@ -2,10 +2,13 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { describe, expect, test } from 'vitest';
+import { describe, expect, test, vi } from 'vitest';
 import { buildCadPdf, type PdfOptions } from '../../../src/workers/cad_pdf/cad_pdf_document.ts';
 import { DisplayList } from '../../../src/workers/cad_pdf/display_list.ts';
 import { outlineLoops } from '../../../src/workers/cad_pdf/fill_outline.ts';
+
+// Debian's PDF tools (or a cold module graph) run for each case: slow on a loaded machine.
+vi.setConfig({ testTimeout: 60_000 });
 
 const folder = mkdtempSync(join(tmpdir(), 'cad-pdf-doc-'));
 const SQUARE = '50 0 m 550 0 l 550 700 l 50 700 l h f';

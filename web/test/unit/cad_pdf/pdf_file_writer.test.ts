@@ -2,9 +2,12 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { describe, expect, test } from 'vitest';
+import { describe, expect, test, vi } from 'vitest';
 import { fineNumber, pageNumber } from '../../../src/workers/cad_pdf/pdf_numbers.ts';
 import { glyphCode, hexByte, writePdfFile, type PdfGlyph, type PdfPage } from '../../../src/workers/cad_pdf/pdf_file_writer.ts';
+
+// Debian's PDF tools (or a cold module graph) run for each case: slow on a loaded machine.
+vi.setConfig({ testTimeout: 60_000 });
 
 const folder = mkdtempSync(join(tmpdir(), 'cad-pdf-'));
 const SQUARE = '50 0 m 550 0 l 550 700 l 50 700 l h f';
