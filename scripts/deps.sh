@@ -17,6 +17,8 @@ packages=(
   xvfb xauth dbus dbus-x11 webkit2gtk-driver xdotool x11-utils fonts-noto-cjk
   gstreamer1.0-plugins-good gstreamer1.0-tools
   chromium nodejs npm
+  clang-14 lld-14 wasi-libc libclang-rt-14-dev-wasm32
+  python3-ezdxf librecad-data assimp-testmodels qpdf poppler-utils
 )
 
 missing=()
