@@ -12,6 +12,8 @@ export interface RangeServer {
   // Writes a file chunk by chunk, for files too large to build in memory at once.
   putChunks(name: string, chunks: Iterable<Uint8Array>): Promise<string>;
   url(name: string): string;
+  // Where the served file lies on disk.
+  path(name: string): string;
   behaviour: RangeBehaviour;
   // Range headers of every request, in order.
   readonly requests: string[];
@@ -49,6 +51,7 @@ export async function startRangeServer(): Promise<RangeServer> {
       return url(name);
     },
     url,
+    path: (name) => join(folder, name),
     get behaviour() {
       return state.behaviour;
     },
