@@ -1,5 +1,6 @@
 import { describe, expect, test } from 'vitest';
 import { extractLegacyWordText, LEGACY_DOC_ERRORS } from '../../src/views/docx/legacy_doc';
+import { damagedCopies } from '../support/damaged_files';
 import { compoundFileOf, legacyDoc, type DocOptions } from '../support/legacy_doc_files';
 
 const compressed = (text: string | number[]) => ({ text, compressed: true });
@@ -50,13 +51,7 @@ describe('legacy Word text', () => {
     const file = legacyDoc({ pieces: [compressed('Some body text\r'.repeat(100)), utf16('more text\r'.repeat(100))] });
     const full = read(file);
     const known = new Set<string>(Object.values(LEGACY_DOC_ERRORS).filter((v) => typeof v === 'string'));
-    const damaged: Uint8Array[] = [];
-    for (let cut = 512; cut < file.length; cut += 512) damaged.push(file.subarray(0, cut));
-    for (let seed = 1; seed <= 20; seed++) {
-      const noise = file.slice();
-      for (let i = 8; i < noise.length; i++) noise[i] = (i * 2654435761 * seed) >>> 24;
-      damaged.push(noise);
-    }
+    const damaged = damagedCopies(file);
     const started = performance.now();
     for (const bytes of damaged) {
       const answer = read(bytes);

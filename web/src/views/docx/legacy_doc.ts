@@ -1,4 +1,4 @@
-import * as CFB from 'cfb';
+import { compoundStream, readCompoundFile } from '../compound_file';
 
 // Texts of the failures the Word view shows after its heading.
 export const LEGACY_DOC_ERRORS = {
@@ -35,22 +35,6 @@ class LegacyDocError extends Error {}
 const fail = (text: string): never => {
   throw new LegacyDocError(text);
 };
-
-// A stream's bytes, or null when the compound file has no such stream.
-export function compoundStream(container: CFB.CFB$Container, name: string): Uint8Array | null {
-  const entry = CFB.find(container, name);
-  if (!entry || entry.type !== 2 || !entry.content) return null;
-  return entry.content instanceof Uint8Array ? entry.content : Uint8Array.from(entry.content as ArrayLike<number>);
-}
-
-// The compound file, or null when it cannot be read at all.
-export function readCompoundFile(bytes: Uint8Array): CFB.CFB$Container | null {
-  try {
-    return CFB.read(bytes, { type: 'array' });
-  } catch {
-    return null;
-  }
-}
 
 function view(bytes: Uint8Array): DataView {
   return new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
