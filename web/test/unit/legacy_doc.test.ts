@@ -1,6 +1,6 @@
 import { describe, expect, test } from 'vitest';
 import { extractLegacyWordText, LEGACY_DOC_ERRORS } from '../../src/views/docx/legacy_doc';
-import { damagedCopies } from '../support/damaged_files';
+import { brokenChains, damagedCopies } from '../support/damaged_files';
 import { compoundFileOf, legacyDoc, type DocOptions } from '../support/legacy_doc_files';
 
 const compressed = (text: string | number[]) => ({ text, compressed: true });
@@ -47,17 +47,15 @@ describe('legacy Word text', () => {
     expect(read(bytes)).toBe(`error: ${text}`);
   });
 
-  test('damaged files give an error text or shorter text, never another exception', () => {
+  test('damaged files give an error text or shorter text, never another exception, quickly', { timeout: 20_000 }, () => {
     const file = legacyDoc({ pieces: [compressed('Some body text\r'.repeat(100)), utf16('more text\r'.repeat(100))] });
     const full = read(file);
     const known = new Set<string>(Object.values(LEGACY_DOC_ERRORS).filter((v) => typeof v === 'string'));
-    const damaged = damagedCopies(file);
-    const started = performance.now();
+    const damaged = [...damagedCopies(file), ...brokenChains(file)];
     for (const bytes of damaged) {
       const answer = read(bytes);
       if (answer.startsWith('error: ')) expect(known.has(answer.slice(7)) || /^缺 .Table 流$/.test(answer.slice(7))).toBe(true);
       else expect(full.startsWith(answer) || answer.length <= full.length).toBe(true);
     }
-    expect(performance.now() - started).toBeLessThan(20_000);
   });
 });

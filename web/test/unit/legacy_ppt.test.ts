@@ -1,6 +1,6 @@
 import { describe, expect, test } from 'vitest';
 import { LEGACY_PPT_ERRORS, readLegacyPresentation, withBmpHeader } from '../../src/views/pptx/legacy_ppt';
-import { damagedCopies } from '../support/damaged_files';
+import { brokenChains, damagedCopies } from '../support/damaged_files';
 import { compoundFileOf } from '../support/legacy_doc_files';
 import {
   blip,
@@ -164,14 +164,14 @@ describe('legacy PowerPoint failures', () => {
     expect(read(file)).toBe(`error: ${text}`);
   });
 
-  test('damaged files give an error text or slides, never another exception', () => {
+  test('damaged files give an error text or slides, never another exception, quickly', { timeout: 20_000 }, () => {
     const file = presentation({
       slides: [slide(textChars('One '.repeat(200)), pictureProperties([[260, 1]])), slide(textBytes('Two'))],
       listTexts: [[textChars('Title')]],
       pictures: [fbse(blip(0xf01d, new Uint8Array(900).fill(7)))],
     });
     const known = new Set<string>(Object.values(LEGACY_PPT_ERRORS));
-    const damaged = damagedCopies(file);
+    const damaged = [...damagedCopies(file), ...brokenChains(file)];
     for (const bytes of damaged) {
       const answer = read(bytes);
       if (typeof answer === 'string') expect(known.has(answer.slice(7))).toBe(true);
