@@ -6,7 +6,8 @@
 // - the STEP conversion on occt-misc's linkrods.step against occt-import-js's ReadStepFile
 //   alone (the difference is our GLB writer's cost) and against the native step2glb.
 // Medians of TIRU_BENCH_RUNS runs (default 3).
-import { execFileSync, spawnSync } from 'node:child_process';
+import { execFile, spawnSync } from 'node:child_process';
+import { promisify } from 'node:util';
 import { existsSync, statSync } from 'node:fs';
 import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
@@ -31,13 +32,14 @@ function median(values: number[]): number {
 }
 
 // Runs an ES module snippet in a fresh Node process; it prints {ms} as its last line.
-function runChild(code: string): Sample {
-  const out = execFileSync(process.execPath, ['--input-type=module', '--max-old-space-size=8192', '-e', code], {
+// Asynchronously: the range server in this process answers the child meanwhile.
+async function runChild(code: string): Promise<Sample> {
+  const { stdout } = await promisify(execFile)(process.execPath, ['--input-type=module', '--max-old-space-size=8192', '-e', code], {
     cwd: webRoot,
     encoding: 'utf8',
     maxBuffer: 1 << 24,
   });
-  return JSON.parse(out.trim().split('\n').at(-1)!) as Sample;
+  return JSON.parse(stdout.trim().split('\n').at(-1)!) as Sample;
 }
 
 const childEnd = `console.log(JSON.stringify({ ms, peakMb: process.resourceUsage().maxRSS / 1024 }));`;
@@ -49,7 +51,10 @@ function ourWorker(bundle: string, request: object): string {
     await import(${JSON.stringify(pathToFileURL(bundle).href)});
     const start = performance.now();
     await new Promise((resolve) => {
-      globalThis.postMessage = (message) => { if (!('progress' in message)) resolve(message); };
+      globalThis.postMessage = (message) => {
+        if ('error' in message) throw new Error(message.error);
+        if ('result' in message) resolve(message);
+      };
       globalThis.onmessage({ data: ${JSON.stringify(request)} });
     });
     const ms = performance.now() - start;
@@ -136,16 +141,20 @@ test('3D readers against the libraries alone', async () => {
     const plyUrl = await server.putChunks('big.ply', plyChunks(4_000_000));
     const plyPath = server.path('big.ply');
     const size = (path: string) => statSync(path).size;
-    const repeat = <T>(make: () => T) => Array.from({ length: runs }, make);
+    const repeat = async <T>(make: () => T | Promise<T>) => {
+      const samples: T[] = [];
+      for (let i = 0; i < runs; i++) samples.push(await make());
+      return samples;
+    };
 
-    report('STL 2.5M triangles, large-file worker over ranges', repeat(() => runChild(ourWorker(worker, { url: stlUrl, size: size(stlPath), format: 'stl' }))));
-    report('STL 2.5M triangles, three.js STLLoader on the bytes', repeat(() => runChild(threeLoader('STLLoader', stlPath))));
-    report('PLY 100 MB, large-file worker over ranges', repeat(() => runChild(ourWorker(worker, { url: plyUrl, size: size(plyPath), format: 'ply' }))));
-    report('PLY 100 MB, three.js PLYLoader on the bytes', repeat(() => runChild(threeLoader('PLYLoader', plyPath))));
+    report('STL 2.5M triangles, large-file worker over ranges', await repeat(() => runChild(ourWorker(worker, { url: stlUrl, size: size(stlPath), format: 'stl' }))));
+    report('STL 2.5M triangles, three.js STLLoader on the bytes', await repeat(() => runChild(threeLoader('STLLoader', stlPath))));
+    report('PLY 100 MB, large-file worker over ranges', await repeat(() => runChild(ourWorker(worker, { url: plyUrl, size: size(plyPath), format: 'ply' }))));
+    report('PLY 100 MB, three.js PLYLoader on the bytes', await repeat(() => runChild(threeLoader('PLYLoader', plyPath))));
     if (existsSync(LINKRODS)) {
-      report('linkrods.step, ReadStepFile alone', repeat(() => runChild(occt(null))));
-      report('linkrods.step, ReadStepFile and our GLB writer', repeat(() => runChild(occt(join(outDir, 'step_import.js')))));
-      report('linkrods.step, native step2glb', repeat(() => nativeStep2glb(join(outDir, 'linkrods.glb'))));
+      report('linkrods.step, ReadStepFile alone', await repeat(() => runChild(occt(null))));
+      report('linkrods.step, ReadStepFile and our GLB writer', await repeat(() => runChild(occt(join(outDir, 'step_import.js')))));
+      report('linkrods.step, native step2glb', await repeat(() => nativeStep2glb(join(outDir, 'linkrods.glb'))));
     }
   } finally {
     await server.close();
