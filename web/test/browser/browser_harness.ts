@@ -6,6 +6,7 @@ import { fileURLToPath } from 'node:url';
 import { chromium, type BrowserContext, type Page } from 'playwright-core';
 import { preview, type PreviewServer } from 'vite';
 import type { FakeBridge } from '../../src/bridge/fake/fake_bridge';
+import { routeFakeAssets, type FakeAssetServing } from './fake_asset_route';
 
 const webRoot = fileURLToPath(new URL('../../', import.meta.url));
 const chromiumPath = '/usr/bin/chromium';
@@ -37,6 +38,8 @@ export interface PageOptions {
 
 export interface BrowserHarness {
   openPage(path?: string, options?: PageOptions): Promise<OpenedPage>;
+  // The fake bridge's asset URLs, served from its in-memory files.
+  assets: FakeAssetServing;
   close(): Promise<void>;
 }
 
@@ -69,8 +72,10 @@ export async function startBrowserHarness(): Promise<BrowserHarness> {
   }
   // Chromium asks every http page for /favicon.ico by itself; the native shell never does.
   await context.route('**/favicon.ico', (route) => route.fulfill({ status: 204 }));
+  const assets = await routeFakeAssets(context);
 
   return {
+    assets,
     async openPage(path = '/', options: PageOptions = {}) {
       const page = await context.newPage();
       await page.addInitScript(initialPage, {

@@ -12,6 +12,8 @@ export interface RangeServer {
   // Writes a file chunk by chunk, for files too large to build in memory at once.
   putChunks(name: string, chunks: Iterable<Uint8Array>): Promise<string>;
   url(name: string): string;
+  // Where the served file lies on disk.
+  path(name: string): string;
   behaviour: RangeBehaviour;
   // Range headers of every request, in order.
   readonly requests: string[];
@@ -31,6 +33,9 @@ export async function startRangeServer(): Promise<RangeServer> {
     state.served.set(name, number + 1);
     void serve(join(folder, name), range, state.behaviour, number, response);
   });
+  // Idle connections stay open until close: a client reusing one as the server drops it
+  // would fail the read for no fault of the reader.
+  server.keepAliveTimeout = 0;
   await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
   const base = `http://127.0.0.1:${(server.address() as AddressInfo).port}/`;
   const url = (name: string) => base + encodeURIComponent(name);
@@ -49,6 +54,7 @@ export async function startRangeServer(): Promise<RangeServer> {
       return url(name);
     },
     url,
+    path: (name) => join(folder, name),
     get behaviour() {
       return state.behaviour;
     },

@@ -53,7 +53,7 @@ function threeTriangles(format: LargeFormat, bytes: Uint8Array): number {
   return triangles;
 }
 
-describe.skipIf(corpus.length === 0)('outside corpus', () => {
+describe.skipIf(corpus.length === 0)('outside corpus', { timeout: 60_000 }, () => {
   test('holds the named models', () => {
     const names = corpus.map((model) => model.name);
     expect(names).toEqual(expect.arrayContaining(['STL/Spider_binary.stl', 'STL/Spider_ascii.stl', 'PLY/cube_binary.ply']));

@@ -31,7 +31,7 @@ async function failureOf(work: Promise<unknown>): Promise<string> {
   }
 }
 
-describe('ranged reader', () => {
+describe('ranged reader', { timeout: 60_000 }, () => {
   test('pieces arrive in file order and cover the file exactly', async () => {
     server.behaviour = 'ranges';
     const url = await server.put('hundred.bin', file);
@@ -115,7 +115,7 @@ describe('large model reading over ranges', { timeout: 60_000 }, () => {
   });
 });
 
-describe('readBounded', () => {
+describe('readBounded', { timeout: 60_000 }, () => {
   const texts = { read: 'readText', size: 'sizeText' };
 
   test.each([

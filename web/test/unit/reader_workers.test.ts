@@ -2,13 +2,13 @@ import { createHash } from 'node:crypto';
 import { mkdtemp, readdir, readFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { fileURLToPath, pathToFileURL } from 'node:url';
+import { pathToFileURL } from 'node:url';
 import { Worker } from 'node:worker_threads';
-import { build } from 'vite';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import type { LargeParseMessage } from '../../src/workers/large_parse';
 import { runWorker, type WorkerLike } from '../../src/workers/run_worker';
 import { binaryStl, binaryStlChunks, plyFile } from '../support/model_files';
+import { bundleReaders, webRoot } from '../support/reader_bundle';
 import { startRangeServer, type RangeServer } from '../support/range_server';
 
 class FakeWorker implements WorkerLike {
@@ -64,27 +64,12 @@ describe('running a reader worker', () => {
 });
 
 // The workers as the build ships them.
-const webRoot = fileURLToPath(new URL('../../', import.meta.url));
 let outDir: string;
 let server: RangeServer;
 
 beforeAll(async () => {
   outDir = await mkdtemp(join(tmpdir(), 'tiru-workers-'));
-  await build({
-    configFile: false,
-    root: webRoot,
-    logLevel: 'silent',
-    build: {
-      outDir,
-      emptyOutDir: true,
-      assetsInlineLimit: 0,
-      minify: false,
-      rollupOptions: {
-        input: { large_parse: 'src/workers/large_parse.worker.ts', step: 'src/workers/step.worker.ts' },
-        output: { format: 'es', entryFileNames: '[name].js' },
-      },
-    },
-  });
+  await bundleReaders(outDir, { large_parse: 'src/workers/large_parse.worker.ts', step: 'src/workers/step.worker.ts' });
   server = await startRangeServer();
 }, 300_000);
 

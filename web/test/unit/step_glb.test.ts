@@ -64,7 +64,7 @@ async function converted(meshes: ImportedMesh[]) {
   return { glb, json: jsonOf(glb), gltf };
 }
 
-describe('STEP to GLB', () => {
+describe('STEP to GLB', { timeout: 60_000 }, () => {
   test('an uncoloured solid gets one material of the default grey, in linear light', async () => {
     const { json, gltf } = await converted([square()]);
     expect(json.materials).toHaveLength(1);

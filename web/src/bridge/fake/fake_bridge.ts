@@ -3,6 +3,7 @@ import { appServiceRows } from './app_services';
 import { Args, notAvailable, type FakeCommandRow } from './command_row';
 import { decodeArgs } from './command_args';
 import { dataFolderRows } from './data_folder';
+import { fakeAssetUrl } from './fake_assets';
 import { documentServiceRows } from './document_services';
 import { FakeCore, type FakeCoreOptions } from './fake_core';
 import { markdownAssetRows } from './markdown_assets';
@@ -123,6 +124,10 @@ export class FakeBridge implements Transport {
     const id = this.nextChannelId++;
     this.channels.set(id, onMessage);
     return { id, close: () => void this.channels.delete(id) };
+  }
+
+  assetUrl(path: string): string {
+    return fakeAssetUrl(path);
   }
 
   // Test controls.
