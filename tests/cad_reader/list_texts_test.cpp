@@ -115,9 +115,15 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"garbage", "hello\nworld\n", "Invalid DXF: group code expected at line 1"},
                     FailureCase{"truncated_after_a_code", "  0\nSECTION\n  2", "Invalid DXF: file ends after a group code at line 3"},
                     FailureCase{"truncated_after_a_code_line", "  0\nSECTION\n  2\n", "Invalid DXF: file ends after a group code at line 3"},
-                    FailureCase{"code_out_of_range", "  0\nSECTION\n12345678\nx\n", "Invalid DXF: group code expected at line 3"},
-                    FailureCase{"over_the_size_limit", std::string(CAD_READER_SIZE_LIMIT + 1, ' '), "Drawing exceeds the 64 MiB limit"}),
+                    FailureCase{"code_out_of_range", "  0\nSECTION\n12345678\nx\n", "Invalid DXF: group code expected at line 3"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// Made here, not in the table above: every test process would build the table's 64 MiB.
+TEST(CadListTexts, DrawingsOverTheSizeLimitAreRefused) {
+  std::string huge(CAD_READER_SIZE_LIMIT + 1, ' ');
+  EXPECT_EQ(list_texts(huge).error, "Drawing exceeds the 64 MiB limit");
+  EXPECT_EQ(apply_edits(huge, "[]").error, "Drawing exceeds the 64 MiB limit");
+}
 
 std::string json_number(double v) {
   byte_buffer b{};
