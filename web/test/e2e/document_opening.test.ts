@@ -31,7 +31,7 @@ const fixtures: Fixture[] = [
     bytes: new TextEncoder().encode('# Field notes\n\nA *Markdown* file opened by the program.\n'),
     view: 'MarkdownReader',
     encoding: null,
-    shows: 'A *Markdown* file opened by the program.',
+    shows: 'A Markdown file opened by the program.',
   },
   {
     name: 'wide.txt',
