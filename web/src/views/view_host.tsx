@@ -1,4 +1,4 @@
-import { useMemo } from 'react';
+import { lazy, Suspense, useMemo } from 'react';
 import { translate } from '../i18n/translate';
 import type { ViewHostProps } from '../shell/view_host_props';
 import { CodeView } from './code/code_view';
@@ -6,6 +6,8 @@ import { CsvTableView } from './csv/csv_table_view';
 import { HomeScreen } from './home_screen';
 import { ViewPlaceholder } from './view_placeholder';
 import { chooseView } from './view_table';
+
+const MarkdownReader = lazy(() => import('../markdown/markdown_reader').then((module) => ({ default: module.MarkdownReader })));
 
 // Mounts the one view that serves the open document; a new key mounts it afresh.
 export function ViewHost({ state, language, splashUp, needsWindowsDecoder, actions }: ViewHostProps) {
@@ -22,6 +24,12 @@ export function ViewHost({ state, language, splashUp, needsWindowsDecoder, actio
     );
   } else if (choice.view === 'CsvTableView' && path !== null) {
     view = <CsvTableView key={choice.key} text={choice.text ?? ''} path={path} zoom={choice.zoom ?? 1} t={t} />;
+  } else if (choice.view === 'MarkdownReader' && path !== null) {
+    view = (
+      <Suspense fallback={null}>
+        <MarkdownReader key={choice.key} source={choice.text ?? ''} path={path} language={language} />
+      </Suspense>
+    );
   } else {
     view = (
       <ViewPlaceholder

@@ -105,7 +105,7 @@ test('a UTF-16 text opens read-only with its notice; a failed open shows its tex
   await page.evaluate(() => window.__TIRU_FAKE_BRIDGE__!.handOverFiles(['/docs/wide.txt']));
   await expect.poll(() => page.locator('[data-tiru-encoding-readonly]').getAttribute('data-tiru-encoding-readonly')).toBe('UTF-16LE');
   await expect(page.locator('[data-tiru-encoding-readonly]').textContent()).resolves.toContain('This file is UTF-16LE-encoded.');
-  await expect(view(page).textContent()).resolves.toBe('Hi!');
+  await expect(view(page).locator('p').textContent()).resolves.toBe('Hi!');
   // No edit toggle for text that cannot be saved in place.
   await expect(page.getByRole('button', { name: '编辑' }).count()).resolves.toBe(0);
 

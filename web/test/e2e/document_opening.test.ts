@@ -31,7 +31,7 @@ const fixtures: Fixture[] = [
     bytes: new TextEncoder().encode('# Field notes\n\nA *Markdown* file opened by the program.\n'),
     view: 'MarkdownReader',
     encoding: null,
-    shows: 'A *Markdown* file opened by the program.',
+    shows: 'A Markdown file opened by the program.',
   },
   {
     name: 'wide.txt',
@@ -72,6 +72,8 @@ async function shown(driver: WebDriver): Promise<{ view: string | null; text: st
 
 async function expectShown(driver: WebDriver, fixture: Fixture, screenshot: string): Promise<void> {
   await driver.wait(async () => (await fileLabel(driver)) === fixture.name, 10_000, `${fixture.name} was not opened`);
+  // A view whose code loads on first use appears a moment after the file's name.
+  await driver.wait(async () => (await shown(driver)).view !== null, 10_000, `${fixture.name} shows no view`);
   const now = await shown(driver);
   expect(now).toMatchObject({ view: fixture.view, encoding: fixture.encoding, message: null });
   expect(now.text).toContain(fixture.shows);

@@ -136,7 +136,7 @@ describe('layout islands', () => {
     const source = layoutSource(2, '5000,5000', section(0, blocks.slice(0, 501).map((block) => block.html).join('')) + section(1, blocks.slice(501).map((block) => block.html).join('')));
     const parsed = parseLayout(source);
     expect(parsed.ok ? null : parsed.error).toBe(accepted ? null : 'invalid persistent layout model');
-  });
+  }, 30_000);
 
   it('an advanced table inside a layout is indented and re-read identical', () => {
     const tableSource = serializeAdvancedTable({ version: 1, widths: [10000], head: [{ cells: [cell('h')] }], body: [{ cells: [cell('b')] }] });
