@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, expect, test, vi } from 'vitest';
 import type { SafeWriteTextResult } from '../../src/bridge/commands/records';
-import { textFingerprint } from '../../src/documents/fingerprints';
+import { textFingerprint } from '../../src/bridge/fingerprints';
 import { createSaveRoad, type LiveSaveRoad } from '../../src/documents/save_road_service';
 import { initialShellState, type ShellState } from '../../src/documents/shell_state';
 import { Store } from '../../src/documents/store';
