@@ -1,5 +1,6 @@
 // File services against the system tools that do the same work, on fixtures generated once under
-// $TIRU_BENCH_DIR (default /tmp/tiru-bench): a tree of 100,000 files and a 256 MiB file.
+// $TIRU_BENCH_DIR (default /tmp/tiru-bench): a tree of 100,000 files, a 256 MiB file and log texts of 5, 50
+// and 200 MB.
 // The tools run as child processes, so their figures include process start-up (about a millisecond);
 // every figure is wall-clock time.
 #include <benchmark/benchmark.h>
@@ -67,6 +68,22 @@ const fs::path& file_256mib() {
   return path;
 }
 
+// A log-like text file of `megabytes` MB (lines with quotes, tabs and non-ASCII letters), made once.
+fs::path text_file(int megabytes) {
+  const fs::path path = bench_dir() / ("log-" + std::to_string(megabytes) + "mb.log");
+  const std::uintmax_t size = static_cast<std::uintmax_t>(megabytes) * 1'000'000;
+  if (fs::exists(path) && fs::file_size(path) == size) return path;
+  fs::create_directories(path.parent_path());
+  std::string text;
+  text.reserve(size);
+  for (std::size_t line = 0; text.size() < size; ++line)
+    text += "2026-12-17T08:00:00Z\tINFO\tworker " + std::to_string(line % 97) + " said \"ready\" — état prêt\n";
+  text.resize(size - 1);
+  text += '\n';
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+  return path;
+}
+
 // Runs a system tool with its output thrown away and waits for it.
 void run_tool(std::vector<std::string> argv) {
   posix_spawn_file_actions_t actions;
@@ -98,6 +115,28 @@ void BM_list_dir_deep_whole_tree(benchmark::State& state) {
 }
 BENCHMARK(BM_list_dir_deep_whole_tree)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The two ways of writing a reply's text: straight into one buffer, or through a value tree that the JSON
+// library serialises with its own check of every string (as replies were written before).
+std::string written_reply(const auto& value) { return json_text(value); }
+std::string reply_by_value_tree(const auto& value) {
+  return Json(value).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// From the call to the reply's text, as the page receives it.
+template <typename Write>
+void BM_list_dir_deep_reply(benchmark::State& state, Write write) {
+  const std::string root = tree_100k();
+  for (auto _ : state) {
+    auto scan = list_dir_deep(root, 10, 1'000'000);
+    if (!scan || scan->truncated) throw std::runtime_error("scan failed");
+    benchmark::DoNotOptimize(write(*scan));
+  }
+}
+BENCHMARK_CAPTURE(BM_list_dir_deep_reply, written, [](const DeepScan& v) { return written_reply(v); })
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_list_dir_deep_reply, by_value_tree, [](const DeepScan& v) { return reply_by_value_tree(v); })
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_find_type_f(benchmark::State& state) {
   const std::string root = tree_100k();
   for (auto _ : state) run_tool({"find", root, "-type", "f"});
@@ -128,6 +167,30 @@ void BM_read_file_bytes_256mib(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fs::file_size(path)));
 }
 BENCHMARK(BM_read_file_bytes_256mib)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One read into one fresh buffer of the whole size: the floor of a whole-file read.
+void BM_dd_one_buffer_256mib(benchmark::State& state) {
+  const std::string path = file_256mib();
+  for (auto _ : state) run_tool({"dd", "if=" + path, "of=/dev/null", "bs=256M", "count=1", "status=none"});
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fs::file_size(path)));
+}
+BENCHMARK(BM_dd_one_buffer_256mib)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// read_text_file from the call to the reply's text, by size: the cost should grow linearly.
+template <typename Write>
+void BM_read_text_file_reply(benchmark::State& state, Write write) {
+  const std::string path = text_file(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    auto text = read_text_file(path);
+    if (!text) throw std::runtime_error(text.error());
+    benchmark::DoNotOptimize(write(*text));
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fs::file_size(path)));
+}
+BENCHMARK_CAPTURE(BM_read_text_file_reply, written, [](const Utf8Text& v) { return written_reply(v); })
+    ->Arg(5)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_read_text_file_reply, by_value_tree, [](const Utf8Text& v) { return reply_by_value_tree(v.text); })
+    ->Arg(5)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_cat_256mib(benchmark::State& state) {
   const std::string path = file_256mib();

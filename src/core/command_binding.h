@@ -1,5 +1,6 @@
 #pragma once
 // Turns a plain function of typed parameters into a command handler.
+#include <concepts>
 #include <expected>
 #include <functional>
 #include <memory>
@@ -35,10 +36,17 @@ struct is_expected : std::false_type {};
 template <typename T, typename E>
 struct is_expected<std::expected<T, E>> : std::true_type {};
 
+// A record with its own JSON writer (found by argument-dependent lookup) skips the value tree.
+template <typename V>
+concept WritesJsonText = requires(const V& value) {
+  { json_text(value) } -> std::same_as<std::string>;
+};
+
 template <typename T>
 Reply value_reply(T&& value) {
   using V = std::remove_cvref_t<T>;
   if constexpr (std::is_same_v<V, RawBody>) return Reply::of_raw(std::move(value.bytes));
+  else if constexpr (WritesJsonText<V>) return Reply::of_json_text(json_text(value));
   else if constexpr (std::is_same_v<V, JsonBytes>) return Reply::of_json(Json(value.bytes));
   else return Reply::of_json(Json(std::forward<T>(value)));
 }

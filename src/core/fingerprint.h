@@ -1,6 +1,7 @@
 #pragma once
 // SourceFingerprint: "fnv1a32:" + the FNV-1a 32-bit hash as 8 lower-case hex digits + ":" + the byte count.
 #include <cstdint>
+#include <future>
 #include <span>
 #include <string>
 
@@ -18,5 +19,9 @@ class SourceFingerprinter {
 };
 
 std::string source_bytes_fingerprint(std::span<const std::uint8_t> bytes);
+
+// The fingerprint computed on a thread of its own while the caller goes on (inline, when asked for, for
+// small content or where no thread can be started). The bytes must outlive the answer.
+std::future<std::string> source_bytes_fingerprint_beside(std::span<const std::uint8_t> bytes);
 
 }  // namespace tiru

@@ -14,11 +14,15 @@ struct Reply {
   Json value;
   Bytes bytes;
   std::string error;
+  // A JSON reply already written out (large ones skip the value tree); `value` is then null.
+  std::string json_text;
 
-  static Reply of_json(Json v) { return Reply{Kind::json, std::move(v), {}, {}}; }
-  static Reply of_raw(Bytes b) { return Reply{Kind::raw, nullptr, std::move(b), {}}; }
-  static Reply of_error(std::string e) { return Reply{Kind::error, nullptr, {}, std::move(e)}; }
+  static Reply of_json(Json v) { return Reply{Kind::json, std::move(v), {}, {}, {}}; }
+  static Reply of_json_text(std::string text) { return Reply{Kind::json, nullptr, {}, {}, std::move(text)}; }
+  static Reply of_raw(Bytes b) { return Reply{Kind::raw, nullptr, std::move(b), {}, {}}; }
+  static Reply of_error(std::string e) { return Reply{Kind::error, nullptr, {}, std::move(e), {}}; }
   bool is_error() const { return kind == Kind::error; }
+  bool is_written() const { return kind == Kind::json && !json_text.empty(); }
 };
 
 }  // namespace tiru

@@ -1,5 +1,8 @@
 #include "core/sys_io.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -27,15 +30,51 @@ int SysFd::close() {
 
 namespace {
 
+// Pages of fresh memory are slow to fault in one by one at their first write: a large buffer gets huge
+// pages where the system offers them, and all its pages at once.
+constexpr std::size_t kPrefaultFrom = 2 << 20;
+#ifndef MADV_POPULATE_WRITE
+constexpr int MADV_POPULATE_WRITE = 23;  // Linux 5.14; older systems refuse it and fault pages in as usual
+#endif
+
+void prefault(void* data, std::size_t size) {
+  if (size < kPrefaultFrom) return;
+  static const std::uintptr_t page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto at = reinterpret_cast<std::uintptr_t>(data);
+  const std::uintptr_t begin = (at + page - 1) & ~(page - 1);
+  const std::uintptr_t end = (at + size) & ~(page - 1);
+  if (end <= begin) return;
+  ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);  // advice only: failures are harmless
+  ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+}
+
+// Grows the buffer to `size` for the reads to fill: a string without zero-filling it first; a vector
+// cannot skip that, but its pages are in place by then, so the fill is a plain memory pass.
+void grow_for_reading(std::string& out, std::size_t size) {
+  // Not the callback's size argument: this library passes the grown capacity there.
+  out.resize_and_overwrite(size, [size](char*, std::size_t) { return size; });
+}
+void grow_for_reading(Bytes& out, std::size_t size) { out.resize(size); }
+
+template <typename Buffer>
+void make_room(Buffer& out, std::size_t size) {
+  const std::size_t old_size = out.size();
+  if (size > out.capacity()) {
+    out.reserve(size);
+    prefault(out.data() + old_size, out.capacity() - old_size);
+  }
+  grow_for_reading(out, size);
+}
+
 template <typename Buffer>
 std::expected<void, int> read_into(int fd, Buffer& out, std::size_t limit, std::size_t size_hint) {
   const std::size_t start = out.size();
   std::size_t filled = start;
   const std::size_t cap = limit == SIZE_MAX ? SIZE_MAX : limit + 1;
   // One byte beyond the hint, so that a file of the expected size ends without growing the buffer.
-  out.resize(filled + std::min(cap, std::max<std::size_t>(size_hint + 1, 8192)));
+  make_room(out, filled + std::min(cap, std::max<std::size_t>(size_hint + 1, 8192)));
   while (filled - start < cap) {
-    if (filled == out.size()) out.resize(start + std::min(cap, (out.size() - start) * 2));
+    if (filled == out.size()) make_room(out, start + std::min(cap, (out.size() - start) * 2));
     const ssize_t got = sys().read(fd, out.data() + filled, out.size() - filled);
     if (got < 0) {
       if (errno == EINTR) continue;

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "core/gb18030_decoder.h"
+#include "core/json_text.h"
 #include "core/utf16_decoder.h"
 #include "core/utf8.h"
 
@@ -14,6 +15,18 @@ namespace tiru {
 const char* const kNotUtf8Text = "stream did not contain valid UTF-8";
 
 void to_json(Json& j, const DecodedText& text) { j = Json{{"content", text.content}, {"encoding", text.encoding}}; }
+
+std::string json_text(const DecodedText& text) {
+  return write_json_text([&](auto& out) {
+    out.raw(R"({"content":)");
+    out.string(text.content);
+    out.raw(R"(,"encoding":)");
+    out.string(text.encoding);
+    out.raw("}");
+  });
+}
+
+std::string json_text(const Utf8Text& text) { return json_string_text(text.text); }
 
 std::expected<DecodedText, std::string> decode_text_bytes(std::string bytes) {
   const std::span<const std::uint8_t> all(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());

@@ -21,7 +21,9 @@ namespace tiru {
 
 namespace {
 
-constexpr mode_t kNewFileMode = 0666;
+// Temporaries start private and get the target's mode before any content goes in, so that a crash never
+// leaves the new content readable by more people than the file it was meant for.
+constexpr mode_t kTempFileMode = 0600;
 // Where Linux keeps a file's access-control list; present only for a list beyond the permission bits.
 constexpr const char* kAclAttribute = "system.posix_acl_access";
 
@@ -142,7 +144,7 @@ std::expected<std::optional<std::string>, std::string> replace_text_atomically(c
   if (!target) return std::unexpected(std::move(target.error()));
   const FilePlace place = place_of(path);
   const std::string temp_path = join_path(place.folder, temporary_name(place.name, ".tiru-"));
-  SysFd fd(sys().open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode));
+  SysFd fd(sys().open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kTempFileMode));
   if (!fd) return failure("ATOMIC_TEMP_CREATE:", errno);
   TempFile temp(temp_path, std::move(fd));
 
@@ -151,11 +153,11 @@ std::expected<std::optional<std::string>, std::string> replace_text_atomically(c
   if ((own.st_uid != target->st_uid || own.st_gid != target->st_gid) &&
       sys().fchown(temp.fd(), target->st_uid, target->st_gid) != 0)
     return std::unexpected(std::string("ATOMIC_OWNER_UNSUPPORTED"));
+  // After the change of owner, which may have cleared the set-id bits.
+  if (sys().fchmod(temp.fd(), target->st_mode & 07777) != 0) return failure("ATOMIC_PERMISSIONS:", errno);
   auto written = write_all(temp.fd(), bytes);
   if (written) written = flush_to_storage(temp.fd());
   if (!written) return failure("ATOMIC_TEMP_WRITE:", written.error());
-  // After the change of owner, which may have cleared the set-id bits.
-  if (sys().fchmod(temp.fd(), target->st_mode & 07777) != 0) return failure("ATOMIC_PERMISSIONS:", errno);
   if (auto copied = copy_attributes(path, temp.fd()); !copied) return std::unexpected(std::move(copied.error()));
   if (auto flushed = flush_to_storage(temp.fd()); !flushed) return failure("ATOMIC_TEMP_METADATA_SYNC:", flushed.error());
   if (int error = temp.close(); error != 0) return failure("ATOMIC_TEMP_METADATA_SYNC:", error);
@@ -181,19 +183,17 @@ std::expected<void, std::string> replace_file_via_temp(const std::string& path, 
   if (!is_valid_utf8(place.name)) return std::unexpected(std::string("replace-bad-name"));
 
   const std::string temp_path = join_path(place.folder, fmt::format(".{}.tiru-saving", place.name));
-  // A stale file of that name is reused; a link or a pipe planted there is never followed or waited on.
-  SysFd fd(sys().open(temp_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK,
-                      kNewFileMode));
-  if (!fd) {
-    const int error = errno;
-    sys().unlink(temp_path.c_str());
-    return failure("replace-failed: ", error);
-  }
+  // A file already at that name (a crash's leftover, or planted there) is removed and never opened: its
+  // content, owner or other links would pass to the new file. The new one is created exclusively.
+  auto create = [&] { return sys().open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kTempFileMode); };
+  SysFd fd(create());
+  if (!fd && errno == EEXIST && (sys().unlink(temp_path.c_str()) == 0 || errno == ENOENT)) fd = SysFd(create());
+  if (!fd) return failure("replace-failed: ", errno);
   TempFile temp(temp_path, std::move(fd));
   auto replace = [&]() -> std::expected<void, int> {
+    if (sys().fchmod(temp.fd(), target.st_mode & 07777) != 0) return std::unexpected(errno);
     if (auto written = write_all(temp.fd(), bytes); !written) return written;
     if (auto flushed = flush_to_storage(temp.fd()); !flushed) return flushed;
-    if (sys().fchmod(temp.fd(), target.st_mode & 07777) != 0) return std::unexpected(errno);
     if (sys().rename(temp.path().c_str(), path.c_str()) != 0) return std::unexpected(errno);
     temp.renamed();
     return {};

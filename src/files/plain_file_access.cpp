@@ -40,10 +40,10 @@ void ensure_writable(const std::string& path) {
   sys().chmod(path.c_str(), (status.st_mode & 07777) | 0200);  // a failure shows in the write that follows
 }
 
-std::expected<std::string, std::string> read_text_file(const std::string& path) {
+std::expected<Utf8Text, std::string> read_text_file(const std::string& path) {
   auto text = read_utf8_file(path);
   if (!text) return std::unexpected(std::move(text.error().text));
-  return std::move(*text);
+  return Utf8Text{std::move(*text)};
 }
 
 std::expected<DecodedText, std::string> read_text_file_decoded(const std::string& path) {

@@ -19,7 +19,7 @@ std::expected<void, std::string> write_binary_file_impl(const std::string& path,
 void ensure_writable(const std::string& path);
 
 // Commands.
-std::expected<std::string, std::string> read_text_file(const std::string& path);
+std::expected<Utf8Text, std::string> read_text_file(const std::string& path);
 std::expected<DecodedText, std::string> read_text_file_decoded(const std::string& path);
 std::expected<JsonBytes, std::string> read_binary_file(const std::string& path);
 std::expected<RawBody, std::string> read_file_bytes(const std::string& path);

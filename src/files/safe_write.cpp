@@ -1,13 +1,11 @@
 #include "files/safe_write.h"
 
-#include <algorithm>
-
 #include "core/fingerprint.h"
 #include "core/paths.h"
 #include "core/utf8.h"
 #include "files/atomic_replace.h"
 #include "files/durable_file.h"
-#include "files/whole_file.h"
+#include "files/file_comparison.h"
 #include "files/write_locks.h"
 
 namespace tiru {
@@ -16,10 +14,6 @@ namespace {
 
 std::span<const std::uint8_t> bytes_of(const std::string& text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
-
-bool same_bytes(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end());
 }
 
 SafeWriteTextResult conflict(std::string fingerprint, std::optional<std::string> snapshot_path) {
@@ -47,29 +41,33 @@ std::expected<SafeWriteTextResult, std::string> safe_write_bytes(const std::stri
   const auto lock = safe_write_lock(path);
   std::lock_guard hold(*lock);
 
-  auto old = read_whole_file(path);
-  if (!old) return std::unexpected("SOURCE_READ:" + old.error().text);
-  const std::string old_fingerprint = source_bytes_fingerprint(*old);
-  if (!same_bytes(*old, expected)) return conflict(old_fingerprint, std::nullopt);
+  // While the file is compared and written, the two fingerprints that a saved file answers are taken beside.
+  auto expected_fingerprint = source_bytes_fingerprint_beside(expected);
+  auto next_fingerprint = source_bytes_fingerprint_beside(next);
+  auto found = compare_file_with(path, expected);
+  if (!found) return std::unexpected("SOURCE_READ:" + found.error().text);
+  if (*found) return conflict(std::move(**found), std::nullopt);
+  // The file holds exactly the expected bytes: they stand for it from here on.
+  const std::string old_fingerprint = expected_fingerprint.get();
 
   // A save that cannot go through keeps no snapshot: it would only crowd out the file's real versions.
   if (auto replaceable = check_replaceable(path); !replaceable) return std::unexpected(std::move(replaceable.error()));
-  auto snapshot = write_snapshot_file(root, path, *old, old_fingerprint, clock);
+  auto snapshot = write_snapshot_file(root, path, expected, old_fingerprint, clock);
   if (!snapshot) return std::unexpected(std::move(snapshot.error()));
 
   // The re-check runs as late as it can: after the new file is complete, right before the rename.
   std::optional<std::string> changed_fingerprint;
   auto recheck = [&]() -> std::expected<void, std::string> {
-    auto again = read_whole_file(path);
+    auto again = compare_file_with(path, expected);
     if (!again) return std::unexpected("SOURCE_RECHECK:" + again.error().text);
-    if (same_bytes(*again, *old)) return {};
-    changed_fingerprint = source_bytes_fingerprint(*again);
+    if (!*again) return {};
+    changed_fingerprint = std::move(**again);
     return std::unexpected(std::string(kChangedMeanwhile));
   };
   auto replaced = replace_text_atomically(path, next, recheck);
   if (changed_fingerprint) return conflict(std::move(*changed_fingerprint), utf8_lossy(*snapshot));
   if (!replaced) return std::unexpected(std::move(replaced.error()));
-  return SafeWriteTextResult{"written", old_fingerprint, source_bytes_fingerprint(next), utf8_lossy(*snapshot),
+  return SafeWriteTextResult{"written", old_fingerprint, next_fingerprint.get(), utf8_lossy(*snapshot),
                              std::move(*replaced)};
 }
 

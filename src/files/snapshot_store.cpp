@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <mutex>
 
 #include "core/paths.h"
 #include "core/sys.h"
@@ -29,6 +30,13 @@ std::expected<std::string, std::string> version_path(const AppHandle& app, const
   return validated_version_path(*root, path, version_id);
 }
 
+// Safe writes of different files run at the same time: the store changes one at a time, so that a pruning
+// never removes what another pruning is counting, nor a snapshot that another save has just published.
+std::mutex& store_changes() {
+  static std::mutex mutex;
+  return mutex;
+}
+
 std::string snapshot_name(std::uint64_t nanos, std::string fingerprint) {
   std::replace(fingerprint.begin(), fingerprint.end(), ':', '-');
   return fmt::format("{}-{}.snapshot", nanos, fingerprint);
@@ -47,6 +55,7 @@ std::expected<std::string, std::string> write_snapshot_file(const std::string& r
                                                             const std::string& fingerprint, const NanoClock& clock) {
   if (old_bytes.size() > kSnapshotStoreCap) return std::unexpected(std::string("SNAPSHOT_EXCEEDS_GLOBAL_CAP"));
   const std::string folder = version_folder(root, path);
+  std::lock_guard one_at_a_time(store_changes());
   auto made = create_dir_all(root, kSnapshotFolderMode);
   if (made) made = create_dir_all(folder, kSnapshotFolderMode);
   if (!made) return failure("SNAPSHOT_CREATE_DIR:", made.error());
@@ -94,6 +103,7 @@ std::expected<void, std::string> delete_file_version(AppHandle& app, const std::
                                                      const std::string& version_id) {
   auto snapshot = version_path(app, path, version_id);
   if (!snapshot) return std::unexpected(std::move(snapshot.error()));
+  std::lock_guard one_at_a_time(store_changes());
   if (sys().unlink(snapshot->c_str()) != 0) return failure("VERSION_DELETE:", errno);
   return {};
 }

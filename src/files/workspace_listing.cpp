@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "core/json_text.h"
 #include "core/paths.h"
 #include "core/sys.h"
 #include "core/sys_error.h"
@@ -22,6 +23,31 @@ void to_json(Json& j, const FileMeta& m) {
   j = Json{{"path", m.path}, {"name", m.name}, {"size", m.size}, {"mtime", m.mtime}};
 }
 void to_json(Json& j, const DeepScan& s) { j = Json{{"entries", s.entries}, {"truncated", s.truncated}}; }
+
+// Names and paths are valid UTF-8: every one was made with utf8_lossy.
+std::string json_text(const DeepScan& scan) {
+  return write_json_text([&](auto& out) {
+    out.raw(R"({"entries":[)");
+    bool first = true;
+    for (const DirEntry& e : scan.entries) {
+      out.raw(first ? R"({"name":)" : R"(,{"name":)");
+      first = false;
+      out.string(e.name);
+      out.raw(R"(,"path":)");
+      out.string(e.path);
+      out.raw(R"(,"is_dir":)");
+      out.boolean(e.is_dir);
+      out.raw(R"(,"mtime":)");
+      out.number(e.mtime);
+      out.raw(R"(,"ctime":)");
+      out.number(e.ctime);
+      out.raw("}");
+    }
+    out.raw(R"(],"truncated":)");
+    out.boolean(scan.truncated);
+    out.raw("}");
+  });
+}
 
 namespace {
 

@@ -32,6 +32,8 @@ struct DeepScan {
   bool truncated = false;         // a cap left something out
 };
 void to_json(Json& j, const DeepScan& scan);
+// The reply text written at once into one buffer: a listing can hold a hundred thousand entries.
+std::string json_text(const DeepScan& scan);
 
 inline constexpr std::uint32_t kDefaultScanDepth = 3;
 inline constexpr std::uint64_t kDefaultScanFiles = 2000;

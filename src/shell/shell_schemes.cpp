@@ -35,27 +35,32 @@ Bytes read_body(WebKitURISchemeRequest* request) {
   return body;
 }
 
+// The reply's bytes become the response body without another copy.
+template <typename Buffer>
+GBytes* bytes_taking(Buffer buffer) {
+  auto* owned = new Buffer(std::move(buffer));
+  return g_bytes_new_with_free_func(owned->data(), owned->size(),
+                                    [](gpointer data) { delete static_cast<Buffer*>(data); }, owned);
+}
+
 void finish_reply(WebKitURISchemeRequest* request, Reply reply) {
+  GBytes* body = nullptr;
+  const char* type = "application/json";
   switch (reply.kind) {
-    case Reply::Kind::json: {
-      std::string text = reply.value.dump(-1, ' ', false, Json::error_handler_t::replace);
-      GBytes* bytes = g_bytes_new(text.data(), text.size());
-      finish_scheme_request(request, 200, "application/json", kNoStore, bytes);
-      g_bytes_unref(bytes);
-      return;
-    }
-    case Reply::Kind::raw: {
-      auto* owned = new Bytes(std::move(reply.bytes));
-      GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
-                                                 [](gpointer data) { delete static_cast<Bytes*>(data); }, owned);
-      finish_scheme_request(request, 200, "application/octet-stream", kNoStore, bytes);
-      g_bytes_unref(bytes);
-      return;
-    }
+    case Reply::Kind::json:
+      body = bytes_taking(reply.is_written() ? std::move(reply.json_text)
+                                             : reply.value.dump(-1, ' ', false, Json::error_handler_t::replace));
+      break;
+    case Reply::Kind::raw:
+      body = bytes_taking(std::move(reply.bytes));
+      type = "application/octet-stream";
+      break;
     case Reply::Kind::error:
       finish_scheme_text(request, 400, reply.error, kNoStore);
       return;
   }
+  finish_scheme_request(request, 200, type, kNoStore, body);
+  g_bytes_unref(body);
 }
 
 // Answers for our page's origin only: fetches from it to our other schemes are cross-origin.

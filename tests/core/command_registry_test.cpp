@@ -30,8 +30,8 @@ const std::map<std::string, Expected> kTable = {
     {"default_open_status", {"pool", "json", "app:app"}},
     {"default_open_apply", {"pool", "json", "app:app group:string enable:boolean"}},
     {"system_proxies", {"pool", "json", "app:app"}},
-    {"read_text_file", {"main", "json", "path:string"}},
-    {"read_text_file_decoded", {"main", "json", "path:string"}},
+    {"read_text_file", {"pool", "json", "path:string"}},
+    {"read_text_file_decoded", {"pool", "json", "path:string"}},
     {"write_text_file", {"main", "null", "path:string content:string"}},
     {"write_binary_file", {"main", "null", "path:string data:bytes"}},
     {"read_binary_file", {"main", "json_bytes", "path:string"}},
@@ -39,8 +39,8 @@ const std::map<std::string, Expected> kTable = {
     {"write_base64_file", {"pool", "null", "path:string data:string"}},
     {"copy_file_to", {"pool", "null", "src:string dst:string"}},
     {"paths_readable", {"pool", "json", "paths:string_list"}},
-    {"safe_write_text_file", {"main", "json", "app:app path:string content:string expectedContent:string"}},
-    {"safe_write_binary_file", {"main", "json", "app:app path:string data:bytes expectedData:bytes"}},
+    {"safe_write_text_file", {"pool", "json", "app:app path:string content:string expectedContent:string"}},
+    {"safe_write_binary_file", {"pool", "json", "app:app path:string data:bytes expectedData:bytes"}},
     {"replace_base64_file", {"pool", "null", "path:string data:string"}},
     {"list_file_versions", {"main", "json", "app:app path:string"}},
     {"read_file_version", {"main", "json_bytes", "app:app path:string versionId:string"}},
@@ -52,8 +52,8 @@ const std::map<std::string, Expected> kTable = {
     {"remove_open_request_file", {"main", "null", "name:string"}},
     {"write_open_result_file", {"main", "null", "name:string content:string"}},
     {"list_dir", {"main", "json", "path:string"}},
-    {"list_dir_deep", {"main", "json", "path:string maxDepth:opt_u32 maxFiles:opt_size"}},
-    {"stat_files", {"main", "json", "paths:string_list"}},
+    {"list_dir_deep", {"pool", "json", "path:string maxDepth:opt_u32 maxFiles:opt_size"}},
+    {"stat_files", {"pool", "json", "paths:string_list"}},
     {"is_directory", {"main", "json", "path:string"}},
     {"move_into_dir", {"main", "json", "from:string dir:string"}},
     {"move_file_back", {"main", "null", "from:string to:string"}},
@@ -151,9 +151,9 @@ TEST(CommandRegistry, RunModeSplit) {
     if (row.mode != RunMode::main) ++task;
     if (row.mode == RunMode::task_pool) ++pool;
   }
-  EXPECT_EQ(main_thread, 45);
-  EXPECT_EQ(task, 25);
-  EXPECT_EQ(pool, 24);
+  EXPECT_EQ(main_thread, 39);
+  EXPECT_EQ(task, 31);
+  EXPECT_EQ(pool, 30);
 }
 
 TEST(CommandRegistry, FallbacksOnlyForTheCommandsThatNeverFailInTheBackground) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "core/sys.h"
@@ -62,6 +63,41 @@ TEST(SysIo, ReadsToTheEndThroughInterruptions) {
   auto failed = read_to_end(again.get(), bytes);
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error(), EIO);
+}
+
+// Large buffers grow without being zero-filled first: every byte must still come from the file, wherever the
+// buffer started and whatever size was expected.
+TEST(SysIo, LargeReadsFillEveryByte) {
+  struct Case {
+    const char* name;
+    std::size_t size;
+    std::size_t hint;
+    std::string already_there;
+  };
+  const Case cases[] = {
+      {"the size expected", 6 << 20, 6 << 20, ""},
+      {"far more than expected", 6 << 20, 4096, ""},
+      {"less than expected", 3 << 20, 8 << 20, ""},
+      {"after what the buffer held", 5 << 20, 5 << 20, "kept"},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text(c.size, '\0');
+    for (std::size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>('a' + (i * 7 + i / 4093) % 26);
+    testing::write_file(dir / "f", text);
+
+    SysFd fd = open_file(dir / "f", O_RDONLY);
+    std::string out = c.already_there;
+    ASSERT_TRUE(read_to_end(fd.get(), out, c.hint));
+    EXPECT_TRUE(out == c.already_there + text);
+
+    SysFd again = open_file(dir / "f", O_RDONLY);
+    Bytes bytes(c.already_there.begin(), c.already_there.end());
+    ASSERT_TRUE(read_to_end(again.get(), bytes, c.hint));
+    ASSERT_EQ(bytes.size(), c.already_there.size() + text.size());
+    EXPECT_TRUE(std::equal(text.begin(), text.end(), bytes.begin() + static_cast<std::ptrdiff_t>(c.already_there.size())));
+  }
 }
 
 TEST(SysIo, ScopedSysRestoresTheRealSystem) {

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "support/faulty_sys.h"
 #include "support/temp_dir.h"
@@ -289,17 +290,60 @@ TEST(PlainReplace, RefusalsAndFailures) {
   EXPECT_EQ(names_in(dir.path()), (Names{"a.png", "bad\xff", "link.png", "locked.png"}));
 }
 
-TEST(PlainReplace, NeverFollowsALinkPlantedAtTheTemporaryName) {
-  TempDir dir;
-  write_file(dir / "a.png", "old");
-  write_file(dir / "victim", "precious");
-  ::symlink("victim", (dir / ".a.png.tiru-saving").c_str());
-  auto replaced = replace_file_via_temp(dir / "a.png", as_bytes("new"));
-  ASSERT_FALSE(replaced);
-  EXPECT_EQ(replaced.error(), "replace-failed: Too many levels of symbolic links (os error 40)");
-  EXPECT_EQ(read_file(dir / "victim"), "precious");
-  EXPECT_EQ(read_file(dir / "a.png"), "old");
-  EXPECT_EQ(names_in(dir.path()), (Names{"a.png", "victim"}));
+// Whatever waits at the fixed temporary name is removed, never opened: a link would lead the content
+// elsewhere, and another name of some file would receive it.
+TEST(PlainReplace, NeverUsesAFilePlantedAtTheTemporaryName) {
+  const std::pair<const char*, int (*)(const char*, const char*)> plantings[] = {
+      {"a symbolic link", ::symlink},
+      {"a hard link", ::link},
+  };
+  for (const auto& [name, plant] : plantings) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    write_file(dir / "a.png", "old");
+    write_file(dir / "victim", "precious");
+    ASSERT_EQ(plant((dir / "victim").c_str(), (dir / ".a.png.tiru-saving").c_str()), 0);
+    auto replaced = replace_file_via_temp(dir / "a.png", as_bytes("new"));
+    ASSERT_TRUE(replaced) << replaced.error();
+    EXPECT_EQ(read_file(dir / "victim"), "precious");
+    EXPECT_EQ(read_file(dir / "a.png"), "new");
+    EXPECT_EQ(names_in(dir.path()), (Names{"a.png", "victim"}));
+  }
+}
+
+// A crash at any moment leaves no temporary that more people may read than the file it was meant for: it is
+// created private and has the target's mode before the first byte of content.
+TEST(BothReplacements, TheTemporaryIsPrivateAndGetsTheTargetsModeBeforeItsContent) {
+  const std::pair<const char*, std::function<bool(const std::string&)>> replacements[] = {
+      {"guarded", [](const std::string& path) { return replace_text_atomically(path, as_bytes("new")).has_value(); }},
+      {"plain", [](const std::string& path) { return replace_file_via_temp(path, as_bytes("new")).has_value(); }},
+  };
+  for (const auto& [name, replace] : replacements) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    const std::string path = dir / "a.md";
+    write_file(path, "old");
+    ::chmod(path.c_str(), 0640);
+    // The temporary's mode and size, seen just before a call of the replacement.
+    using Seen = std::pair<mode_t, off_t>;
+    auto temporary = [&] {
+      for (const auto& entry : names_in(dir.path()))
+        if (entry.starts_with(".a.md.tiru-")) return Seen(status_of(dir / entry).st_mode & 07777, status_of(dir / entry).st_size);
+      return Seen(0, -1);
+    };
+    Seen before_mode, before_content;
+    FaultySys faulty;
+    faulty.before(SysOp::fchmod, [&] { before_mode = temporary(); });
+    faulty.before(SysOp::write, [&] { before_content = temporary(); });
+    {
+      ScopedSys scoped(faulty);
+      ASSERT_TRUE(replace(path));
+    }
+    EXPECT_EQ(before_mode, Seen(0600, 0));
+    EXPECT_EQ(before_content, Seen(0640, 0));
+    EXPECT_EQ(read_file(path), "new");
+    EXPECT_EQ(mode_of(path), 0640u);
+  }
 }
 
 TEST(PlainReplace, Base64Command) {

@@ -35,16 +35,17 @@ struct KillPoint {
   bool replaced;
 };
 
-// The order of a save's calls: snapshot (writes, flush, link, folder flush), then the temporary file (writes,
-// flush, mode, flush), the rename and the folder flush.
+// The order of a save's calls: snapshot (writes, flush, link, folder flush), then the temporary file (mode,
+// writes, flush, flush), the rename and the folder flush.
 const KillPoint kKillPoints[] = {
     {"in the middle of writing the snapshot", SysOp::write, 3, false},
     {"before the snapshot is flushed", SysOp::fsync, 1, false},
     {"before the snapshot is published", SysOp::link, 1, false},
     {"after the snapshot, before its folder is flushed", SysOp::fsync, 2, false},
+    {"before the temporary file gets its mode", SysOp::fchmod, 1, false},
     {"in the middle of writing the temporary file", SysOp::write, 8, false},
     {"after the temporary file, before it is flushed", SysOp::fsync, 3, false},
-    {"after the temporary file was flushed", SysOp::fchmod, 1, false},
+    {"after the temporary file was flushed", SysOp::fsync, 4, false},
     {"before the rename", SysOp::rename, 1, false},
     {"after the rename, before the folder is flushed", SysOp::fsync, 5, true},
 };

@@ -108,7 +108,7 @@ TEST(SafeWrite, ASaveThatFailsItsChecksTakesNoSnapshot) {
 TEST(SafeWrite, AChangeBeforeTheRenameIsAConflictThatKeepsTheirContent) {
   const std::pair<SysOp, const char*> moments[] = {
       {SysOp::link, "while the snapshot is published"},
-      {SysOp::fchmod, "after the new content was written to the temporary file"},
+      {SysOp::fchmod, "before the new content is written to the temporary file"},
       {SysOp::fsetxattr, "while the attributes are carried over"},
   };
   for (const auto& [op, moment] : moments) {

@@ -206,6 +206,22 @@ TEST_F(ListDirDeep, OnlyTheTopFolderCanFail) {
   EXPECT_EQ(names(through_link->entries), std::vector<std::string>{"f1.md"});
 }
 
+// The listing's reply is written straight into text; the page must read the same value as the record's.
+TEST(ListDirDeepReply, ReadsBackAsTheRecord) {
+  TempDir dir;
+  for (const char* name : {"plain.md", "quote\"back\\slash.md", "new\nline\ttab.md", "\x01control", "bad\xff\xfe.md", "中文.md"})
+    write_file(dir / name, "x");
+  set_mtime(dir / "plain.md", 1700000000, 0);
+  fs::create_directory(dir / "deeper");
+  write_file(dir / "deeper/inner.md", "x");
+  for (const std::optional<std::uint32_t> depth : {std::optional<std::uint32_t>(), std::optional<std::uint32_t>(0)}) {
+    auto scan = list_dir_deep(dir.path().string(), depth, std::nullopt);
+    ASSERT_TRUE(scan) << scan.error();
+    EXPECT_EQ(Json::parse(json_text(*scan)), Json(*scan));
+  }
+  EXPECT_EQ(Json::parse(json_text(DeepScan{})), Json(DeepScan{}));
+}
+
 TEST(StatFiles, KnownFilesOnly) {
   TempDir dir;
   write_file(dir / "f.txt", "12345");

@@ -89,7 +89,10 @@ class CommandHarness {
     if (!known) return std::nullopt;
     if (!main.pump_until([&] { return !answers.empty(); })) throw std::runtime_error("no answer for " + name);
     if (answers.size() != 1) throw std::runtime_error("answered more than once: " + name);
-    return std::move(answers.front());
+    Reply reply = std::move(answers.front());
+    // A reply written out as text reaches the page as that text, which it parses.
+    if (reply.is_written()) reply.value = Json::parse(std::exchange(reply.json_text, {}));
+    return reply;
   }
 
   FakeApp app;

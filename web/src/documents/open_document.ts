@@ -3,7 +3,7 @@ import { decideSession, type DocumentRevision } from './document_session';
 import { errorText, type DocumentContext } from './document_context';
 import { draftIdentity, draftableState, hasUnsavedChanges, type DraftKind } from './draftable_state';
 import { fileKind, type FileKind } from './file_kind';
-import { pathFingerprint, statFingerprint, textFingerprint } from './fingerprints';
+import { pathFingerprint, statFingerprint, textFingerprint } from '../bridge/fingerprints';
 import { TEXT_VIEW_KINDS, type OpenedDocument, type TextEncoding } from './opened_document';
 import { baseName } from './paths';
 import { needsWindowsImageDecoder } from './platform';

@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import { sourceFingerprint } from '../../src/documents/fingerprints';
+import { sourceFingerprint } from '../../src/bridge/fingerprints';
 import type { FakeBridge } from '../../src/bridge/fake/fake_bridge';
 import { loadContractCases, runContractCase } from '../contract/contract_case';
 import { contractBridge, fakeTarget } from '../contract/fake_target';

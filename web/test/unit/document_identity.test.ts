@@ -1,7 +1,7 @@
 import { describe, expect, test } from 'vitest';
 import { choosePath, documentIdOfPath, documentIdentity } from '../../src/documents/document_identity';
 import { decideSession, withRevisionQuery, type DocumentRevision } from '../../src/documents/document_session';
-import { pathFingerprint, sourceFingerprint, statFingerprint, textFingerprint } from '../../src/documents/fingerprints';
+import { pathFingerprint, sourceFingerprint, statFingerprint, textFingerprint } from '../../src/bridge/fingerprints';
 
 describe('document identity', () => {
   test.each([

@@ -1,6 +1,6 @@
 import { describe, expect, test } from 'vitest';
 import { readTextFile } from '../../src/bridge/commands';
-import { textFingerprint } from '../../src/documents/fingerprints';
+import { textFingerprint } from '../../src/bridge/fingerprints';
 import { UNSUPPORTED_BINARY } from '../../src/documents/open_document';
 import { deferred, setUpDocuments } from './document_test_setup';
 

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, expect, test, vi } from 'vitest';
 import type { SafeWriteTextResult } from '../../src/bridge/commands/records';
-import { textFingerprint } from '../../src/documents/fingerprints';
+import { textFingerprint } from '../../src/bridge/fingerprints';
 import { DocumentStore } from '../../src/documents/document_store';
 import { createSaveRoad, type LiveSaveRoad } from '../../src/documents/save';
 import { PendingEditorText, TEXT_SETTLE_MS } from '../../src/documents/pending_text';

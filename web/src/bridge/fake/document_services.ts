@@ -1,4 +1,4 @@
-import { sourceFingerprint } from '../../documents/fingerprints';
+import { sourceFingerprint } from '../fingerprints';
 import { encodeBase64 } from './base64';
 import { arg } from './command_args';
 import type { FakeCommandRow } from './command_row';

@@ -1,4 +1,4 @@
-import { sourceFingerprint } from '../../documents/fingerprints';
+import { sourceFingerprint } from '../fingerprints';
 import { decodeBase64 } from './base64';
 import { equalBytes, utf8 } from './bytes';
 import { arg } from './command_args';

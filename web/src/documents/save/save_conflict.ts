@@ -1,5 +1,5 @@
 import { errorText } from '../document_context';
-import { textFingerprint } from '../fingerprints';
+import { textFingerprint } from '../../bridge/fingerprints';
 import { extensionOf, baseName } from '../paths';
 import { failureText, type SaveConflict, type SaveCore } from './save_pipeline_context';
 import { DRAFT_NOT_PROTECTED, localText, type SavePipeline } from './save_pipeline';

@@ -1,6 +1,6 @@
 import { errorText } from '../document_context';
 import { deleteDraft, type TextDraftKind } from './drafts';
-import { textFingerprint } from '../fingerprints';
+import { textFingerprint } from '../../bridge/fingerprints';
 import { TEXT_VIEW_KINDS, isReadOnlyText } from '../opened_document';
 import { failureText, type SaveConflict, type SaveCore } from './save_pipeline_context';
 import { saveErrorText } from './save_pipeline_errors';

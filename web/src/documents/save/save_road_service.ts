@@ -3,7 +3,7 @@ import type { DocumentStore } from '../document_store';
 import { draftIdentity, draftableState, hasUnsavedChanges, type DraftableState } from '../draftable_state';
 import { DraftFlushLoop } from './draft_flush';
 import { deleteDraft, draftRecord, loadDraft, parseDraftIdentity, storeDraftDb, storeDraftLocal, type DraftStorage, type TextDraftKind } from './drafts';
-import { textFingerprint } from '../fingerprints';
+import { textFingerprint } from '../../bridge/fingerprints';
 import type { Lookup } from '../../i18n/translate';
 import { ConflictActions } from './save_conflict';
 import { SavePipeline } from './save_pipeline';
