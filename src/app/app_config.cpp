@@ -1,8 +1,11 @@
 #include "app/app_config.h"
 
 #include <fmt/format.h>
+
 #include <regex>
 #include <set>
+
+#include "core/command_table.h"
 
 namespace tiru {
 namespace {
@@ -127,7 +130,7 @@ AppConfig read(const Json& root) {
     for (const auto& w : windows_of)
       require(w == kMainWindow || w == kAgentWindow, fmt::format("{}: unknown window \"{}\"", where, w));
     for (const auto& command : texts(grants[i], "commands", where))
-      for (const auto& w : windows_of) c.permissions.grant(plugin_command_name(plugin, command), w);
+      for (const auto& w : windows_of) c.permissions.grant(framework_command_name(plugin, command), w);
   }
   return c;
 }

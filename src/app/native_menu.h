@@ -4,7 +4,7 @@
 
 #include "app/app_menu_items.h"
 #include "app/menu_model.h"
-#include "core/menu_labels.h"
+#include "app/menu_labels.h"
 
 namespace tiru {
 

@@ -18,10 +18,4 @@ class WindowPermissions {
   std::map<std::string, std::set<std::string>, std::less<>> grants_;
 };
 
-// The full name under which a plugin command is called and granted.
-std::string plugin_command_name(std::string_view plugin, std::string_view command);
-
-// The error a refused plugin call answers.
-std::string plugin_call_refused(std::string_view command, std::string_view window);
-
 }  // namespace tiru

@@ -109,13 +109,7 @@ void Shell::on_ipc_request(WebKitURISchemeRequest* request, const std::string& c
     finish_reply(request, std::move(reply));
     g_object_unref(request);
   };
-  if (PluginTable::is_plugin_call(command)) {
-    const Json* args = std::get_if<Json>(&payload);
-    if (!args) return resolve(Reply::of_error(command + " takes JSON arguments"));
-    return plugins_->call(command, *args, page->label, resolve);
-  }
-  if (!table_->invoke(CommandCall{command, std::move(payload), page->label, resolve}))
-    resolve(Reply::of_error(command_not_found(command)));
+  table_->invoke(CommandCall{command, std::move(payload), page->label, std::move(resolve)});
 }
 
 void Shell::on_asset_request(WebKitURISchemeRequest* request) {

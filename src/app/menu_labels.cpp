@@ -1,4 +1,4 @@
-#include "core/menu_labels.h"
+#include "app/menu_labels.h"
 
 #include <fmt/format.h>
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/arg_spec.h"
 #include "core/json.h"
 
 namespace tiru {
@@ -23,5 +24,11 @@ struct MenuLabels {
 // Accepts an object with all thirteen keys or an array of exactly thirteen strings;
 // the error is the reason text of the argument decoder.
 std::expected<MenuLabels, std::string> menu_labels_from_json(const Json& value);
+
+namespace arg {
+inline TypedArg<MenuLabels> menu_labels(std::string key) {
+  return decoded<MenuLabels>(std::move(key), "menu_labels", menu_labels_from_json);
+}
+}  // namespace arg
 
 }  // namespace tiru
