@@ -1,4 +1,4 @@
-#include "app/system_hand_offs.h"
+#include "app/desktop/system_hand_offs.h"
 #include "commands/command_rows.h"
 #include "files/app_data.h"
 #include "files/atomic_replace.h"

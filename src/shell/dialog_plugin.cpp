@@ -2,7 +2,7 @@
 // from its response signal; no nested main loop runs.
 #include <filesystem>
 
-#include "app/dialog_options.h"
+#include "app/windows/dialog_options.h"
 #include "core/command_binding.h"
 #include "shell/file_chooser.h"
 #include "shell/shell.h"

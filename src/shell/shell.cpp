@@ -7,10 +7,10 @@
 #include <system_error>
 #include <thread>
 
-#include "app/opened_urls.h"
-#include "app/page_bridge_script.h"
-#include "app/pending_open.h"
-#include "app/random_token.h"
+#include "app/desktop/opened_urls.h"
+#include "app/bridge/page_bridge_script.h"
+#include "app/desktop/pending_open.h"
+#include "app/bridge/random_token.h"
 #include "commands/command_rows.h"
 #include "docs/step_native.h"
 #include "shell/panic.h"

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "app/asset_scope.h"
-#include "app/native_windows.h"
-#include "app/page_listeners.h"
-#include "app/quit_handshake.h"
+#include "app/bridge/asset_scope.h"
+#include "app/windows/native_windows.h"
+#include "app/windows/page_listeners.h"
+#include "app/windows/quit_handshake.h"
 #include "core/app_handle.h"
 #include "core/command_table.h"
 #include "core/thread_pool.h"

@@ -2,10 +2,10 @@
 // asset scheme for local files, and the "office" scheme.
 #include <fmt/format.h>
 
-#include "app/asset_index.h"
-#include "app/ipc_request.h"
-#include "app/mime_types.h"
-#include "app/percent_decoding.h"
+#include "app/bridge/asset_index.h"
+#include "app/bridge/ipc_request.h"
+#include "app/bridge/mime_types.h"
+#include "app/bridge/percent_decoding.h"
 #include "shell/local_file_slice.h"
 #include "shell/office_scheme.h"
 #include "shell/scheme_reply.h"

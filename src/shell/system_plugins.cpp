@@ -1,5 +1,5 @@
 // The clipboard, opener and process plugins.
-#include "app/system_hand_offs.h"
+#include "app/desktop/system_hand_offs.h"
 #include "core/command_binding.h"
 #include "shell/shell.h"
 

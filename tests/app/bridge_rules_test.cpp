@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/ipc_request.h"
-#include "app/navigation_rule.h"
+#include "app/bridge/ipc_request.h"
+#include "app/bridge/navigation_rule.h"
 
 namespace tiru {
 namespace {

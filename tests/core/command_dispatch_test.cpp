@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "app/app_menu_items.h"
-#include "app/pending_open.h"
+#include "app/windows/app_menu_items.h"
+#include "app/desktop/pending_open.h"
 #include "support/command_harness.h"
 
 namespace tiru {
