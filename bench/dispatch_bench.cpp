@@ -49,7 +49,7 @@ void run_dispatch(benchmark::State& state, RunMode mode) {
   NullApp app;
   BlockingMain main;
   ThreadPool pool(4);
-  CommandTable table({{"noop", {arg::string("text")}, mode, ReplyForm::json, echo_length}}, app, main, pool);
+  CommandTable table({{"noop", {arg::string("text")}, mode, echo_length}}, app, main, pool);
   // The page sends the arguments as JSON text; parsing is part of every call.
   std::string body = Json{{"text", std::string(static_cast<std::size_t>(state.range(0)), 'x')}}.dump();
   for (auto _ : state) {

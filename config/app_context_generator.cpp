@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/app_config.h"
-#include "app/asset_index.h"
-#include "app/mime_types.h"
+#include "app/windows/app_config.h"
+#include "app/bridge/asset_index.h"
+#include "app/bridge/mime_types.h"
 
 namespace fs = std::filesystem;
 

@@ -1,5 +1,3 @@
-#include <fmt/format.h>
-
 #include "commands/command_rows.h"
 
 namespace tiru {
@@ -11,14 +9,6 @@ std::vector<CommandRow> all_command_rows() {
   return rows;
 }
 
-CommandRow unavailable_row(std::string name, std::vector<ArgSpec> args, RunMode mode, ReplyForm reply,
-                           std::optional<Reply> fallback) {
-  Handler run = [name](std::vector<ArgValue>&) {
-    return Reply::of_error(fmt::format("command {} is not available yet", name));
-  };
-  return CommandRow{std::move(name), std::move(args), mode, reply, std::move(run), std::move(fallback)};
-}
-
 namespace fallback {
 Reply empty_array() { return Reply::of_json(Json::array()); }
 Reply empty_raw() { return Reply::of_raw({}); }
@@ -27,7 +17,7 @@ Reply empty_audio_meta() {
                              {"durationSecs", nullptr}, {"hasCover", false}, {"coverMime", nullptr}});
 }
 Reply no_default_open() { return Reply::of_json(Json{{"mode", "none"}, {"groups", Json::array()}}); }
-Reply decode_failed() { return Reply::of_error("decode-failed"); }
+Reply decode_failed() { return Reply::of_error(CommandError::of_command("decode-failed")); }
 }  // namespace fallback
 
 }  // namespace tiru

@@ -1,6 +1,4 @@
 #pragma once
-#include <optional>
-#include <string>
 #include <vector>
 
 #include "core/command_binding.h"
@@ -13,10 +11,6 @@ std::vector<CommandRow> app_command_rows();
 std::vector<CommandRow> file_command_rows();
 std::vector<CommandRow> doc_command_rows();
 std::vector<CommandRow> all_command_rows();
-
-// A command whose work is not built yet: decodes its arguments, then refuses.
-CommandRow unavailable_row(std::string name, std::vector<ArgSpec> args, RunMode mode, ReplyForm reply,
-                           std::optional<Reply> fallback = std::nullopt);
 
 // Fixed answers of the commands that never fail in the background.
 namespace fallback {

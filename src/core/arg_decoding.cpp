@@ -66,10 +66,12 @@ Reason decode_value(const ArgSpec& spec, const Json& v, const CallSource& call) 
       }
       return ArgValue{std::move(out)};
     }
-    case ArgKind::menu_labels: {
-      auto labels = menu_labels_from_json(v);
-      if (!labels) return std::unexpected(labels.error());
-      return ArgValue{std::move(*labels)};
+    case ArgKind::json:
+      return ArgValue{v};
+    case ArgKind::decoded: {
+      auto record = spec.decode(v);
+      if (!record) return std::unexpected(record.error());
+      return ArgValue{std::move(*record)};
     }
     case ArgKind::channel: {
       auto id = unsigned_in(v, u32_max, "a channel id");
@@ -82,12 +84,13 @@ Reason decode_value(const ArgSpec& spec, const Json& v, const CallSource& call) 
 }
 
 bool is_optional(ArgKind kind) {
-  return kind == ArgKind::opt_string || kind == ArgKind::opt_boolean || kind == ArgKind::opt_u32 ||
-         kind == ArgKind::opt_size;
+  return kind == ArgKind::json || kind == ArgKind::opt_string || kind == ArgKind::opt_boolean ||
+         kind == ArgKind::opt_u32 || kind == ArgKind::opt_size;
 }
 
 ArgValue none_of(ArgKind kind) {
   switch (kind) {
+    case ArgKind::json: return Json();
     case ArgKind::opt_string: return std::optional<std::string>{};
     case ArgKind::opt_boolean: return std::optional<bool>{};
     case ArgKind::opt_u32: return std::optional<std::uint32_t>{};
@@ -95,26 +98,26 @@ ArgValue none_of(ArgKind kind) {
   }
 }
 
-std::string refused(const ArgSpec& spec, const CallSource& call, const std::string& reason) {
-  return fmt::format("invalid args `{}` for command `{}`: {}", spec.key, call.command, reason);
+CommandError refused(const ArgSpec& spec, const CallSource& call, const std::string& reason) {
+  return CommandError::invalid_args(call.command, spec.key, reason);
 }
 
 }  // namespace
 
-std::expected<ArgValue, std::string> decode_arg(const ArgSpec& spec, const CallSource& call) {
+std::expected<ArgValue, CommandError> decode_arg(const ArgSpec& spec, const CallSource& call) {
   switch (spec.kind) {
     case ArgKind::injected_app:
       return ArgValue{call.app};
     case ArgKind::injected_window:
       return ArgValue{WindowLabel{call.window}};
     case ArgKind::injected_state: {
-      std::shared_ptr<void> state = call.app ? call.app->states().find(*spec.state_type) : nullptr;
-      if (!state)
-        return std::unexpected(fmt::format(
-            "state not managed for field `{}` on command `{}`. You must call `.manage()` before using this command",
-            spec.key, call.command));
+      std::shared_ptr<void> state = call.app ? call.app->states().find(*spec.value_type) : nullptr;
+      if (!state) return std::unexpected(CommandError::state_not_managed(call.command, spec.key));
       return ArgValue{std::move(state)};
     }
+    case ArgKind::injected_call_args:
+      if (const Json* args = std::get_if<Json>(&call.payload)) return ArgValue{*args};
+      return std::unexpected(CommandError::json_only(call.command));
     default:
       break;
   }
@@ -138,7 +141,7 @@ std::expected<ArgValue, std::string> decode_arg(const ArgSpec& spec, const CallS
   }
   auto decoded = decode_value(spec, *value, call);
   if (!decoded) return std::unexpected(refused(spec, call, decoded.error()));
-  return decoded;
+  return std::move(*decoded);
 }
 
 }  // namespace tiru

@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "core/arg_spec.h"
+#include "core/command_error.h"
 #include "core/json.h"
 
 namespace tiru {
@@ -18,7 +19,7 @@ struct CallSource {
   const std::string& window;
 };
 
-// Decodes one argument; the error is the complete text the call is refused with.
-std::expected<ArgValue, std::string> decode_arg(const ArgSpec& spec, const CallSource& call);
+// Decodes one argument; the error is what the call is refused with.
+std::expected<ArgValue, CommandError> decode_arg(const ArgSpec& spec, const CallSource& call);
 
 }  // namespace tiru

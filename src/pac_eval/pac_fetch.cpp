@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "app/gobject_ptr.h"
+#include "app/desktop/gobject_ptr.h"
 
 namespace tiru::pac_eval {
 namespace {

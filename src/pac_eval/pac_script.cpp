@@ -10,7 +10,7 @@
 #include <cstring>
 #include <memory>
 
-#include "app/gobject_ptr.h"
+#include "app/desktop/gobject_ptr.h"
 #include "pac_eval/pac_functions.h"
 
 namespace tiru::pac_eval {

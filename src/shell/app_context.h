@@ -4,8 +4,8 @@
 #include <memory>
 #include <span>
 
-#include "app/app_config.h"
-#include "app/asset_index.h"
+#include "app/windows/app_config.h"
+#include "app/bridge/asset_index.h"
 
 namespace tiru {
 

@@ -2,14 +2,15 @@
 // from its response signal; no nested main loop runs.
 #include <filesystem>
 
-#include "app/dialog_options.h"
+#include "app/windows/dialog_options.h"
+#include "core/command_binding.h"
 #include "shell/file_chooser.h"
 #include "shell/shell.h"
 
 namespace tiru {
 namespace {
 
-using Resolve = std::function<void(Reply)>;
+using Answer = std::function<void(std::expected<Json, std::string>)>;
 
 // A default path names a folder to start in, or a file (its folder and name).
 void apply_default_path(FileChooserRequest& request, const std::optional<std::string>& default_path) {
@@ -41,11 +42,11 @@ FileChooserRequest chooser_request(const FileDialogOptions& options, GtkFileChoo
 }
 
 struct PendingMessage {
-  Resolve resolve;
+  Answer answer;
   bool answered = false;
 };
 
-void show_message(const MessageDialogOptions& options, GtkWindow* parent, Resolve resolve) {
+void show_message(const MessageDialogOptions& options, GtkWindow* parent, Answer answer) {
   using Kind = MessageDialogOptions::Kind;
   using Buttons = MessageDialogOptions::Buttons;
   const GtkMessageType type = options.kind == Kind::error     ? GTK_MESSAGE_ERROR
@@ -57,16 +58,16 @@ void show_message(const MessageDialogOptions& options, GtkWindow* parent, Resolv
   GtkWidget* dialog = gtk_message_dialog_new(parent, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
                                              type, buttons, "%s", options.message.c_str());
   if (options.title) gtk_window_set_title(GTK_WINDOW(dialog), options.title->c_str());
-  auto* pending = new PendingMessage{std::move(resolve)};
+  auto* pending = new PendingMessage{std::move(answer)};
   g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog* dialog, gint response, PendingMessage* pending) {
                      pending->answered = true;
-                     pending->resolve(Reply::of_json(response == GTK_RESPONSE_OK || response == GTK_RESPONSE_YES));
+                     pending->answer(Json(response == GTK_RESPONSE_OK || response == GTK_RESPONSE_YES));
                      gtk_widget_destroy(GTK_WIDGET(dialog));
                    }),
                    pending);
   // Gone with its window before an answer: the page hears "no".
   g_signal_connect(dialog, "destroy", G_CALLBACK(+[](GtkWidget*, PendingMessage* pending) {
-                     if (!pending->answered) pending->resolve(Reply::of_json(false));
+                     if (!pending->answered) pending->answer(Json(false));
                      delete pending;
                    }),
                    pending);
@@ -75,38 +76,44 @@ void show_message(const MessageDialogOptions& options, GtkWindow* parent, Resolv
 
 }  // namespace
 
-void Shell::add_dialog_plugin() {
-  auto parent_of = [this](const std::string& label) {
-    PageWindow* page = window_labelled(label);
+std::vector<CommandRow> Shell::dialog_rows() {
+  auto parent_of = [this](const WindowLabel& label) {
+    PageWindow* page = window_labelled(label.label);
     return page ? page->window : nullptr;
   };
-  plugins_->add("dialog", "open", [parent_of](const Json& args, const std::string& window, Resolve resolve) {
+  auto open = [parent_of](const WindowLabel& window, const Json& args, Answer answer) {
     auto options = file_dialog_options(args);
-    if (!options) return resolve(Reply::of_error(options.error()));
+    if (!options) return answer(std::unexpected(options.error()));
     auto action = options->directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN;
     const bool multiple = options->multiple;
     show_file_chooser(chooser_request(*options, action, parent_of(window), options->directory ? "Open Folder" : "Open"),
-                      [resolve, multiple](FileChooserAnswer answer) {
+                      [answer, multiple](FileChooserAnswer chosen) {
                         std::vector<std::string> paths;
-                        for (const auto& path : answer.paths)
+                        for (const auto& path : chosen.paths)
                           if (path) paths.push_back(*path);
-                        resolve(Reply::of_json(open_dialog_answer(paths, multiple)));
+                        answer(open_dialog_answer(paths, multiple));
                       });
-  });
-  plugins_->add("dialog", "save", [parent_of](const Json& args, const std::string& window, Resolve resolve) {
+  };
+  auto save = [parent_of](const WindowLabel& window, const Json& args, Answer answer) {
     auto options = file_dialog_options(args);
-    if (!options) return resolve(Reply::of_error(options.error()));
+    if (!options) return answer(std::unexpected(options.error()));
     show_file_chooser(chooser_request(*options, GTK_FILE_CHOOSER_ACTION_SAVE, parent_of(window), "Save"),
-                      [resolve](FileChooserAnswer answer) {
-                        auto outcome = save_outcome(answer);
-                        resolve(outcome ? Reply::of_json(*outcome) : Reply::of_error(outcome.error()));
+                      [answer](FileChooserAnswer chosen) {
+                        auto outcome = save_outcome(chosen);
+                        if (outcome) answer(Json(*outcome));
+                        else answer(std::unexpected(outcome.error()));
                       });
-  });
-  plugins_->add("dialog", "message", [parent_of](const Json& args, const std::string& window, Resolve resolve) {
+  };
+  auto message = [parent_of](const WindowLabel& window, const Json& args, Answer answer) {
     auto options = message_dialog_options(args);
-    if (!options) return resolve(Reply::of_error(options.error()));
-    show_message(*options, parent_of(window), std::move(resolve));
-  });
+    if (!options) return answer(std::unexpected(options.error()));
+    show_message(*options, parent_of(window), std::move(answer));
+  };
+  return {
+      framework_command_answered_later("dialog", "open", open, arg::window(), arg::call_args()),
+      framework_command_answered_later("dialog", "save", save, arg::window(), arg::call_args()),
+      framework_command_answered_later("dialog", "message", message, arg::window(), arg::call_args()),
+  };
 }
 
 }  // namespace tiru

@@ -4,7 +4,7 @@
 #include <span>
 #include <string_view>
 
-#include "app/asset_index.h"
+#include "app/bridge/asset_index.h"
 
 namespace tiru {
 

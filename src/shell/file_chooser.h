@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/dialog_options.h"
-#include "app/native_windows.h"
+#include "app/windows/dialog_options.h"
+#include "app/windows/native_windows.h"
 
 namespace tiru {
 

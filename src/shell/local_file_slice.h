@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/byte_range.h"
+#include "app/bridge/byte_range.h"
 
 namespace tiru {
 

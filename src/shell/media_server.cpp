@@ -6,9 +6,9 @@
 #include <future>
 #include <stdexcept>
 
-#include "app/ipc_request.h"
-#include "app/mime_types.h"
-#include "app/random_token.h"
+#include "app/bridge/ipc_request.h"
+#include "app/bridge/mime_types.h"
+#include "app/bridge/random_token.h"
 #include "shell/local_file_slice.h"
 
 namespace tiru {

@@ -2,7 +2,7 @@
 #include <string>
 #include <thread>
 
-#include "app/asset_scope.h"
+#include "app/bridge/asset_scope.h"
 
 namespace tiru {
 

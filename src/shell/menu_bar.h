@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "app/menu_model.h"
+#include "app/windows/menu_model.h"
 
 namespace tiru {
 

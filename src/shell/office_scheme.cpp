@@ -1,6 +1,6 @@
 #include "shell/office_scheme.h"
 
-#include "app/ipc_request.h"
+#include "app/bridge/ipc_request.h"
 #include "docs/office_scheme.h"
 
 namespace tiru {

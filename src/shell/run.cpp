@@ -1,6 +1,6 @@
 #include "shell/run.h"
 
-#include "app/pending_open.h"
+#include "app/desktop/pending_open.h"
 
 namespace tiru {
 

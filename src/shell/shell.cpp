@@ -7,10 +7,10 @@
 #include <system_error>
 #include <thread>
 
-#include "app/opened_urls.h"
-#include "app/page_bridge_script.h"
-#include "app/pending_open.h"
-#include "app/random_token.h"
+#include "app/desktop/opened_urls.h"
+#include "app/bridge/page_bridge_script.h"
+#include "app/desktop/pending_open.h"
+#include "app/bridge/random_token.h"
 #include "commands/command_rows.h"
 #include "docs/step_native.h"
 #include "shell/panic.h"
@@ -40,10 +40,12 @@ void Shell::attach_context(std::unique_ptr<AppContext> context) {
   scope_.emplace(config.asset_scope, home ? home : "");
 
   std::vector<CommandRow> rows = all_command_rows();
-  for (auto& row : options_.extra_rows) rows.push_back(std::move(row));
-  table_ = std::make_unique<CommandTable>(std::move(rows), *this, main_, pool_);
-  plugins_ = std::make_unique<PluginTable>(config.permissions);
-  add_framework_plugins();
+  for (auto part : {framework_rows(), std::move(options_.extra_rows)})
+    for (auto& row : part) rows.push_back(std::move(row));
+  Grants grants = [&permissions = config.permissions](std::string_view command, std::string_view window) {
+    return permissions.allows(command, window);
+  };
+  table_ = std::make_unique<CommandTable>(std::move(rows), *this, main_, pool_, std::move(grants));
 
   app_ = gtk_application_new(config.identifier.c_str(), G_APPLICATION_HANDLES_OPEN);
   g_application_add_main_option(G_APPLICATION(app_), "automation", 0, G_OPTION_FLAG_NONE, G_OPTION_ARG_NONE,

@@ -11,11 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "app/asset_scope.h"
-#include "app/native_windows.h"
-#include "app/page_listeners.h"
-#include "app/plugin_table.h"
-#include "app/quit_handshake.h"
+#include "app/bridge/asset_scope.h"
+#include "app/windows/native_windows.h"
+#include "app/windows/page_listeners.h"
+#include "app/windows/quit_handshake.h"
 #include "core/app_handle.h"
 #include "core/command_table.h"
 #include "core/thread_pool.h"
@@ -76,7 +75,7 @@ class Shell final : public AppHandle, public NativeWindows {
   void on_open(GFile** files, int count);
   void setup_app();
   WebKitWebContext* create_web_context();
-  void add_framework_plugins();
+  std::vector<CommandRow> framework_rows();
   PageWindow& create_window(const WindowConfig& config);
   PageWindow* window_of_view(WebKitWebView* view);
   PageWindow* window_of_widget(GtkWidget* window);
@@ -96,10 +95,10 @@ class Shell final : public AppHandle, public NativeWindows {
   void on_predefined_item(PredefinedItem item);
   static QuitHandshake::Host quit_host();
 
-  // plugins (dialog_plugin.cpp, window_plugin.cpp, system_plugins.cpp)
-  void add_dialog_plugin();
-  void add_window_plugin();
-  void add_system_plugins();
+  // the framework's commands (framework_plugins.cpp, dialog_plugin.cpp, window_plugin.cpp, system_plugins.cpp)
+  std::vector<CommandRow> dialog_rows();
+  std::vector<CommandRow> window_rows();
+  std::vector<CommandRow> system_rows();
 
   // page messages
   void queue_for_page(const std::string& label, Json message);
@@ -143,7 +142,6 @@ class Shell final : public AppHandle, public NativeWindows {
 
   GlibMainContext main_;
   std::unique_ptr<CommandTable> table_;
-  std::unique_ptr<PluginTable> plugins_;
   ThreadPool pool_;  // destroyed first: its running jobs still use the table
 };
 

@@ -3,8 +3,8 @@
 #include <system_error>
 #include <thread>
 
-#include "app/native_menu.h"
-#include "app/standard_menu.h"
+#include "app/windows/native_menu.h"
+#include "app/windows/standard_menu.h"
 #include "shell/glib_main_context.h"
 #include "shell/panic.h"
 #include "shell/shell.h"

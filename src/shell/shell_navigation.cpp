@@ -2,8 +2,8 @@
 // system's opener; new windows are refused.
 #include <iostream>
 
-#include "app/navigation_rule.h"
-#include "app/system_launcher.h"
+#include "app/bridge/navigation_rule.h"
+#include "app/desktop/system_launcher.h"
 #include "shell/shell.h"
 
 namespace tiru {

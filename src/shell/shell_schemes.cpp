@@ -2,10 +2,10 @@
 // asset scheme for local files, and the "office" scheme.
 #include <fmt/format.h>
 
-#include "app/asset_index.h"
-#include "app/ipc_request.h"
-#include "app/mime_types.h"
-#include "app/percent_decoding.h"
+#include "app/bridge/asset_index.h"
+#include "app/bridge/ipc_request.h"
+#include "app/bridge/mime_types.h"
+#include "app/bridge/percent_decoding.h"
 #include "shell/local_file_slice.h"
 #include "shell/office_scheme.h"
 #include "shell/scheme_reply.h"
@@ -114,13 +114,7 @@ void Shell::on_ipc_request(WebKitURISchemeRequest* request, const std::string& c
     finish_reply(request, std::move(reply));
     g_object_unref(request);
   };
-  if (PluginTable::is_plugin_call(command)) {
-    const Json* args = std::get_if<Json>(&payload);
-    if (!args) return resolve(Reply::of_error(command + " takes JSON arguments"));
-    return plugins_->call(command, *args, page->label, resolve);
-  }
-  if (!table_->invoke(CommandCall{command, std::move(payload), page->label, resolve}))
-    resolve(Reply::of_error(command_not_found(command)));
+  table_->invoke(CommandCall{command, std::move(payload), page->label, std::move(resolve)});
 }
 
 void Shell::on_asset_request(WebKitURISchemeRequest* request) {

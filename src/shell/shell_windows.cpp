@@ -5,7 +5,7 @@
 #include <chrono>
 #include <future>
 
-#include "app/agent_window.h"
+#include "app/windows/agent_window.h"
 #include "shell/file_chooser.h"
 #include "shell/shell.h"
 

@@ -1,11 +1,12 @@
 // The window plugin: what the page asks of the window it runs in.
+#include "core/command_binding.h"
 #include "shell/shell.h"
 #include "shell/window_actions.h"
 
 namespace tiru {
 namespace {
 
-using Resolve = std::function<void(Reply)>;
+using Answer = std::function<void(std::expected<Json, std::string>)>;
 
 void start_dragging(GtkWindow* window) {
   GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window));
@@ -26,33 +27,39 @@ Json inner_size(GtkWindow* window) {
 
 }  // namespace
 
-void Shell::add_window_plugin() {
-  // Each call acts on the caller's own window; `act` answers through `resolve`.
-  auto add = [this](const char* command, std::function<void(GtkWindow*, const Resolve&)> act) {
-    plugins_->add("window", command, [this, act](const Json&, const std::string& label, Resolve resolve) {
-      PageWindow* page = window_labelled(label);
-      if (!page) return resolve(Reply::of_error("no window labelled " + label));
-      act(page->window, resolve);
-    });
+std::vector<CommandRow> Shell::window_rows() {
+  // Each call acts on the caller's own window; `act` answers through `answer`.
+  auto row = [this](const char* command, std::function<void(GtkWindow*, const Answer&)> act) {
+    return framework_command_answered_later(
+        "window", command,
+        [this, act](const WindowLabel& label, Answer answer) {
+          PageWindow* page = window_labelled(label.label);
+          if (!page) return answer(std::unexpected("no window labelled " + label.label));
+          act(page->window, answer);
+        },
+        arg::window());
   };
   auto value_of = [](Json (*query)(GtkWindow*)) {
-    return [query](GtkWindow* window, const Resolve& resolve) { resolve(Reply::of_json(query(window))); };
+    return [query](GtkWindow* window, const Answer& answer) { answer(query(window)); };
   };
   // Answered first: the act may take the window and its page away.
   auto null_then = [](void (*act)(GtkWindow*)) {
-    return [act](GtkWindow* window, const Resolve& resolve) {
-      resolve(Reply::of_json(nullptr));
+    return [act](GtkWindow* window, const Answer& answer) {
+      answer(Json());
       act(window);
     };
   };
-  add("close", null_then(gtk_window_close));
-  add("destroy", null_then([](GtkWindow* window) { gtk_widget_destroy(GTK_WIDGET(window)); }));
-  add("minimize", null_then(gtk_window_iconify));
-  add("toggle_maximize", null_then(toggle_maximized));
-  add("start_dragging", null_then(start_dragging));
-  add("is_maximized", value_of([](GtkWindow* window) { return Json(bool(gtk_window_is_maximized(window))); }));
-  add("inner_size", value_of(inner_size));
-  add("scale_factor", value_of([](GtkWindow* window) { return Json(gtk_widget_get_scale_factor(GTK_WIDGET(window))); }));
+  return {
+      row("close", null_then(gtk_window_close)),
+      row("destroy", null_then([](GtkWindow* window) { gtk_widget_destroy(GTK_WIDGET(window)); })),
+      row("minimize", null_then(gtk_window_iconify)),
+      row("toggle_maximize", null_then(toggle_maximized)),
+      row("start_dragging", null_then(start_dragging)),
+      row("is_maximized", value_of([](GtkWindow* window) { return Json(bool(gtk_window_is_maximized(window))); })),
+      row("inner_size", value_of(inner_size)),
+      row("scale_factor",
+          value_of([](GtkWindow* window) { return Json(gtk_widget_get_scale_factor(GTK_WIDGET(window))); })),
+  };
 }
 
 }  // namespace tiru

@@ -1,4 +1,4 @@
-#include "app/app_config.h"
+#include "app/windows/app_config.h"
 
 #include <gtest/gtest.h>
 

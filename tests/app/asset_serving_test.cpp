@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "app/asset_index.h"
-#include "app/asset_scope.h"
-#include "app/byte_range.h"
-#include "app/mime_types.h"
+#include "app/bridge/asset_index.h"
+#include "app/bridge/asset_scope.h"
+#include "app/bridge/byte_range.h"
+#include "app/bridge/mime_types.h"
 
 namespace tiru {
 namespace {

@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/ipc_request.h"
-#include "app/navigation_rule.h"
-#include "app/plugin_table.h"
+#include "app/bridge/ipc_request.h"
+#include "app/bridge/navigation_rule.h"
 
 namespace tiru {
 namespace {
@@ -72,30 +71,6 @@ TEST(NavigationRule, WebAndMailLinksOpenOutsideOthersStayOrDrop) {
   EXPECT_TRUE(is_own_page("tiru://localhost/index.html?agentWindow=1"));
   EXPECT_FALSE(is_own_page("tiru://localhost.evil/"));
   EXPECT_FALSE(is_own_page("http://127.0.0.1:4000/x"));
-}
-
-TEST(PluginTable, RunsOnlyGrantedCommandsForTheCallingWindow) {
-  WindowPermissions permissions;
-  permissions.grant("plugin:dialog|open", "main");
-  permissions.grant("plugin:app|version", "main");
-  permissions.grant("plugin:app|version", "agent");
-  PluginTable table(permissions);
-  int runs = 0;
-  table.add("app", "version", [&](const Json&, const std::string& window, std::function<void(Reply)> resolve) {
-    ++runs;
-    resolve(Reply::of_json(window));
-  });
-
-  auto call = [&](const char* name, const char* window) {
-    Reply answer = Reply::of_error("no answer");
-    table.call(name, Json::object(), window, [&](Reply r) { answer = std::move(r); });
-    return answer;
-  };
-  EXPECT_EQ(call("plugin:app|version", "agent").value, "agent");
-  EXPECT_EQ(call("plugin:dialog|open", "agent").error, "plugin:dialog|open not allowed for window agent");
-  EXPECT_EQ(call("plugin:dialog|open", "main").error, "plugin:dialog|open is not available yet");
-  EXPECT_EQ(call("plugin:shell|execute", "main").error, "plugin:shell|execute not allowed for window main");
-  EXPECT_EQ(runs, 1);
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/default_open_store.h"
-#include "app/default_open_store_file.h"
+#include "app/desktop/default_open_store.h"
+#include "app/desktop/default_open_store_file.h"
 
 namespace tiru::default_open {
 namespace {

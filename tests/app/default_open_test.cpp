@@ -10,9 +10,9 @@
 #include <mutex>
 #include <thread>
 
-#include "app/default_open_apply.h"
-#include "app/default_open_gio.h"
-#include "app/default_open_store_file.h"
+#include "app/desktop/default_open_apply.h"
+#include "app/desktop/default_open_gio.h"
+#include "app/desktop/default_open_store_file.h"
 #include "app/desktop_session_env.h"
 #include "support/command_harness.h"
 

@@ -1,4 +1,4 @@
-#include "app/dialog_options.h"
+#include "app/windows/dialog_options.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/native_windows.h"
+#include "app/windows/native_windows.h"
 
 namespace tiru::testing {
 

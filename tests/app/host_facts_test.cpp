@@ -1,4 +1,4 @@
-#include "app/host_facts.h"
+#include "app/desktop/host_facts.h"
 
 #include <gtest/gtest.h>
 

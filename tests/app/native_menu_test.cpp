@@ -1,8 +1,8 @@
-#include "app/native_menu.h"
+#include "app/windows/native_menu.h"
 
 #include <gtest/gtest.h>
 
-#include "app/standard_menu.h"
+#include "app/windows/standard_menu.h"
 #include "support/command_harness.h"
 
 namespace tiru {

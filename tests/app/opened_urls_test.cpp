@@ -1,4 +1,4 @@
-#include "app/opened_urls.h"
+#include "app/desktop/opened_urls.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/page_listeners.h"
+#include "app/windows/page_listeners.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/pending_open.h"
+#include "app/desktop/pending_open.h"
 
 #include <gtest/gtest.h>
 

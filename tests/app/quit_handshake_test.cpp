@@ -1,4 +1,4 @@
-#include "app/quit_handshake.h"
+#include "app/windows/quit_handshake.h"
 
 #include <gtest/gtest.h>
 

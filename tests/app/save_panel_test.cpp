@@ -1,4 +1,4 @@
-#include "app/save_panel.h"
+#include "app/windows/save_panel.h"
 
 #include <gtest/gtest.h>
 

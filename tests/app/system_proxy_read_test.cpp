@@ -13,8 +13,8 @@
 #include <thread>
 
 #include "app/desktop_session_env.h"
-#include "app/system_proxy.h"
-#include "app/system_proxy_pac.h"
+#include "app/desktop/system_proxy.h"
+#include "app/desktop/system_proxy_pac.h"
 #include "support/command_harness.h"
 
 namespace tiru::system_proxy {

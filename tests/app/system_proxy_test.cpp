@@ -2,9 +2,9 @@
 
 #include <map>
 
-#include "app/system_proxy.h"
-#include "app/system_proxy_candidate.h"
-#include "app/system_proxy_pac.h"
+#include "app/desktop/system_proxy.h"
+#include "app/desktop/system_proxy_candidate.h"
+#include "app/desktop/system_proxy_pac.h"
 
 namespace tiru::system_proxy {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/agent_window.h"
+#include "app/windows/agent_window.h"
 #include "fake_native_windows.h"
 #include "support/command_harness.h"
 

@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "app/app_menu_items.h"
-#include "app/pending_open.h"
+#include "app/windows/app_menu_items.h"
+#include "app/desktop/pending_open.h"
 #include "support/command_harness.h"
 
 namespace tiru {
@@ -61,7 +61,7 @@ TEST(CommandDispatch, RefusesBadArgumentsWithExactTexts) {
 TEST(CommandDispatch, DecodesOptionalAndUnnamedKeys) {
   CommandRow row{"probe",
                  {arg::string("path"), arg::opt_u32("maxDepth"), arg::opt_size("maxFiles"), arg::bytes("data")},
-                 RunMode::main, ReplyForm::json,
+                 RunMode::main,
                  [](std::vector<ArgValue>& a) {
                    auto depth = std::get<std::optional<std::uint32_t>>(a[1]);
                    auto files = std::get<std::optional<std::uint64_t>>(a[2]);
@@ -77,9 +77,8 @@ TEST(CommandDispatch, DecodesOptionalAndUnnamedKeys) {
 
 TEST(CommandDispatch, UnknownAndCaseDifferentNamesAreNotRecognised) {
   CommandHarness h;
-  EXPECT_FALSE(h.call("x"));
-  EXPECT_FALSE(h.call("Read_Text_File", Json{{"path", "/x"}}));
-  EXPECT_EQ(command_not_found("x"), "Command x not found");
+  EXPECT_EQ(h.call("x")->error, "Command x not found");
+  EXPECT_EQ(h.call("Read_Text_File", Json{{"path", "/x"}})->error, "Command Read_Text_File not found");
 }
 
 TEST(CommandDispatch, InjectedStateMustBeManaged) {
@@ -103,10 +102,12 @@ Reply throws(std::vector<ArgValue>&) { throw std::runtime_error("boom"); }
 
 TEST(CommandDispatch, AThrowingCommandAnswersAnErrorAndNothingElseBreaks) {
   CommandHarness h({
-      {"main_throws", {}, RunMode::main, ReplyForm::json, throws},
-      {"pool_throws", {}, RunMode::task_pool, ReplyForm::json, throws},
-      {"pool_throws_with_fallback", {}, RunMode::task_pool, ReplyForm::json, throws, Reply::of_json(Json::array())},
-      {"pool_ok", {arg::string("s")}, RunMode::task_pool, ReplyForm::json,
+      {"main_throws", {}, RunMode::main, throws},
+      {"pool_throws", {}, RunMode::task_pool, throws},
+      {"pool_throws_with_fallback", {}, RunMode::task_pool, throws, Reply::of_json(Json::array())},
+      {"pool_ok",
+       {arg::string("s")},
+       RunMode::task_pool,
        [](std::vector<ArgValue>& a) { return Reply::of_json(std::get<std::string>(a[0]) + "!"); }},
   });
   EXPECT_EQ(h.call("main_throws")->error, "command main_throws failed: boom");
@@ -120,21 +121,63 @@ TEST(CommandDispatch, AThrowingCommandAnswersAnErrorAndNothingElseBreaks) {
 TEST(CommandDispatch, PoolCommandsAnswerOnTheMainContext) {
   auto main_thread = std::this_thread::get_id();
   std::thread::id ran_on, answered_on;
-  CommandHarness h({{"where", {}, RunMode::task_pool, ReplyForm::null, [&](std::vector<ArgValue>&) {
+  CommandHarness h({{"where", {}, RunMode::task_pool, [&](std::vector<ArgValue>&) {
                        ran_on = std::this_thread::get_id();
                        return Reply::of_json(nullptr);
                      }}});
-  h.table.invoke(CommandCall{"where", Json::object(), "main", [&](Reply) { answered_on = std::this_thread::get_id(); }});
+  h.table.invoke(
+      CommandCall{"where", Json::object(), "main", [&](Reply) { answered_on = std::this_thread::get_id(); }});
   ASSERT_TRUE(h.main.pump_until([&] { return answered_on != std::thread::id(); }));
   EXPECT_NE(ran_on, main_thread);
   EXPECT_EQ(answered_on, main_thread);
 }
 
-TEST(CommandDispatch, CommandsNotBuiltYetDecodeThenRefuse) {
-  CommandHarness h({unavailable_row("later", {arg::string("path")}, RunMode::main, ReplyForm::json)});
-  EXPECT_EQ(h.call("later", Json{{"path", "/nowhere"}})->error, "command later is not available yet");
-  EXPECT_EQ(h.call("later", Json::object())->error,
-            "invalid args `path` for command `later`: command later missing required key path");
+// The framework's commands run only for the windows the configuration grants them to; the
+// program's own commands run for every window.
+TEST(CommandDispatch, FrameworkCommandsRunOnlyForGrantedWindows) {
+  std::vector<CommandRow> rows = {
+      command(
+          framework_command_name("app", "version"), RunMode::main,
+          [](const WindowLabel& window) { return window.label; }, arg::window()),
+      command("host_arch", RunMode::main, [] { return std::string("x86_64"); }),
+  };
+  rows[0].callers = Callers::granted_windows;
+  Grants grants = [](std::string_view command, std::string_view window) {
+    return command == "plugin:app|version" || (command == "plugin:dialog|open" && window == "main");
+  };
+  CommandHarness h(std::move(rows), grants);
+  struct Case {
+    const char* command;
+    const char* window;
+    Payload payload;
+    Json value;
+    const char* error;
+  } cases[] = {
+      {"plugin:app|version", "agent", Json::object(), "agent", ""},
+      {"plugin:app|version", "main", Bytes{1}, nullptr, "plugin:app|version takes JSON arguments"},
+      {"plugin:dialog|open", "agent", Json::object(), nullptr, "plugin:dialog|open not allowed for window agent"},
+      {"plugin:dialog|open", "main", Json::object(), nullptr, "command plugin:dialog|open is not available yet"},
+      {"plugin:shell|execute", "main", Json::object(), nullptr, "plugin:shell|execute not allowed for window main"},
+      {"host_arch", "agent", Json::object(), "x86_64", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.command) + " from " + c.window);
+    auto reply = h.call(c.command, c.payload, c.window);
+    EXPECT_EQ(reply->error, c.error);
+    EXPECT_EQ(reply->value, c.value);
+  }
+}
+
+TEST(CommandDispatch, OnlyFrameworkNamesAreGrantedPerWindow) {
+  auto row = [](std::string name, Callers callers) {
+    CommandRow made = command(std::move(name), RunMode::main, [] {});
+    made.callers = callers;
+    return made;
+  };
+  EXPECT_THROW(CommandHarness({row("host_arch", Callers::granted_windows)}), std::logic_error);
+  EXPECT_THROW(CommandHarness({row("plugin:app|name", Callers::every_window)}), std::logic_error);
+  EXPECT_THROW(CommandHarness({row("twice", Callers::every_window), row("twice", Callers::every_window)}),
+               std::logic_error);
 }
 
 }  // namespace

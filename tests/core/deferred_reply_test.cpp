@@ -36,7 +36,7 @@ void throw_after_handing_on(const std::string& text, Answer answer) {
 void throw_before(const std::string&, Answer) { throw std::runtime_error("broken"); }
 
 CommandRow later_row(const char* name, void (*fn)(const std::string&, Answer)) {
-  return {name, {arg::string("text")}, RunMode::main, ReplyForm::json, {}, std::nullopt, bind_deferred_command(fn)};
+  return command_answered_later(name, fn, arg::string("text"));
 }
 
 TEST(DeferredReply, AnswersOnceFromTheLoop) {

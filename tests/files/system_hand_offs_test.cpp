@@ -1,13 +1,13 @@
 // Hand-offs to the desktop go through a fake launcher here: nothing is started.
-#include "app/system_hand_offs.h"
+#include "app/desktop/system_hand_offs.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 
-#include "app/system_launcher.h"
-#include "app/system_launcher_gio.h"
+#include "app/desktop/system_launcher.h"
+#include "app/desktop/system_launcher_gio.h"
 #include "support/command_harness.h"
 
 namespace tiru {

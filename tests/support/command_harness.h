@@ -77,16 +77,14 @@ class QueueMainContext : public MainContext {
 
 class CommandHarness {
  public:
-  explicit CommandHarness(std::vector<CommandRow> rows = all_command_rows())
-      : table(std::move(rows), app, main, pool) {}
+  explicit CommandHarness(std::vector<CommandRow> rows = all_command_rows(), Grants grants = nullptr)
+      : table(std::move(rows), app, main, pool, std::move(grants)) {}
 
-  // Calls a command as the page would and waits for its one answer; none when unknown.
+  // Calls a command as the page would and waits for its one answer.
   std::optional<Reply> call(const std::string& name, Payload payload = Json::object(),
                             const std::string& window = "main") {
     std::vector<Reply> answers;
-    bool known = table.invoke(CommandCall{name, std::move(payload), window,
-                                          [&answers](Reply r) { answers.push_back(std::move(r)); }});
-    if (!known) return std::nullopt;
+    table.invoke(CommandCall{name, std::move(payload), window, [&answers](Reply r) { answers.push_back(std::move(r)); }});
     if (!main.pump_until([&] { return !answers.empty(); })) throw std::runtime_error("no answer for " + name);
     if (answers.size() != 1) throw std::runtime_error("answered more than once: " + name);
     Reply reply = std::move(answers.front());

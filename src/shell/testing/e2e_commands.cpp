@@ -34,12 +34,10 @@ std::uint32_t e2e_channel_burst(std::uint32_t count, const Channel& on_event) {
 
 std::vector<CommandRow> e2e_command_rows() {
   using enum RunMode;
-  using R = ReplyForm;
   return {
-      {"e2e_write_marker", {arg::string("path")}, main, R::null, bind_command(e2e_write_marker)},
-      {"e2e_raw_bytes", {arg::u64("size")}, task_pool, R::raw, bind_command(e2e_raw_bytes)},
-      {"e2e_channel_burst", {arg::u32("count"), arg::channel("onEvent")}, task_pool, R::json,
-       bind_command(e2e_channel_burst)},
+      command("e2e_write_marker", main, e2e_write_marker, arg::string("path")),
+      command("e2e_raw_bytes", task_pool, e2e_raw_bytes, arg::u64("size")),
+      command("e2e_channel_burst", task_pool, e2e_channel_burst, arg::u32("count"), arg::channel("onEvent")),
   };
 }
 

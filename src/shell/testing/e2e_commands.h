@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "app/system_launcher.h"
+#include "app/desktop/system_launcher.h"
 #include "core/command_table.h"
 #include "shell/shell.h"
 

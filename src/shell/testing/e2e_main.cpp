@@ -1,6 +1,6 @@
 // The program as the end-to-end tests run it: the shipped shell plus test-only commands, with
 // the system opener replaced by a recorder, and its exit code written down for the tests.
-#include "app/system_launcher.h"
+#include "app/desktop/system_launcher.h"
 #include "shell/run.h"
 #include "shell/testing/e2e_commands.h"
 

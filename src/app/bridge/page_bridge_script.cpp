@@ -1,0 +1,45 @@
+#include "app/bridge/page_bridge_script.h"
+
+#include <fmt/format.h>
+
+#include "app/bridge/ipc_request.h"
+
+namespace tiru {
+namespace {
+
+std::string js_literal(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+}  // namespace
+
+std::string page_bridge_script(const PageBridgeFacts& facts) {
+  return fmt::format(
+      R"js((() => {{
+  const token = {token};
+  let receiver = null;
+  const ipc = {{
+    label: {label},
+    mediaBase: {media},
+    post(command, body, contentType) {{
+      return fetch({prefix} + encodeURIComponent(command), {{
+        method: 'POST',
+        body,
+        headers: {{ 'Content-Type': contentType, {header}: token }},
+      }});
+    }},
+    setReceiver(fn) {{ receiver = fn; }},
+    dispatch(messages) {{ if (receiver) receiver(messages); }},
+  }};
+  Object.defineProperty(window, '__TIRU_IPC__', {{ value: Object.freeze(ipc) }});
+}})();
+)js",
+      fmt::arg("token", js_literal(facts.token)), fmt::arg("label", js_literal(facts.label)),
+      fmt::arg("media", js_literal(facts.media_base)),
+      fmt::arg("prefix", js_literal(std::string(kPageOrigin) + std::string(kIpcPathPrefix))),
+      fmt::arg("header", js_literal(std::string(kTokenHeader))));
+}
+
+std::string page_dispatch_script(const Json& messages) {
+  return "window.__TIRU_IPC__ && window.__TIRU_IPC__.dispatch(" + js_literal(messages) + ");";
+}
+
+}  // namespace tiru
