@@ -1,4 +1,5 @@
 import type { FileMeta } from '../bridge/commands/records';
+import type { Lookup } from '../i18n/translate';
 import type { HostFacts, DocumentPlatform } from './platform';
 import type { SaveRoad } from './save_road';
 import type { ShellState } from './shell_state';
@@ -30,6 +31,8 @@ export interface DocumentContext {
   platform: DocumentPlatform;
   host: HostFacts;
   log: (...values: unknown[]) => void;
+  // Texts in the interface language.
+  t: Lookup;
 }
 
 export function errorText(error: unknown): string {

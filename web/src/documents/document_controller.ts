@@ -1,4 +1,5 @@
-import { errorText, type DocumentContext } from './document_context';
+import type { DocumentContext } from './document_context';
+import { openFailureText } from './failure_text';
 import { draftIdentity, draftableState, hasUnsavedChanges, type DraftableState } from './draftable_state';
 import { toggledEditMode } from './edit_modes';
 import { DocumentOpener, type OpenOptions } from './open_document';
@@ -165,7 +166,7 @@ export class DocumentController {
         htmlEditing: false,
       });
     } catch (error) {
-      if (this.state().document?.path === path) this.update({ message: errorText(error) });
+      if (this.state().document?.path === path) this.update({ message: openFailureText(path, error, this.ctx.t) });
     }
   }
 

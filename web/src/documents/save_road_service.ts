@@ -19,8 +19,6 @@ export interface SaveRoadDeps {
   files: SaveFiles;
   drafts: DraftStorage;
   t: Lookup;
-  // A text of the interface language that has no dictionary key.
-  text(chinese: string, english: string): string;
   log(...values: unknown[]): void;
   recordOpened(path: string): void;
   documentIdOf(path: string): string;
@@ -103,7 +101,7 @@ export function createSaveRoad(deps: SaveRoadDeps): LiveSaveRoad {
     return ok;
   }
 
-  const core: SaveCore = { shell, road, files: deps.files, drafts: deps.drafts, t: deps.t, text: deps.text, log: deps.log, dispatch, flushDraft };
+  const core: SaveCore = { shell, road, files: deps.files, drafts: deps.drafts, t: deps.t, log: deps.log, dispatch, flushDraft };
   const pipeline = new SavePipeline(core, {
     store: untitledStore,
     forget: (id) => deletedUntitled.add(id),
@@ -242,7 +240,7 @@ export function createSaveRoad(deps: SaveRoadDeps): LiveSaveRoad {
         autoSavePhase: on ? 'idle' : 'off',
         notice: remembered
           ? null
-          : deps.text('自动保存已在本次会话生效，但未能记住这个文件的偏好。', 'Auto-save changed for this session, but the per-file preference could not be remembered.'),
+          : deps.t('autoSavePreferenceNotKept'),
       });
       if (!on) shell.update({ autoSavedRevision: null });
     },

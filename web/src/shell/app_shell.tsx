@@ -15,7 +15,6 @@ import { RecoveryOfferBar } from './recovery_offer_bar';
 import { SaveNotice } from './save_notice';
 import { SaveStateBadge } from './save_state_badge';
 import { SourceAutoSaveToggle } from './source_auto_save_toggle';
-import { inLanguage } from './in_language';
 import { autoSaveDisabledReason } from '../documents/source_auto_save';
 import { EncodingNotice } from './encoding_notice';
 import { routeDrop } from './file_drop';
@@ -237,9 +236,9 @@ export function AppShell({ ViewHost }: { ViewHost: ComponentType<ViewHostProps> 
         <SourceAutoSaveToggle
           on={road.autoSaveOn}
           phase={road.autoSavePhase}
-          disabledReason={autoSaveDisabledReason(state, t, (chinese, english) => inLanguage(language, chinese, english))}
+          disabledReason={autoSaveDisabledReason(state, t)}
           narrow={narrow}
-          language={language}
+          t={t}
           toggle={(on) => saveRoad.setAutoSave(on)}
           retry={() => saveRoad.retryAutoSave()}
         />
@@ -250,14 +249,14 @@ export function AppShell({ ViewHost }: { ViewHost: ComponentType<ViewHostProps> 
   return (
     <div className={`tiru-app${narrow ? ' tiru-app--narrow' : ''}`}>
       {!nativeChrome && <PageTitleBar t={t} />}
-      <TopBar state={state} sidebarOpen={sidebarState.open} narrow={narrow} t={t} language={language} actions={actions.bar} saveStatus={saveStatus} />
+      <TopBar state={state} sidebarOpen={sidebarState.open} narrow={narrow} t={t} actions={actions.bar} saveStatus={saveStatus} />
       <main className="tiru-doc-well" data-tiru-document="">
         {state.decision && (
           <CloseProtectionBar
             action={state.decision}
             draftable={draftable}
             isProtected={draftable !== null && saveRoad.isProtected(draftable)}
-            language={language}
+            t={t}
             actions={actions.decision}
           />
         )}

@@ -11,7 +11,6 @@ import { pageDraftStorage } from '../documents/drafts';
 import { createSaveRoad, type LiveSaveRoad } from '../documents/save_road_service';
 import { initialLanguage } from '../i18n/language';
 import { translate } from '../i18n/translate';
-import { inLanguage } from './in_language';
 import { initialShellState, type ShellState } from '../documents/shell_state';
 import { Store } from '../documents/store';
 import { ViewStateMemory } from '../documents/view_state';
@@ -52,7 +51,6 @@ export function createShellServices(sidebarOpen: boolean): ShellServices {
     },
     drafts: pageDraftStorage(),
     t: translate(language),
-    text: (chinese, english) => inLanguage(language, chinese, english),
     log: DebugLog,
     recordOpened: (path) => setRecent(recordOpened(sidebar.get().recent, path, platform)),
     documentIdOf: (path) => documentIdentity(path, platform).documentId,
@@ -69,6 +67,7 @@ export function createShellServices(sidebarOpen: boolean): ShellServices {
     platform,
     host,
     log: DebugLog,
+    t: translate(language),
   };
   return {
     store,

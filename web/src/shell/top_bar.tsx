@@ -9,8 +9,7 @@ import {
 } from '../documents/edit_modes';
 import { baseName } from '../documents/paths';
 import type { ShellState } from '../documents/shell_state';
-import type { Lookup, UiLanguage } from '../i18n/translate';
-import { inLanguage } from './in_language';
+import type { Lookup } from '../i18n/translate';
 import { TopBarMenu, anchorUnder, type MenuAnchor } from './top_bar_menu';
 import { useTopBarReveal } from './use_top_bar_reveal';
 
@@ -33,7 +32,6 @@ export interface TopBarProps {
   sidebarOpen: boolean;
   narrow: boolean;
   t: Lookup;
-  language: UiLanguage;
   actions: TopBarActions;
   // The save state and the auto-save switch of the open document.
   saveStatus?: ReactNode;
@@ -43,7 +41,7 @@ const percent = (zoom: number) => `${Math.round(zoom * 100)}%`;
 
 // The strip across the top of the main window: new file, sidebar, the open file's name and
 // the actions on it. Its controls fade while the user reads.
-export function TopBar({ state, sidebarOpen, narrow, t, language, actions, saveStatus }: TopBarProps) {
+export function TopBar({ state, sidebarOpen, narrow, t, actions, saveStatus }: TopBarProps) {
   const bar = useRef<HTMLElement>(null);
   const moreButton = useRef<HTMLButtonElement>(null);
   const [moreMenu, setMoreMenu] = useState<MenuAnchor | null>(null);
@@ -54,7 +52,6 @@ export function TopBar({ state, sidebarOpen, narrow, t, language, actions, saveS
   const revealed = atBar || moreMenu !== null || topBarAlwaysShown(state);
   const editing = editModeOn(state);
   const showZoom = zoomShown(state);
-  const text = (chinese: string, english: string) => inLanguage(language, chinese, english);
   const closeMenu = () => setMoreMenu(null);
   const fromMenu = (run: () => void) => () => {
     closeMenu();
@@ -103,7 +100,7 @@ export function TopBar({ state, sidebarOpen, narrow, t, language, actions, saveS
         className="tiru-topbar-lead tiru-file-identity"
         data-tiru-file-identity=""
         title={label}
-        aria-label={`${text('当前文件', 'Current file')}: ${label}`}
+        aria-label={`${t('currentFile')}: ${label}`}
       >
         <span aria-hidden="true">▤</span> <b>{label}</b>
       </div>
@@ -149,7 +146,7 @@ export function TopBar({ state, sidebarOpen, narrow, t, language, actions, saveS
           <button
             ref={moreButton}
             type="button"
-            aria-label={text('更多操作', 'More actions')}
+            aria-label={t('moreActions')}
             aria-expanded={moreMenu !== null}
             onClick={() => setMoreMenu(moreMenu ? null : anchorUnder(moreButton.current!))}
           >
@@ -158,7 +155,7 @@ export function TopBar({ state, sidebarOpen, narrow, t, language, actions, saveS
         )}
       </div>
       {moreMenu && (
-        <TopBarMenu anchor={moreMenu} label={text('更多操作', 'More actions')} onClose={closeMenu}>
+        <TopBarMenu anchor={moreMenu} label={t('moreActions')} onClose={closeMenu}>
           {narrow && showZoom && <div className="tiru-menu-row">{zoomControls}</div>}
           {narrow && document && (
             <button type="button" role="menuitem" onClick={fromMenu(actions.closeDocument)}>
@@ -166,7 +163,7 @@ export function TopBar({ state, sidebarOpen, narrow, t, language, actions, saveS
             </button>
           )}
           <button type="button" role="menuitem" disabled={!document} onClick={fromMenu(actions.refresh)}>
-            {text('从磁盘刷新', 'Refresh from disk')}
+            {t('refreshFromDisk')}
           </button>
         </TopBarMenu>
       )}

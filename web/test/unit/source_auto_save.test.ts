@@ -33,7 +33,6 @@ beforeEach(async () => {
     },
     drafts: { local: memoryStorage(), openDb: async () => null },
     t: (key) => key,
-    text: (_chinese, english) => english,
     log: () => undefined,
     recordOpened: () => undefined,
     documentIdOf: (path) => `file:${path}`,
