@@ -122,7 +122,7 @@ describe('opening documents in the program', () => {
   test('the open dialog route opens what was chosen, and lists the others', async () => {
     for (const fixture of fixtures) {
       await answerOpenDialog(program.driver, [join(program.dirs.home, fixture.name)]);
-      await clickTopBarButton(program.driver, '打开');
+      await clickTopBarButton(program.driver, 'Open');
       await expectShown(program.driver, fixture, `dialog-${fixture.name}.png`);
     }
     const requests: Array<{ options: { multiple: boolean; filters: Array<{ extensions: string[] }> } }> =

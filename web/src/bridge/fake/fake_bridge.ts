@@ -1,3 +1,4 @@
+import { assetSchemeUrl } from '../native_transport';
 import { installTransport, type ChannelHandle, type InvokeArgs, type Transport } from '../transport';
 import { appServiceRows } from './app_services';
 import { Args, notAvailable, type FakeCommandRow } from './command_row';
@@ -117,6 +118,13 @@ export class FakeBridge implements Transport {
   async emit(event: string, payload: unknown, target?: string): Promise<void> {
     this.emitted.push(target === undefined ? { event, payload } : { event, payload, target });
     this.injectEvent(event, payload);
+  }
+
+  // A file as the asset scheme serves it, with its bytes at the time of the call; a path
+  // that is no file gets the scheme's own URL, which fails to load as a missing file does.
+  assetUrl(path: string): string {
+    if (!this.core.fs.isFile(path)) return assetSchemeUrl(path);
+    return URL.createObjectURL(new Blob([this.core.fs.readFile(path).slice()]));
   }
 
   createChannel(onMessage: (message: unknown) => void): ChannelHandle {
