@@ -232,12 +232,11 @@ export function AppShell({ ViewHost }: { ViewHost: ComponentType<ViewHostProps> 
         retrySave={actions.bar.save}
         retryDraft={() => void saveRoad.flushDraft('manual-retry')}
       />
-      {state.document && (
+      {state.document && !narrow && (
         <SourceAutoSaveToggle
           on={road.autoSaveOn}
           phase={road.autoSavePhase}
           disabledReason={autoSaveDisabledReason(state, t)}
-          narrow={narrow}
           t={t}
           toggle={(on) => saveRoad.setAutoSave(on)}
           retry={() => saveRoad.retryAutoSave()}
@@ -249,7 +248,15 @@ export function AppShell({ ViewHost }: { ViewHost: ComponentType<ViewHostProps> 
   return (
     <div className={`tiru-app${narrow ? ' tiru-app--narrow' : ''}`}>
       {!nativeChrome && <PageTitleBar t={t} />}
-      <TopBar state={state} sidebarOpen={sidebarState.open} narrow={narrow} t={t} actions={actions.bar} saveStatus={saveStatus} />
+      <TopBar
+        state={state}
+        sidebarOpen={sidebarState.open}
+        narrow={narrow}
+        t={t}
+        actions={actions.bar}
+        saveStatus={saveStatus}
+        autoSave={state.document ? { on: road.autoSaveOn, disabledReason: autoSaveDisabledReason(state, t), toggle: (on) => saveRoad.setAutoSave(on) } : null}
+      />
       <main className="tiru-doc-well" data-tiru-document="">
         {state.decision && (
           <CloseProtectionBar

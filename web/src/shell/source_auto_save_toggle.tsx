@@ -9,14 +9,13 @@ export interface SourceAutoSaveToggleProps {
   phase: SourceAutoSavePhase;
   // Why the switch cannot be turned on; null when it can.
   disabledReason: string | null;
-  narrow: boolean;
   t: Lookup;
   toggle(on: boolean): void;
   retry(): void;
 }
 
 // The per-file switch of source auto-save and where its last run stands.
-export function SourceAutoSaveToggle({ on, phase, disabledReason, narrow, t, toggle, retry }: SourceAutoSaveToggleProps) {
+export function SourceAutoSaveToggle({ on, phase, disabledReason, t, toggle, retry }: SourceAutoSaveToggleProps) {
   const tip = disabledReason ?? t('autoSaveTip');
   return (
     <span className="tiru-auto-save">
@@ -31,11 +30,11 @@ export function SourceAutoSaveToggle({ on, phase, disabledReason, narrow, t, tog
         onClick={() => toggle(!on)}
       >
         {on ? '●' : '○'}
-        {!narrow && ` ${t('autoSave')}`}
+        {` ${t('autoSave')}`}
         {PHASE_MARK[phase] ?? ''}
       </button>
       {phase === 'warning' && <span>{t('autoSaveDurabilityWarning')}</span>}
-      {disabledReason !== null && <span data-source-autosave-disabled-reason="">{disabledReason}</span>}
+      {disabledReason !== null && <span data-source-autosave-disabled-reason="" title={disabledReason}>{disabledReason}</span>}
       {phase === 'failed' && (
         <button type="button" onClick={retry}>
           {t('autoSaveRetry')}

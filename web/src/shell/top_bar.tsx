@@ -35,13 +35,15 @@ export interface TopBarProps {
   actions: TopBarActions;
   // The save state and the auto-save switch of the open document.
   saveStatus?: ReactNode;
+  // The auto-save switch as the more-actions menu offers it in a narrow window.
+  autoSave?: { on: boolean; disabledReason: string | null; toggle(on: boolean): void } | null;
 }
 
 const percent = (zoom: number) => `${Math.round(zoom * 100)}%`;
 
 // The strip across the top of the main window: new file, sidebar, the open file's name and
 // the actions on it. Its controls fade while the user reads.
-export function TopBar({ state, sidebarOpen, narrow, t, actions, saveStatus }: TopBarProps) {
+export function TopBar({ state, sidebarOpen, narrow, t, actions, saveStatus, autoSave }: TopBarProps) {
   const bar = useRef<HTMLElement>(null);
   const moreButton = useRef<HTMLButtonElement>(null);
   const [moreMenu, setMoreMenu] = useState<MenuAnchor | null>(null);
@@ -156,6 +158,19 @@ export function TopBar({ state, sidebarOpen, narrow, t, actions, saveStatus }: T
       </div>
       {moreMenu && (
         <TopBarMenu anchor={moreMenu} label={t('moreActions')} onClose={closeMenu}>
+          {narrow && autoSave && (
+            <button
+              type="button"
+              role="menuitemcheckbox"
+              aria-checked={autoSave.on}
+              disabled={autoSave.disabledReason !== null}
+              title={autoSave.disabledReason ?? undefined}
+              onClick={fromMenu(() => autoSave.toggle(!autoSave.on))}
+            >
+              {autoSave.on ? '● ' : '○ '}
+              {t('autoSave')}
+            </button>
+          )}
           {narrow && showZoom && <div className="tiru-menu-row">{zoomControls}</div>}
           {narrow && document && (
             <button type="button" role="menuitem" onClick={fromMenu(actions.closeDocument)}>
