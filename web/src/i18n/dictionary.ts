@@ -636,6 +636,7 @@ export const ListedTexts = {
 
 // Texts the page shows beyond the listed keys.
 const PageTexts = {
+  homeWelcome: ["欢迎使用 Harnic Tiru", "Welcome to Harnic Tiru"],
   currentFile: ["当前文件", "Current file"],
   moreActions: ["更多操作", "More actions"],
   refreshFromDisk: ["从磁盘刷新", "Refresh from disk"],
