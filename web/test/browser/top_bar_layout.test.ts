@@ -63,7 +63,7 @@ async function openAt(width: number, path: string | null, language = 'en'): Prom
   return page;
 }
 
-test.each([
+const KINDS: Array<[string, string | null]> = [
   ['no document', null],
   ['Markdown', '/docs/quarterly report.md'],
   ['text', '/docs/server output.log'],
@@ -71,14 +71,17 @@ test.each([
   ['a component', '/docs/chart.tsx'],
   ['PDF', '/docs/figures.pdf'],
   ['GBK text', '/docs/legacy.txt'],
-])('at 1,180 px the bar for %s lays out on one line with the whole name', async (_kind, path) => {
-  for (const language of ['en', 'zh']) {
+];
+
+test.each((['en', 'zh'] as const).flatMap((language) => KINDS.map(([kind, path]) => [language, kind, path] as const)))(
+  'in the %s interface at 1,180 px the bar for %s lays out on one line with the whole name',
+  async (language, _kind, path) => {
     const page = await openAt(1180, path, language);
     await expect.poll(() => layoutFaults(page)).toEqual([]);
     if (path) await expect(nameCut(page)).resolves.toBe(false);
     await page.close();
-  }
-});
+  },
+);
 
 test('HTML in edit and source modes still fits at 1,180 px', async () => {
   const page = await openAt(1180, '/docs/landing page.html');
