@@ -99,12 +99,15 @@ const STATES: Array<[string, (page: Page) => Promise<void>]> = [
     await page.locator('[role="menu"], .tiru-menu').first().waitFor();
   }],
   ['the close decision', async (page) => {
-    await handOver(page, '/docs/note.md');
-    await page.locator('[data-tiru-file-identity] b', { hasText: 'note.md' }).waitFor();
-    await page.evaluate(() => {
-      const bridge = window.__TIRU_FAKE_BRIDGE__!;
-      bridge.injectEvent('menu', 'toggle_edit');
+    // A file of its own: drafts of earlier pages stay in the browser's storage.
+    const path = await page.evaluate(() => {
+      const fresh = `/docs/${crypto.randomUUID()}.md`;
+      window.__TIRU_FAKE_BRIDGE__!.core.fs.writeFile(fresh, new TextEncoder().encode('# Note\n'));
+      return fresh;
     });
+    await handOver(page, path);
+    await page.locator('[data-tiru-file-identity] b', { hasText: path.split('/').pop()! }).waitFor();
+    await page.evaluate(() => window.__TIRU_FAKE_BRIDGE__!.injectEvent('menu', 'toggle_edit'));
     await page.locator('textarea[data-tiru-view]').fill('# Note\n\nchanged\n');
     await page.evaluate(() => window.__TIRU_FAKE_BRIDGE__!.injectEvent('menu', 'close'));
     await page.locator('[data-tiru-close-protection]').waitFor();
@@ -112,7 +115,7 @@ const STATES: Array<[string, (page: Page) => Promise<void>]> = [
 ];
 
 const CASES = (['en', 'zh'] as const).flatMap((language) =>
-  STATES.filter(([name]) => language === 'en' || name !== 'the close decision').map(([name, reach]) => [language, name, reach] as const),
+  STATES.map(([name, reach]) => [language, name, reach] as const),
 );
 
 test.each(CASES)('in the %s interface, %s shows only texts of that language', async (language, _name, reach) => {
