@@ -1,4 +1,5 @@
 import type { FileMeta } from '../bridge/commands/records';
+import type { Lookup } from '../i18n/translate';
 import type { HostFacts, DocumentPlatform } from './platform';
 import type { DocumentStore } from './document_store';
 import type { SaveRoad } from './save';
@@ -29,6 +30,8 @@ export interface DocumentContext {
   platform: DocumentPlatform;
   host: HostFacts;
   log: (...values: unknown[]) => void;
+  // Texts in the interface language.
+  t: Lookup;
 }
 
 export function errorText(error: unknown): string {

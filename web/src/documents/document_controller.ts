@@ -1,4 +1,5 @@
-import { errorText, type DocumentContext } from './document_context';
+import type { DocumentContext } from './document_context';
+import { openFailureText } from './failure_text';
 import { draftIdentity, draftableState, hasUnsavedChanges, type DraftableState } from './draftable_state';
 import { DocumentOpener, type OpenOptions } from './open_document';
 import type { DocumentEvent } from './document_transitions';
@@ -160,7 +161,7 @@ export class DocumentController {
         recoveryOffer: differs ? { draftContent: draft!.content, fileText } : null,
       });
     } catch (error) {
-      if (this.state().document?.path === path) this.dispatch({ type: 'failed', path, text: errorText(error) });
+      if (this.state().document?.path === path) this.dispatch({ type: 'failed', path, text: openFailureText(path, error, this.ctx.t) });
     }
   }
 

@@ -1,3 +1,5 @@
+import { fillPlaceholders, type Lookup } from '../i18n/translate';
+
 // What a binary file looks like when it is shown in place of text.
 
 export const HEX_DUMP_BYTES = 65_536;
@@ -14,7 +16,7 @@ function printable(bytes: Uint8Array): string {
 
 // 16 bytes a line: offset, two groups of eight bytes in hexadecimal, then the bytes as
 // characters. `totalBytes` is the file's size; a file longer than the dump says so.
-export function hexDump(bytes: Uint8Array, totalBytes: number): string {
+export function hexDump(bytes: Uint8Array, totalBytes: number, t: Lookup): string {
   const shown = bytes.subarray(0, HEX_DUMP_BYTES);
   const lines: string[] = [];
   for (let offset = 0; offset < shown.length; offset += BYTES_PER_LINE) {
@@ -23,6 +25,6 @@ export function hexDump(bytes: Uint8Array, totalBytes: number): string {
       `${offset.toString(16).padStart(8, '0')}  ${hexHalf(line.subarray(0, 8))}  ${hexHalf(line.subarray(8))}  |${printable(line)}|`,
     );
   }
-  if (totalBytes > HEX_DUMP_BYTES) lines.push(`…（只显示前 ${HEX_DUMP_BYTES / 1024} KB，共 ${totalBytes} 字节）`);
+  if (totalBytes > HEX_DUMP_BYTES) lines.push(fillPlaceholders(t('hexDumpTruncated'), { n: HEX_DUMP_BYTES / 1024, total: totalBytes }));
   return lines.join('\n');
 }

@@ -1,6 +1,8 @@
+import { parseCommandError } from '../bridge/command_error';
 import { documentIdentity, choosePath, type DocumentIdentity } from './document_identity';
 import { decideSession, type DocumentRevision } from './document_session';
 import { errorText, type DocumentContext } from './document_context';
+import { openFailureText } from './failure_text';
 import { draftIdentity, draftableState, hasUnsavedChanges, type DraftKind } from './draftable_state';
 import { fileKind, type FileKind } from './file_kind';
 import { pathFingerprint, statFingerprint, textFingerprint } from '../bridge/fingerprints';
@@ -28,8 +30,6 @@ export interface OpenOptions {
 
 // An open that takes longer than this shows its file as loading.
 export const OPENING_SHOWN_AFTER_MS = 150;
-
-export const UNSUPPORTED_BINARY = '暂不支持的格式（这是个二进制文件，不是文本）';
 
 // One open in flight: it may change the screen only while it is the latest.
 interface OpenStep {
@@ -88,7 +88,7 @@ export class DocumentOpener {
       else if (step.kind === 'unknown') await this.openSniffed(step);
       else await this.openFile(step);
     } catch (error) {
-      if (this.isLatest(id)) this.fail(rawPath, errorText(error));
+      if (this.isLatest(id)) this.fail(rawPath, openFailureText(rawPath, error, this.ctx.t));
     } finally {
       if (loading !== null) clearTimeout(loading);
       if (this.inProgress === id) this.inProgress = null;
@@ -280,10 +280,10 @@ export class DocumentOpener {
   private async openText(step: OpenStep): Promise<void> {
     let read;
     try {
-      read = await readDocumentText(step.path, this.ctx.files);
+      read = await readDocumentText(step.path, this.ctx.files, this.ctx.t);
     } catch (error) {
       if (!this.isLatest(step.id)) return;
-      this.fail(step.path, errorText(error));
+      this.fail(step.path, openFailureText(step.path, error, this.ctx.t));
       this.ctx.log('text/md FAILED:', baseName(step.path), step.kind, errorText(error));
       return;
     }
@@ -316,10 +316,16 @@ export class DocumentOpener {
 
   // A file of no known kind is tried as UTF-8 text.
   private async openSniffed(step: OpenStep): Promise<void> {
-    const text = await this.ctx.files.readTextFile(step.path).catch(() => null);
+    const read = await this.ctx.files.readTextFile(step.path).then(
+      (text) => ({ text }),
+      (error: unknown) => ({ text: null, error }),
+    );
     if (!this.isLatest(step.id)) return;
+    const { text } = read;
     if (text === null) {
-      this.fail(step.path, UNSUPPORTED_BINARY);
+      // Only a file that is there and readable but not UTF-8 is the binary file it looks like.
+      const notText = parseCommandError(read.error).reason === 'not-utf8';
+      this.fail(step.path, notText ? this.ctx.t('unsupportedBinary') : openFailureText(step.path, read.error, this.ctx.t));
       return;
     }
     const textStep: OpenStep = { ...step, kind: 'text' };

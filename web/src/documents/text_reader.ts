@@ -1,4 +1,5 @@
 import type { DecodedText } from '../bridge/commands/records';
+import type { Lookup } from '../i18n/translate';
 import { HEX_DUMP_BYTES, hexDump } from './hex_dump';
 import type { TextEncoding } from './opened_document';
 
@@ -41,19 +42,29 @@ export function looksBinary(text: string): boolean {
   return sample.length > 0 && controls / sample.length > CONTROL_SHARE;
 }
 
-async function dumpOf(path: string, text: string, deps: TextReaderDeps): Promise<string> {
+async function dumpOf(path: string, text: string, deps: TextReaderDeps, t: Lookup): Promise<string> {
   try {
     const head = await deps.readFileHead(path);
-    return hexDump(head.bytes, head.totalBytes);
+    return hexDump(head.bytes, head.totalBytes, t);
   } catch {
     const bytes = new TextEncoder().encode(text);
-    return hexDump(bytes.subarray(0, HEX_DUMP_BYTES), bytes.length);
+    return hexDump(bytes.subarray(0, HEX_DUMP_BYTES), bytes.length, t);
   }
 }
 
-// Strict UTF-8 first, then the native decoder (byte-order marks, GB18030); when both fail
-// the first error stands. Binary-looking text is shown as a hex dump.
-export async function readDocumentText(path: string, deps: TextReaderDeps): Promise<ReadText> {
+// Neither read gave text: a file whose first 8,000 bytes hold a NUL is binary data, shown
+// as a dump; anything else keeps the first error.
+async function binaryOrThrow(path: string, deps: TextReaderDeps, t: Lookup, firstError: unknown): Promise<ReadText> {
+  const head = await deps.readFileHead(path).catch(() => null);
+  if (!head?.bytes.subarray(0, SNIFF_CHARS).includes(0)) throw firstError;
+  // The dump stands for the text: a change of the file shows in its fingerprint.
+  const shown = hexDump(head.bytes, head.totalBytes, t);
+  return { text: shown, encoding: 'binary', shown };
+}
+
+// Strict UTF-8 first, then the native decoder (byte-order marks, GB18030). Binary-looking
+// text, or binary data that neither read takes, is shown as a hex dump.
+export async function readDocumentText(path: string, deps: TextReaderDeps, t: Lookup): Promise<ReadText> {
   let text: string;
   let encoding: TextEncoding;
   try {
@@ -61,10 +72,10 @@ export async function readDocumentText(path: string, deps: TextReaderDeps): Prom
     encoding = 'UTF-8';
   } catch (firstError) {
     const decoded = await deps.readTextFileDecoded(path).catch(() => null);
-    if (typeof decoded?.content !== 'string') throw firstError;
+    if (typeof decoded?.content !== 'string') return binaryOrThrow(path, deps, t, firstError);
     text = decoded.content;
     encoding = decoded.encoding;
   }
   if (!looksBinary(text)) return { text, encoding, shown: text };
-  return { text, encoding: 'binary', shown: await dumpOf(path, text, deps) };
+  return { text, encoding: 'binary', shown: await dumpOf(path, text, deps, t) };
 }

@@ -1,13 +1,14 @@
-import { I18nDictionary } from './dictionary';
+import { I18nDictionary, type I18nKey } from './dictionary';
 
 export type UiLanguage = 'zh' | 'en';
 
-export type Lookup = (key: string) => string;
+// Only keys of the dictionary compile, so every lookup is checked by the compiler.
+export type Lookup = (key: I18nKey) => string;
 
-const entries: Readonly<Record<string, readonly string[]>> = I18nDictionary;
+type Entries = Readonly<Record<string, readonly string[]>>;
 
 // The lookup of one language: its own text, else the Chinese one, else the key itself.
-export function translate(language: UiLanguage): Lookup {
+export function translate(language: UiLanguage, entries: Entries = I18nDictionary): Lookup {
   const index = language === 'en' ? 1 : 0;
   return (key) => {
     if (!Object.hasOwn(entries, key)) return key;

@@ -6,7 +6,6 @@ import { baseName } from '../documents/paths';
 import { CloseProtectionBar } from './close_protection_bar';
 import { ConflictBar } from './conflict_bar';
 import { EncodingNotice } from './encoding_notice';
-import { inLanguage } from './in_language';
 import { PageTitleBar } from './page_title_bar';
 import { RecoveryOfferBar } from './recovery_offer_bar';
 import { SaveNotice } from './save_notice';
@@ -70,13 +69,12 @@ export function AppShell({ ViewHost }: { ViewHost: ComponentType<ViewHostProps> 
         retrySave={actions.bar.save}
         retryDraft={() => void saveRoad.flushDraft('manual-retry')}
       />
-      {state.document && (
+      {state.document && !narrow && (
         <SourceAutoSaveToggle
           on={road.autoSaveOn}
           phase={road.autoSavePhase}
-          disabledReason={autoSaveDisabledReason(state, t, (chinese, english) => inLanguage(language, chinese, english))}
-          narrow={narrow}
-          language={language}
+          disabledReason={autoSaveDisabledReason(state, t)}
+          t={t}
           toggle={(on) => saveRoad.setAutoSave(on)}
           retry={() => saveRoad.retryAutoSave()}
         />
@@ -87,14 +85,22 @@ export function AppShell({ ViewHost }: { ViewHost: ComponentType<ViewHostProps> 
   return (
     <div className={`tiru-app${narrow ? ' tiru-app--narrow' : ''}`}>
       {!nativeChrome && <PageTitleBar t={t} />}
-      <TopBar state={state} sidebarOpen={sidebarState.open} narrow={narrow} t={t} language={language} actions={actions.bar} saveStatus={saveStatus} />
+      <TopBar
+        state={state}
+        sidebarOpen={sidebarState.open}
+        narrow={narrow}
+        t={t}
+        actions={actions.bar}
+        saveStatus={saveStatus}
+        autoSave={state.document ? { on: road.autoSaveOn, disabledReason: autoSaveDisabledReason(state, t), toggle: (on) => saveRoad.setAutoSave(on) } : null}
+      />
       <main className="tiru-doc-well" data-tiru-document="">
         {state.decision && (
           <CloseProtectionBar
             action={state.decision}
             draftable={draftable}
             isProtected={draftable !== null && saveRoad.isProtected(draftable)}
-            language={language}
+            t={t}
             actions={actions.decision}
           />
         )}

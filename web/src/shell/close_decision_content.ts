@@ -1,7 +1,6 @@
 import type { DraftableState } from '../documents/draftable_state';
 import type { CloseAction } from '../documents/shell_state';
-import type { UiLanguage } from '../i18n/translate';
-import { inLanguage } from './in_language';
+import type { Lookup } from '../i18n/translate';
 
 export interface CloseDecisionContent {
   label: string;
@@ -20,42 +19,27 @@ export function closeDecisionContent(
   action: CloseAction,
   draftable: DraftableState | null,
   isProtected: boolean,
-  language: UiLanguage,
+  t: Lookup,
 ): CloseDecisionContent {
-  const text = (chinese: string, english: string) => inLanguage(language, chinese, english);
   const isNew = draftable?.kind === 'new';
   const unprotected = draftable !== null && !isProtected;
   let message: string;
-  if (!draftable) {
-    message = text(
-      '此格式有未保存改动，且暂不支持恢复草稿；如需保留请先保存。',
-      'This format has unsaved changes and does not support a recovery draft. Save before closing to keep them.',
-    );
-  } else if (unprotected) {
-    message = text(
-      '本机草稿保护失败。请重试草稿保护或直接保存；为避免丢失最新改动，暂不允许放弃。',
-      'Recovery draft protection failed. Retry it or Save; discarding is disabled to avoid losing the latest changes.',
-    );
-  } else if (isNew) {
-    message = text(
-      '这篇还没保存成文件，已存进侧栏「未保存的草稿」，随时可以回来。',
-      "This document isn't saved as a file yet. It's kept in Unsaved drafts in the sidebar — come back to it anytime.",
-    );
-  } else {
-    message = text('本机恢复草稿已保护，但这些改动尚未写入源文件。', 'Your recovery draft is protected, but these changes are not in the source file.');
-  }
+  if (!draftable) message = t('closeDecisionNoDraft');
+  else if (unprotected) message = t('closeDecisionDraftFailed');
+  else if (isNew) message = t('closeDecisionNewKept');
+  else message = t('closeDecisionProtected');
   let goOnLabel: string;
-  if (!isNew) goOnLabel = text('放弃源文件改动', 'Discard source changes');
-  else if (action === 'new') goOnLabel = text('先放着，新建', 'Keep it, new document');
-  else if (action === 'open') goOnLabel = text('先放着，打开', 'Keep it, open');
-  else goOnLabel = text('先放着，关闭', 'Keep it, close');
+  if (!isNew) goOnLabel = t('closeDecisionDiscard');
+  else if (action === 'new') goOnLabel = t('closeDecisionKeepNew');
+  else if (action === 'open') goOnLabel = t('closeDecisionKeepOpen');
+  else goOnLabel = t('closeDecisionKeepClose');
   return {
-    label: isNew ? text('这篇还没保存成文件', 'Not saved as a file yet') : text('源文件尚未保存', 'Unsaved source changes'),
+    label: isNew ? t('closeDecisionNewLabel') : t('closeDecisionLabel'),
     message,
-    saveLabel: isNew ? text('保存为文件…', 'Save as file…') : text('保存', 'Save'),
-    retryLabel: unprotected ? text('重试草稿保护', 'Retry draft') : null,
+    saveLabel: isNew ? t('closeDecisionSaveNew') : t('save'),
+    retryLabel: unprotected ? t('closeDecisionRetry') : null,
     goOnLabel,
     goOnEnabled: !unprotected,
-    cancelLabel: text('取消', 'Cancel'),
+    cancelLabel: t('cancel'),
   };
 }

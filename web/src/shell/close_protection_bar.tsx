@@ -1,7 +1,7 @@
 import { useEffect, useRef } from 'react';
 import type { DraftableState } from '../documents/draftable_state';
 import type { CloseAction } from '../documents/shell_state';
-import type { UiLanguage } from '../i18n/translate';
+import type { Lookup } from '../i18n/translate';
 import { closeDecisionContent } from './close_decision_content';
 
 export interface CloseProtectionActions {
@@ -15,13 +15,13 @@ export interface CloseProtectionBarProps {
   action: CloseAction;
   draftable: DraftableState | null;
   isProtected: boolean;
-  language: UiLanguage;
+  t: Lookup;
   actions: CloseProtectionActions;
 }
 
 // Asks what to do with work that is not in the file before it is left.
-export function CloseProtectionBar({ action, draftable, isProtected, language, actions }: CloseProtectionBarProps) {
-  const content = closeDecisionContent(action, draftable, isProtected, language);
+export function CloseProtectionBar({ action, draftable, isProtected, t, actions }: CloseProtectionBarProps) {
+  const content = closeDecisionContent(action, draftable, isProtected, t);
   const bar = useRef<HTMLDivElement>(null);
   useEffect(() => bar.current?.focus(), [action]);
   return (

@@ -2,6 +2,7 @@ import { useEffect, useState, type MouseEvent } from 'react';
 import { clipboard } from '../bridge/plugins';
 import { currentWindow } from '../bridge/window';
 import type { Lookup } from '../i18n/translate';
+import type { I18nKey } from '../i18n/dictionary';
 
 type EditCommand = 'undo' | 'redo' | 'cut' | 'copy' | 'paste' | 'selectAll';
 
@@ -15,7 +16,7 @@ const FALLBACK_KEYS: Record<EditCommand, Array<{ key: string; shiftKey?: boolean
   selectAll: [{ key: 'a' }],
 };
 
-const EDIT_BUTTONS: Array<{ command: EditCommand; label: string }> = [
+const EDIT_BUTTONS: Array<{ command: EditCommand; label: I18nKey }> = [
   { command: 'undo', label: 'edUndo' },
   { command: 'redo', label: 'edRedo' },
   { command: 'cut', label: 'edCut' },

@@ -30,7 +30,7 @@ export function SaveStateBadge({ phase, protection, t, retrySave, retryDraft }: 
   const state = badgeState(phase ?? 'modified', protection);
   const display = DISPLAY[state];
   const text = t(display.key);
-  const retry = state === 'draft-failed' ? { run: retryDraft, label: 'draftRetry', aria: 'draftRetryAria' } : state === 'failed' ? { run: retrySave, label: 'saveRetry', aria: 'saveRetryAria' } : null;
+  const retry = state === 'draft-failed' ? { run: retryDraft, label: 'draftRetry', aria: 'draftRetryAria' } as const : state === 'failed' ? { run: retrySave, label: 'saveRetry', aria: 'saveRetryAria' } as const : null;
   const refocus = () => requestAnimationFrame(() => badge.current?.focus({ preventScroll: true }));
   return (
     <span className="tiru-save-state">

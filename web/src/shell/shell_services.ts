@@ -11,7 +11,6 @@ import { pageDraftStorage } from '../documents/save';
 import { createSaveRoad, type LiveSaveRoad } from '../documents/save';
 import { initialLanguage } from '../i18n/language';
 import { translate } from '../i18n/translate';
-import { inLanguage } from './in_language';
 import { DocumentStore } from '../documents/document_store';
 import { PendingEditorText } from '../documents/pending_text';
 import { Store } from '../documents/store';
@@ -57,7 +56,6 @@ export function createShellServices(sidebarOpen: boolean): ShellServices {
     },
     drafts: pageDraftStorage(),
     t: translate(language),
-    text: (chinese, english) => inLanguage(language, chinese, english),
     log: DebugLog,
     recordOpened: (path) => setRecent(recordOpened(sidebar.get().recent, path, platform)),
     documentIdOf: (path) => documentIdentity(path, platform).documentId,
@@ -74,6 +72,7 @@ export function createShellServices(sidebarOpen: boolean): ShellServices {
     platform,
     host,
     log: DebugLog,
+    t: translate(language),
   };
   return {
     store,

@@ -10,8 +10,7 @@ import {
 import { baseName } from '../documents/paths';
 import { shownFilePath } from '../documents/shown_file';
 import type { ShellState } from '../documents/shell_state';
-import type { Lookup, UiLanguage } from '../i18n/translate';
-import { inLanguage } from './in_language';
+import type { Lookup } from '../i18n/translate';
 import { TopBarMenu, anchorUnder, type MenuAnchor } from './top_bar_menu';
 import { useTopBarReveal } from './use_top_bar_reveal';
 
@@ -34,17 +33,18 @@ export interface TopBarProps {
   sidebarOpen: boolean;
   narrow: boolean;
   t: Lookup;
-  language: UiLanguage;
   actions: TopBarActions;
   // The save state and the auto-save switch of the open document.
   saveStatus?: ReactNode;
+  // The auto-save switch as the more-actions menu offers it in a narrow window.
+  autoSave?: { on: boolean; disabledReason: string | null; toggle(on: boolean): void } | null;
 }
 
 const percent = (zoom: number) => `${Math.round(zoom * 100)}%`;
 
 // The strip across the top of the main window: new file, sidebar, the open file's name and
 // the actions on it. Its controls fade while the user reads.
-export function TopBar({ state, sidebarOpen, narrow, t, language, actions, saveStatus }: TopBarProps) {
+export function TopBar({ state, sidebarOpen, narrow, t, actions, saveStatus, autoSave }: TopBarProps) {
   const bar = useRef<HTMLElement>(null);
   const moreButton = useRef<HTMLButtonElement>(null);
   const [moreMenu, setMoreMenu] = useState<MenuAnchor | null>(null);
@@ -56,7 +56,6 @@ export function TopBar({ state, sidebarOpen, narrow, t, language, actions, saveS
   const revealed = atBar || moreMenu !== null || topBarAlwaysShown(state);
   const editing = editModeOn(state);
   const showZoom = zoomShown(state);
-  const text = (chinese: string, english: string) => inLanguage(language, chinese, english);
   const closeMenu = () => setMoreMenu(null);
   const fromMenu = (run: () => void) => () => {
     closeMenu();
@@ -105,7 +104,7 @@ export function TopBar({ state, sidebarOpen, narrow, t, language, actions, saveS
         className="tiru-topbar-lead tiru-file-identity"
         data-tiru-file-identity=""
         title={label}
-        aria-label={`${text('当前文件', 'Current file')}: ${label}`}
+        aria-label={`${t('currentFile')}: ${label}`}
       >
         <span aria-hidden="true">▤</span> <b>{label}</b>
       </div>
@@ -151,7 +150,7 @@ export function TopBar({ state, sidebarOpen, narrow, t, language, actions, saveS
           <button
             ref={moreButton}
             type="button"
-            aria-label={text('更多操作', 'More actions')}
+            aria-label={t('moreActions')}
             aria-expanded={moreMenu !== null}
             onClick={() => setMoreMenu(moreMenu ? null : anchorUnder(moreButton.current!))}
           >
@@ -160,7 +159,20 @@ export function TopBar({ state, sidebarOpen, narrow, t, language, actions, saveS
         )}
       </div>
       {moreMenu && (
-        <TopBarMenu anchor={moreMenu} label={text('更多操作', 'More actions')} onClose={closeMenu}>
+        <TopBarMenu anchor={moreMenu} label={t('moreActions')} onClose={closeMenu}>
+          {narrow && autoSave && (
+            <button
+              type="button"
+              role="menuitemcheckbox"
+              aria-checked={autoSave.on}
+              disabled={autoSave.disabledReason !== null}
+              title={autoSave.disabledReason ?? undefined}
+              onClick={fromMenu(() => autoSave.toggle(!autoSave.on))}
+            >
+              {autoSave.on ? '● ' : '○ '}
+              {t('autoSave')}
+            </button>
+          )}
           {narrow && showZoom && <div className="tiru-menu-row">{zoomControls}</div>}
           {narrow && document && (
             <button type="button" role="menuitem" onClick={fromMenu(actions.closeDocument)}>
@@ -168,7 +180,7 @@ export function TopBar({ state, sidebarOpen, narrow, t, language, actions, saveS
             </button>
           )}
           <button type="button" role="menuitem" disabled={!document} onClick={fromMenu(actions.refresh)}>
-            {text('从磁盘刷新', 'Refresh from disk')}
+            {t('refreshFromDisk')}
           </button>
         </TopBarMenu>
       )}

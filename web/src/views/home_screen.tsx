@@ -26,7 +26,7 @@ export function HomeScreen({ t, onStart, listening }: { t: Lookup; onStart(text?
   return (
     <div className="tiru-home" data-tiru-view="HomeScreen" onClick={() => onStart()}>
       <div className="tiru-home-column">
-        <h1>Welcome to Harnic Tiru</h1>
+        <h1>{t('homeWelcome')}</h1>
         <hr />
         <p>{t('pleaseEnter')}</p>
       </div>

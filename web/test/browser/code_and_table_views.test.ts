@@ -35,7 +35,7 @@ async function open(path: string): Promise<{ page: Page; errors: string[] }> {
 
 async function startEditing(page: Page): Promise<void> {
   await page.locator('[data-tiru-topbar]').hover();
-  await page.getByRole('button', { name: '编辑', exact: true }).click();
+  await page.getByRole('button', { name: 'Edit', exact: true }).click();
 }
 
 const cellTexts = (page: Page, selector: string) => page.locator(selector).evaluateAll((cells) => cells.map((c) => c.textContent));
@@ -53,7 +53,7 @@ test('a Python file is highlighted, read-only until editing, and an edit marks i
   await page.locator('.cm-content').click();
   await page.keyboard.press('Control+End');
   await page.keyboard.type('# done');
-  await page.getByRole('button', { name: '● 保存' }).waitFor();
+  await page.getByRole('button', { name: '● Save' }).waitFor();
   await expect(page.locator('.cm-content').textContent()).resolves.toContain('# done');
   expect(errors).toEqual([]);
 });

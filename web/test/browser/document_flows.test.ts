@@ -26,6 +26,8 @@ function someFiles(bridge: FakeBridge): void {
   fs.writeFile('/docs/wide.txt', Uint8Array.from([0xff, 0xfe, 0x48, 0, 0x69, 0, 0x21, 0]));
   fs.writeFile('/docs/dump.log', Uint8Array.from({ length: 40 }, (_, i) => i));
   fs.writeFile('/docs/caf\u00e9.md', text('# Café\n'));
+  // The start of a program: neither UTF-8 nor any text encoding.
+  fs.writeFile('/docs/program.log', Uint8Array.from([0x7f, 0x45, 0x4c, 0x46, 0x02, 0x01, 0x01, 0x00, 0xff, 0xfe, 0x00, 0x00, 0x3e, 0x00, 0x01, 0x00, 0xc3, 0x28]));
 }
 
 async function openApp(options: PageOptions = {}): Promise<Page> {
@@ -41,7 +43,7 @@ const recentPaths = async (page: Page) => ((await storedJson(page, 'velt.recent'
 test('dialog: the first chosen file opens, the others join the recent list', async () => {
   const page = await openApp();
   await answerWith(page, 'plugin:dialog|open', [['/docs/a.md', '/docs/report.pdf', '/docs/c.py']]);
-  await page.getByRole('button', { name: '打开' }).click();
+  await page.getByRole('button', { name: 'Open' }).click();
 
   await expect.poll(() => fileLabel(page)).toBe('a.md');
   await expect(view(page).getAttribute('data-tiru-view')).resolves.toBe('MarkdownReader');
@@ -64,9 +66,9 @@ test('dialog: the first chosen file opens, the others join the recent list', asy
 test('dialog: cancelled or failed, nothing changes', async () => {
   const page = await openApp();
   await answerWith(page, 'plugin:dialog|open', [null]);
-  await page.getByRole('button', { name: '打开' }).click();
+  await page.getByRole('button', { name: 'Open' }).click();
   await page.evaluate(() => window.__TIRU_FAKE_BRIDGE__!.failNext('plugin:dialog|open', 'no portal'));
-  await page.getByRole('button', { name: '打开' }).click();
+  await page.getByRole('button', { name: 'Open' }).click();
   await expect.poll(async () => (await argsOfCalls(page, 'plugin:dialog|open')).length).toBe(2);
   await expect(view(page).getAttribute('data-tiru-view')).resolves.toBe('HomeScreen');
 });
@@ -107,11 +109,29 @@ test('a UTF-16 text opens read-only with its notice; a failed open shows its tex
   await expect(page.locator('[data-tiru-encoding-readonly]').textContent()).resolves.toContain('This file is UTF-16LE-encoded.');
   await expect(view(page).locator('p').textContent()).resolves.toBe('Hi!');
   // No edit toggle for text that cannot be saved in place.
-  await expect(page.getByRole('button', { name: '编辑' }).count()).resolves.toBe(0);
+  await expect(page.getByRole('button', { name: 'Edit' }).count()).resolves.toBe(0);
 
   await page.evaluate(() => window.__TIRU_FAKE_BRIDGE__!.handOverFiles(['/docs/gone.md']));
-  await expect.poll(() => page.locator('.tiru-message').textContent()).toBe('No such file or directory (os error 2)');
+  await expect.poll(() => page.locator('.tiru-message').textContent()).toBe(
+    '“gone.md” could not be found. It may have been moved, renamed or deleted; choose the file again. (os error 2)',
+  );
   await expect(view(page).count()).resolves.toBe(0);
+});
+
+test('a folder handed over says it is a folder, in the interface language', async () => {
+  const page = await openApp({ storage: { 'velt.lang': 'zh' } });
+  await page.evaluate(() => window.__TIRU_FAKE_BRIDGE__!.handOverFiles(['/docs/notes']));
+  await expect.poll(() => page.locator('.tiru-message').textContent()).toBe('「notes」是文件夹，不是文件。请打开文件夹里的某个文件。（os error 21）');
+});
+
+test('a program renamed to .log, which neither read takes as text, shows as a hex dump', async () => {
+  const page = await openApp();
+  await page.evaluate(() => window.__TIRU_FAKE_BRIDGE__!.handOverFiles(['/docs/program.log']));
+  await expect.poll(() => page.locator('[data-tiru-encoding-readonly]').getAttribute('data-tiru-encoding-readonly')).toBe('binary');
+  const shown = await view(page).textContent();
+  expect(shown).toContain('00000000  7f 45 4c 46 02 01 01 00  ff fe 00 00 3e 00 01 00  |.ELF........>...|');
+  expect(shown).toContain('00000010  c3 28' + ' '.repeat(45) + '|.(|');
+  await expect(page.locator('.tiru-message').count()).resolves.toBe(0);
 });
 
 test('close protection: unsaved edits are asked about and Cancel keeps everything', async () => {
@@ -119,13 +139,13 @@ test('close protection: unsaved edits are asked about and Cancel keeps everythin
   await page.evaluate(() => window.__TIRU_FAKE_BRIDGE__!.handOverFiles(['/docs/a.md']));
   await expect.poll(() => fileLabel(page)).toBe('a.md');
   await page.locator('[data-tiru-topbar]').hover();
-  await page.getByRole('button', { name: '编辑' }).click();
+  await page.getByRole('button', { name: 'Edit' }).click();
   const editor = page.locator('textarea[data-tiru-view="BlockEditor"]');
   await editor.fill('# Alpha\n\nChanged here.\n');
-  await expect(page.getByRole('button', { name: '● 保存' }).count()).resolves.toBe(1);
+  await expect(page.getByRole('button', { name: '● Save' }).count()).resolves.toBe(1);
 
   await page.locator('[data-tiru-topbar]').hover();
-  await page.getByRole('button', { name: '✕ 关闭' }).click();
+  await page.getByRole('button', { name: '✕ Close' }).click();
   const decision = page.locator('[data-tiru-close-protection="decision"]');
   await decision.waitFor();
   await expect(decision.getAttribute('role')).resolves.toBe('dialog');

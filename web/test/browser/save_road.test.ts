@@ -46,7 +46,7 @@ async function editedNote(): Promise<Page> {
   await page.evaluate((path) => window.__TIRU_FAKE_BRIDGE__!.handOverFiles([path]), notePath);
   await page.locator('[data-tiru-view="MarkdownReader"]').waitFor();
   await page.locator('[data-tiru-topbar]').hover();
-  await page.getByRole('button', { name: '编辑' }).click();
+  await page.getByRole('button', { name: 'Edit' }).click();
   await editor(page).fill(LOCAL);
   await expect.poll(() => badge(page).getAttribute('data-save-state')).toBe('draft-protected');
   return page;
@@ -54,7 +54,7 @@ async function editedNote(): Promise<Page> {
 
 async function save(page: Page): Promise<void> {
   await page.locator('[data-tiru-topbar]').hover();
-  await page.getByRole('button', { name: '● 保存' }).click();
+  await page.getByRole('button', { name: '● Save' }).click();
 }
 
 async function conflictAfterOutsideChange(): Promise<Page> {
@@ -188,7 +188,7 @@ test('a durability warning re-reads: equal counts as saved, different fails the 
   }, notePath);
   await save(page);
   await expect.poll(() => badge(page).getAttribute('data-save-state')).toBe('failed');
-  await expect(page.locator('[data-tiru-save-notice]').textContent()).resolves.toContain('源文件写后校验失败');
+  await expect(page.locator('[data-tiru-save-notice]').textContent()).resolves.toContain('The source file did not read back as it was written');
   await expect(editor(page).inputValue()).resolves.toBe(`${LOCAL}more\n`);
 });
 

@@ -40,7 +40,7 @@ test('a new document saved as a file: named after its heading, its untitled draf
 
   await answerWith(page, 'plugin:dialog|save', ['/docs/Q3 Plan.md']);
   await page.locator('[data-tiru-topbar]').hover();
-  await page.getByRole('button', { name: /保存$/ }).click();
+  await page.getByRole('button', { name: /Save$/ }).click();
   await expect.poll(() => page.locator('[data-tiru-file-identity] b').textContent()).toBe('Q3 Plan.md');
   const [args] = (await argsOfCalls(page, 'plugin:dialog|save')) as Array<{ options: unknown }>;
   expect(args!.options).toEqual({ defaultPath: 'Q3 Plan.md', filters: [{ name: 'Markdown', extensions: ['md'] }] });
@@ -67,7 +67,7 @@ test('a recovered draft: offered at the next opening; Discard loads the disk and
   };
   await open();
   await page.locator('[data-tiru-topbar]').hover();
-  await page.getByRole('button', { name: '编辑' }).click();
+  await page.getByRole('button', { name: 'Edit' }).click();
   await editor(page).fill('on disk\nand my line\n');
   await expect.poll(() => badgeState(page)).toBe('draft-protected');
 

@@ -106,7 +106,7 @@ describe('code view and tables in the program', () => {
       10_000,
       'no highlighted tokens',
     );
-    await clickTopBarButton(driver, '编辑');
+    await clickTopBarButton(driver, 'Edit');
     await driver.wait(async () => (await driver.findElements(By.css('.tiru-code-view[data-reading-copy="editing"]'))).length === 1, 5_000);
     const content = await driver.findElement(By.css('.cm-content'));
     await content.click();

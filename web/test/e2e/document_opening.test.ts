@@ -48,6 +48,14 @@ const fixtures: Fixture[] = [
     encoding: 'binary',
     shows: '00000000  00 01 02 03 04 05 06 07  08 09 0a 0b 0c 0d 0e 0f  |................|',
   },
+  {
+    // A real program: neither read takes it as text, so its head comes through the asset scheme.
+    name: 'program.log',
+    bytes: readFileSync('/bin/true'),
+    view: 'CodeView',
+    encoding: 'binary',
+    shows: '00000000  7f 45 4c 46',
+  },
 ];
 
 function writeFixtures(dir: string): void {
@@ -124,7 +132,7 @@ describe('opening documents in the program', () => {
   test('the open dialog route opens what was chosen, and lists the others', async () => {
     for (const fixture of fixtures) {
       await answerOpenDialog(program.driver, [join(program.dirs.home, fixture.name)]);
-      await clickTopBarButton(program.driver, '打开');
+      await clickTopBarButton(program.driver, 'Open');
       await expectShown(program.driver, fixture, `dialog-${fixture.name}.png`);
     }
     const requests: Array<{ options: { multiple: boolean; filters: Array<{ extensions: string[] }> } }> =

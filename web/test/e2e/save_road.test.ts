@@ -50,7 +50,7 @@ async function openAgain(path: string): Promise<void> {
 // Edit mode on, the text typed at the end, and the draft protected.
 async function typeAtEnd(text: string): Promise<void> {
   const driver = program!.driver;
-  if (!(await present(driver, 'textarea[data-tiru-view]'))) await clickTopBarButton(driver, '编辑');
+  if (!(await present(driver, 'textarea[data-tiru-view]'))) await clickTopBarButton(driver, 'Edit');
   const editor = await driver.findElement(By.css('textarea[data-tiru-view]'));
   await driver.executeScript('const area = arguments[0]; area.focus(); area.setSelectionRange(area.value.length, area.value.length);', editor);
   await editor.sendKeys(text);
@@ -63,7 +63,7 @@ async function typeAtEnd(text: string): Promise<void> {
 }
 
 async function save(): Promise<void> {
-  await clickTopBarButton(program!.driver, '● 保存');
+  await clickTopBarButton(program!.driver, '● Save');
 }
 
 async function noticeText(driver: WebDriver): Promise<string> {

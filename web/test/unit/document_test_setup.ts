@@ -1,3 +1,4 @@
+import { translate } from '../../src/i18n/translate';
 import { installFakeBridge, type FakeBridge } from '../../src/bridge/fake/fake_bridge';
 import type { DocumentContext, DocumentFiles } from '../../src/documents/document_context';
 import { DocumentController } from '../../src/documents/document_controller';
@@ -16,6 +17,7 @@ export interface DocumentTestSetup {
   recent: RecentEntry[];
   state(): ShellState;
   write(path: string, content: string | Uint8Array): void;
+  makeDir(path: string): void;
 }
 
 // The document operations over the in-memory native side, with a recent list in memory.
@@ -60,6 +62,7 @@ export function setUpDocuments(
     write(path, content) {
       bridge.core.fs.writeFile(path, typeof content === 'string' ? new TextEncoder().encode(content) : content);
     },
+    makeDir: (path) => bridge.core.fs.makeDirs(path),
   };
   const ctx: DocumentContext = {
     store,
@@ -73,6 +76,7 @@ export function setUpDocuments(
     platform: 'linux',
     host: { userAgent: 'X11; Linux x86_64', platform: 'Linux x86_64', maxTouchPoints: 0 },
     log: () => undefined,
+    t: translate('en'),
   };
   setup.controller = new DocumentController(ctx, { openSidebar: () => undefined });
   return setup;

@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import { I18nDictionary } from '../../src/i18n/dictionary';
+import { I18nDictionary, ListedTexts, type I18nKey } from '../../src/i18n/dictionary';
 import { initialLanguage } from '../../src/i18n/language';
 import { fillPlaceholder, fillPlaceholders, translate } from '../../src/i18n/translate';
 import { memoryStorage, throwingStorage } from './storage_doubles';
@@ -9,16 +9,29 @@ describe('translate', () => {
     ['zh', 'saveAs', '另存为'],
     ['en', 'saveStateClean', 'No changes'],
     ['zh', 'saveStateClean', '无改动'],
-    // Without an English entry the Chinese text stands in.
-    ['en', 'agentOnline', 'AI 已接入'],
     ['en', 'noSuchKey', 'noSuchKey'],
     ['zh', 'toString', 'toString'],
   ] as const)('%s %s', (language, key, text) => {
-    expect(translate(language)(key)).toBe(text);
+    // Unknown keys reach the lookup only from outside the compiler's sight.
+    expect(translate(language)(key as I18nKey)).toBe(text);
+  });
+
+  test('without an English entry the Chinese text stands in', () => {
+    expect(translate('en', { onlyChinese: ['只有中文'] })('onlyChinese' as I18nKey)).toBe('只有中文');
+  });
+
+  test('every text has its English entry, so the English interface never falls back', () => {
+    expect(Object.entries(I18nDictionary).filter(([, texts]) => texts.length < 2).map(([key]) => key)).toEqual([]);
+  });
+
+  test('the compiler refuses a key the dictionary lacks', () => {
+    const t = translate('en');
+    // @ts-expect-error: not a key of the dictionary
+    expect(t('noSuchKey')).toBe('noSuchKey');
   });
 
   test('the dictionary holds every key the interface uses', () => {
-    expect(Object.keys(I18nDictionary)).toHaveLength(630);
+    expect(Object.keys(ListedTexts)).toHaveLength(629);
   });
 });
 

@@ -1,7 +1,6 @@
 import { describe, expect, test } from 'vitest';
 import { readTextFile } from '../../src/bridge/commands';
 import { textFingerprint } from '../../src/bridge/fingerprints';
-import { UNSUPPORTED_BINARY } from '../../src/documents/open_document';
 import { deferred, setUpDocuments } from './document_test_setup';
 
 describe('the open operation', () => {
@@ -122,14 +121,25 @@ describe('the open operation', () => {
     expect(docs.state()).toMatchObject({ baseText: '{"a":1}', savedText: '{\n  "a": 1\n}', editorText: '{\n  "a": 1\n}' });
   });
 
-  test('failures go to the message slot, and a later success clears it', async () => {
+  test.each([
+    ['a file of no known kind that is not UTF-8', '/docs/blob', 'Unsupported format (this is a binary file, not text)'],
+    ['a missing text file', '/docs/missing.md', '“missing.md” could not be found. It may have been moved, renamed or deleted; choose the file again. (os error 2)'],
+    ['a missing file of no known kind', '/docs/gone', '“gone” could not be found. It may have been moved, renamed or deleted; choose the file again. (os error 2)'],
+    ['a folder', '/docs/folder', '“folder” is a folder, not a file. Open a file inside it instead. (os error 21)'],
+    ['a folder with a text extension', '/docs/notes.md', '“notes.md” is a folder, not a file. Open a file inside it instead. (os error 21)'],
+  ])('a failed open of %s says what happened to which file', async (_name, path, message) => {
     const docs = setUpDocuments();
     docs.write('/docs/blob', Uint8Array.from([0xff, 0x00, 0xfe]));
-    await docs.controller.open('/docs/blob');
-    expect(docs.state().message).toBe(UNSUPPORTED_BINARY);
+    docs.makeDir('/docs/folder');
+    docs.makeDir('/docs/notes.md');
+    await docs.controller.open(path);
+    expect(docs.state().message).toBe(message);
+  });
 
+  test('failures go to the message slot, and a later success clears it', async () => {
+    const docs = setUpDocuments();
     await docs.controller.open('/docs/missing.md');
-    expect(docs.state().message).toBe('No such file or directory (os error 2)');
+    expect(docs.state().message).not.toBeNull();
     expect(docs.state().messagePath).toBe('/docs/missing.md');
 
     docs.write('/docs/a.md', 'fine');
@@ -147,7 +157,7 @@ describe('the open operation', () => {
     docs.bridge.failNext('binary_source_fingerprint', 'disk on fire');
     docs.write('/docs/p.png', Uint8Array.from([1]));
     await docs.controller.open('/docs/p.png');
-    expect(docs.state().message).toBe('disk on fire');
+    expect(docs.state().message).toBe('“p.png” could not be opened. (disk on fire)');
   });
 
   test('the zoom is remembered per path', async () => {

@@ -39,7 +39,6 @@ beforeEach(async () => {
     },
     drafts: { local, openDb: async () => null },
     t: (key) => key,
-    text: (_chinese, english) => english,
     log: () => undefined,
     recordOpened: () => undefined,
     documentIdOf: (path) => `file:${path}`,

@@ -3,6 +3,7 @@ import type { CloseRequestedEvent } from '../../src/bridge/window';
 import type { CloseAnswer } from '../../src/documents/document_controller';
 import type { DraftableState } from '../../src/documents/draftable_state';
 import { closeDecisionContent } from '../../src/shell/close_decision_content';
+import { translate } from '../../src/i18n/translate';
 import { installWindowCloseHook, type WindowCloseDeps } from '../../src/shell/window_close_hook';
 
 interface Request {
@@ -119,6 +120,6 @@ describe('close-protection decision', () => {
       retryLabel: null, goOnLabel: 'Discard source changes', goOnEnabled: true, cancelLabel: 'Cancel',
     }],
   ] as const)('%s', (_name, action, state, isProtected, language, expected) => {
-    expect(closeDecisionContent(action, state, isProtected, language)).toMatchObject(expected);
+    expect(closeDecisionContent(action, state, isProtected, translate(language))).toMatchObject(expected);
   });
 });

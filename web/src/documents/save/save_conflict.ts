@@ -2,7 +2,7 @@ import { errorText } from '../document_context';
 import { textFingerprint } from '../../bridge/fingerprints';
 import { extensionOf, baseName } from '../paths';
 import { failureText, type SaveConflict, type SaveCore } from './save_pipeline_context';
-import { DRAFT_NOT_PROTECTED, localText, type SavePipeline } from './save_pipeline';
+import { localText, type SavePipeline } from './save_pipeline';
 import type { DraftFlushReason } from './save_road';
 
 // The four answers to a file that another program changed under unsaved edits. Each
@@ -35,7 +35,7 @@ export class ConflictActions {
 
   async keepLocal(): Promise<void> {
     const conflict = this.current();
-    if (!conflict || !(await this.protect('conflict-keep-local', DRAFT_NOT_PROTECTED))) return;
+    if (!conflict || !(await this.protect('conflict-keep-local', this.core.t('draftNotProtected')))) return;
     if (!this.stillOn(conflict)) return;
     this.core.road.update({ conflict: { ...conflict, keptLocal: true }, autoSavePhase: 'paused', notice: null });
     this.core.rearmAutoSave();
@@ -44,7 +44,7 @@ export class ConflictActions {
 
   async loadDisk(): Promise<void> {
     const conflict = this.current();
-    if (!conflict || !(await this.protect('conflict-load-disk', `${DRAFT_NOT_PROTECTED}，未载入磁盘版本`))) return;
+    if (!conflict || !(await this.protect('conflict-load-disk', this.core.t('draftNotProtectedNoLoad')))) return;
     let disk: string;
     try {
       disk = await this.core.files.readTextFile(conflict.path);
@@ -66,7 +66,7 @@ export class ConflictActions {
 
   async saveCopy(): Promise<void> {
     const conflict = this.current();
-    if (!conflict || !(await this.protect('conflict-save-copy', `${DRAFT_NOT_PROTECTED}，未保存副本`))) return;
+    if (!conflict || !(await this.protect('conflict-save-copy', this.core.t('draftNotProtectedNoCopy')))) return;
     const extension = extensionOf(conflict.path);
     const filters = extension ? [{ name: extension.toUpperCase(), extensions: [extension] }] : [];
     const target = await this.core.files.chooseSavePath(baseName(conflict.path), filters).catch(() => null);

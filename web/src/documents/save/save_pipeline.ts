@@ -3,14 +3,12 @@ import { deleteDraft, type TextDraftKind } from './drafts';
 import { textFingerprint } from '../../bridge/fingerprints';
 import { TEXT_VIEW_KINDS, isReadOnlyText } from '../opened_document';
 import { failureText, type SaveConflict, type SaveCore } from './save_pipeline_context';
-import { saveErrorText } from './save_pipeline_errors';
+import { saveFailureText } from '../failure_text';
 import type { SavePhase } from './save_state';
 import type { ShellState } from '../shell_state';
 import { storeAutoSaveSwitch, autoSaveSwitch } from './source_auto_save_switch';
 import { defaultDocumentName, type UntitledDraftStore } from './untitled';
 
-export const DRAFT_NOT_PROTECTED = '本地草稿尚未保护';
-export const WRITE_NOT_VERIFIED = '源文件写后校验失败';
 
 interface SaveToken {
   documentId: string;
@@ -94,7 +92,7 @@ export class SavePipeline {
     const { path } = this.shell().document!;
     const token = this.begin();
     try {
-      if (!(await this.core.flushDraft('explicit-save'))) throw new Error(DRAFT_NOT_PROTECTED);
+      if (!(await this.core.flushDraft('explicit-save'))) throw new Error(this.core.t('draftNotProtected'));
       const content = localText(this.shell(), kind);
       const disk = await this.verifyDiskBeforeSave(path, token.documentId, kind);
       if (disk === null || !this.stillFor(token)) return this.finish(token, false);
@@ -116,7 +114,7 @@ export class SavePipeline {
       return this.finish(token, true);
     } catch (error) {
       this.core.log(`save FAILED: ${kind} ::`, errorText(error));
-      if (this.stillFor(token)) this.core.road.update({ notice: failureText(this.core.t, saveErrorText(errorText(error), this.core.text)) });
+      if (this.stillFor(token)) this.core.road.update({ notice: failureText(this.core.t, saveFailureText(path, error, this.core.t)) });
       return this.finish(token, false);
     }
   }
@@ -155,7 +153,7 @@ export class SavePipeline {
       return false;
     }
     if (result.durabilityWarning !== null && (await files.readTextFile(write.path)) !== write.content) {
-      throw new Error(WRITE_NOT_VERIFIED);
+      throw new Error(this.core.t('writeNotVerified'));
     }
     return true;
   }
@@ -212,7 +210,7 @@ export class SavePipeline {
       return this.finish(token, true, documentId);
     } catch (error) {
       this.core.log('save FAILED: markdown ::', errorText(error));
-      if (this.stillFor(token)) this.core.road.update({ notice: failureText(this.core.t, saveErrorText(errorText(error), this.core.text)) });
+      if (this.stillFor(token)) this.core.road.update({ notice: failureText(this.core.t, saveFailureText(path, error, this.core.t)) });
       return this.finish(token, false);
     }
   }

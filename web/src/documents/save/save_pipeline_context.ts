@@ -59,7 +59,6 @@ export interface SaveCore {
   files: SaveFiles;
   drafts: DraftStorage;
   t: Lookup;
-  text(chinese: string, english: string): string;
   log(...values: unknown[]): void;
   dispatch(event: SaveStateEvent): void;
   flushDraft(reason: DraftFlushReason): Promise<boolean>;

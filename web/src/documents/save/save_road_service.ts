@@ -24,8 +24,6 @@ export interface SaveRoadDeps {
   files: SaveFiles;
   drafts: DraftStorage;
   t: Lookup;
-  // A text of the interface language that has no dictionary key.
-  text(chinese: string, english: string): string;
   log(...values: unknown[]): void;
   recordOpened(path: string): void;
   documentIdOf(path: string): string;
@@ -136,7 +134,6 @@ export function createSaveRoad(deps: SaveRoadDeps): LiveSaveRoad {
     files: deps.files,
     drafts: deps.drafts,
     t: deps.t,
-    text: deps.text,
     log: deps.log,
     dispatch,
     flushDraft,
@@ -271,7 +268,7 @@ export function createSaveRoad(deps: SaveRoadDeps): LiveSaveRoad {
         autoSavePhase: on ? 'idle' : 'off',
         notice: remembered
           ? null
-          : deps.text('自动保存已在本次会话生效，但未能记住这个文件的偏好。', 'Auto-save changed for this session, but the per-file preference could not be remembered.'),
+          : deps.t('autoSavePreferenceNotKept'),
       });
       if (!on) shell.dispatch({ type: 'auto-save-turned-off' });
       autoSave.rearm();

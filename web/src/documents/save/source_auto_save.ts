@@ -1,10 +1,9 @@
 import { fillPlaceholder, type Lookup } from '../../i18n/translate';
-import { errorText } from '../document_context';
 import { isOfficeKind } from '../edit_modes';
 import type { TextDraftKind } from './drafts';
 import { failureText, type SaveCore } from './save_pipeline_context';
-import { DRAFT_NOT_PROTECTED, WRITE_NOT_VERIFIED, localText, textSaveKind, type SavePipeline } from './save_pipeline';
-import { saveErrorText } from './save_pipeline_errors';
+import { saveFailureText } from '../failure_text';
+import { localText, textSaveKind, type SavePipeline } from './save_pipeline';
 import type { ShellState } from '../shell_state';
 
 export const AUTO_SAVE_DELAY_MS = 1_500;
@@ -68,7 +67,7 @@ export class SourceAutoSave {
 
   private async run(run: AutoSaveRun): Promise<void> {
     if (this.core.shell.get().document?.path !== run.path || !this.core.road.get().autoSaveOn) return;
-    if (!(await this.core.flushDraft('source-autosave'))) return this.failed(`${DRAFT_NOT_PROTECTED}，未自动覆盖源文件`);
+    if (!(await this.core.flushDraft('source-autosave'))) return this.failed(this.core.t('draftNotProtectedNoAutoSave'));
     if (!this.same(run)) return;
     this.core.road.update({ autoSavePhase: 'saving' });
     try {
@@ -80,7 +79,7 @@ export class SourceAutoSave {
         return;
       }
       const warned = result.durabilityWarning !== null;
-      if (warned && (await this.core.files.readTextFile(run.path)) !== run.content) return this.failed(WRITE_NOT_VERIFIED);
+      if (warned && (await this.core.files.readTextFile(run.path)) !== run.content) return this.failed(this.core.t('writeNotVerified'));
       if (!this.same(run)) return;
       this.pipeline.written(run.kind, run.content);
       if (this.core.road.get().save.revision !== run.revision) {
@@ -91,23 +90,23 @@ export class SourceAutoSave {
       this.core.road.update({ autoSavePhase: warned ? 'warning' : 'saved', protection: 'idle', notice: null });
       this.core.dispatch({ type: 'source-autosave-success', documentId: run.documentId, revision: run.revision });
     } catch (error) {
-      if (this.same(run)) this.failed(saveErrorText(errorText(error), this.core.text));
+      if (this.same(run)) this.failed(saveFailureText(run.path, error, this.core.t));
     }
   }
 }
 
 // Why the switch cannot be turned on for the open document; null when it can.
-export function autoSaveDisabledReason(state: ShellState, t: Lookup, text: (chinese: string, english: string) => string): string | null {
+export function autoSaveDisabledReason(state: ShellState, t: Lookup): string | null {
   const { document } = state;
-  if (!document) return text('首次保存并选择文件后可用', 'Choose a file with Save first');
+  if (!document) return t('autoSaveNeedsFile');
   if (document.encoding === 'binary') return t('binaryReadOnlyAutoSave');
   if (document.encoding && document.encoding !== 'UTF-8') {
     return fillPlaceholder(t('encodingReadOnlyAutoSave'), 'enc', document.encoding === 'GB18030' ? 'GBK' : document.encoding);
   }
   if (document.kind === 'html' && state.htmlSource === null) {
-    return text('切换到 HTML 源码模式后可开启', 'Switch to HTML source mode to enable source autosave');
+    return t('autoSaveNeedsHtmlSource');
   }
-  if (isOfficeKind(document.kind)) return text('Office 自动保存暂不开放，请明确点击保存', 'Office autosave is disabled; use explicit Save');
-  if (!textSaveKind(state)) return text('此格式为只读查看', 'This format is view-only');
+  if (isOfficeKind(document.kind)) return t('autoSaveNoOffice');
+  if (!textSaveKind(state)) return t('autoSaveViewOnly');
   return null;
 }
