@@ -94,7 +94,6 @@ export const ListedTexts = {
   archiveEncrypted: ["这个压缩包有密码，Tiru 暂时打不开", "This archive is password-protected; Tiru can't open it yet"],
   ctxSaveCopy: ["保存一份…", "Save a copy…"],
   untitledDoc: ["未命名.md", "Untitled.md"],
-  openingFile: ["正在打开 {name}…", "Opening {name}…"],
   untitledBase: ["未命名", "Untitled"],
   fltAllFiles: ["所有文件", "All Files"],
   fltDocMedia: ["文档/媒体", "Documents & Media"],
@@ -637,6 +636,7 @@ export const ListedTexts = {
 
 // Texts the page shows beyond the listed keys.
 const PageTexts = {
+  openingFile: ["正在打开 {name}…", "Opening {name}…"],
   homeWelcome: ["欢迎使用 Harnic Tiru", "Welcome to Harnic Tiru"],
   currentFile: ["当前文件", "Current file"],
   moreActions: ["更多操作", "More actions"],

@@ -7,7 +7,7 @@ import { HomeScreen } from './home_screen';
 import { ViewPlaceholder } from './view_placeholder';
 import { chooseView } from './view_table';
 
-const MarkdownReader = lazy(() => import('../markdown/markdown_reader').then((module) => ({ default: module.MarkdownReader })));
+const MarkdownReader = lazy(() => import('./markdown/markdown_reader').then((module) => ({ default: module.MarkdownReader })));
 
 // Mounts the one view that serves the open document; a new key mounts it afresh.
 export function ViewHost({ state, language, splashUp, needsWindowsDecoder, actions }: ViewHostProps) {

@@ -10,18 +10,13 @@ import { describe, expect, test } from 'vitest';
 //   i18n       the dictionary and the translator
 //   debug      the debug log and error capture (they write through the bridge)
 //   capture    page capture for the agent (pure canvas work)
+//   workers    the heavy readers, run in workers and reading files through asset URLs
 //   documents  document state, drafts and the save road, free of React
+//   markdown   Markdown formats and the renderer, free of React
 //   shell      the main window's application and its bars
 //   views      the views of every file kind, mounted by the shell through its props
 // main.tsx sits above all of them and wires the shell to the views.
-const LAYERS = ['bridge', 'storage', 'i18n', 'debug', 'capture', 'documents', 'shell', 'views'] as const;
-
-// Upward imports that wait for a move, as "importing file -> imported file". The test
-// fails once an entry is no longer needed, so that it is deleted with the move.
-const AWAITING_MOVE = new Set([
-  'bridge/fake/document_services.ts -> documents/fingerprints',
-  'bridge/fake/safe_writes.ts -> documents/fingerprints',
-]);
+const LAYERS = ['bridge', 'storage', 'i18n', 'debug', 'capture', 'workers', 'documents', 'markdown', 'shell', 'views'] as const;
 
 const SOURCE_ROOT = fileURLToPath(new URL('../../src/', import.meta.url));
 
@@ -79,8 +74,7 @@ describe('page layers', () => {
 
   test('no folder imports one above it', () => {
     const upward = upwardImports(pageEdges());
-    expect(upward.filter((edge) => !AWAITING_MOVE.has(edge))).toEqual([]);
-    expect([...AWAITING_MOVE].filter((edge) => !upward.includes(edge))).toEqual([]);
+    expect(upward).toEqual([]);
   });
 
   test.each([

@@ -1,11 +1,11 @@
 import { useEffect, useMemo, useRef } from 'react';
-import { assetUrl } from '../bridge/asset_url';
-import { opener } from '../bridge/plugins';
-import type { UiLanguage } from '../i18n/translate';
-import { useReadingCopy } from '../views/reading_copy';
-import { useReadyNextFrame } from '../views/ready_next_frame';
-import { localReferenceResolver } from './local_reference_resolver';
-import { renderMarkdownFragment } from './render_markdown';
+import { assetUrl } from '../../bridge/asset_url';
+import { opener } from '../../bridge/plugins';
+import type { UiLanguage } from '../../i18n/translate';
+import { useReadingCopy } from '../reading_copy';
+import { useReadyNextFrame } from '../ready_next_frame';
+import { localReferenceResolver } from '../../markdown/local_reference_resolver';
+import { renderMarkdownFragment } from '../../markdown/render_markdown';
 
 export interface MarkdownReaderProps {
   source: string;
