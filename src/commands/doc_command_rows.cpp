@@ -20,7 +20,7 @@ std::vector<CommandRow> doc_command_rows() {
   using R = ReplyForm;
   return {
       {"read_html_source", {arg::string("path")}, main, R::json, bind_command(read_html_source)},
-      {"read_html_inlined", {arg::string("path")}, main, R::json, bind_command(read_html_inlined)},
+      {"read_html_inlined", {arg::string("path")}, task_pool, R::json, bind_command(read_html_inlined)},
       {"file_to_data_uri", {arg::string("path")}, task_pool, R::json, bind_command(file_to_data_uri)},
       {"read_office_index", {arg::string("path")}, task_pool, R::raw, bind_command(office_package::read_office_index)},
       {"read_office_range", {arg::string("path"), arg::u64("offset"), arg::size("length")}, task_pool, R::raw,

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "core/durable_file.h"
 #include "core/fingerprint.h"
 #include "core/paths.h"
 #include "core/utf8.h"
+#include "core/whole_file.h"
 #include "files/atomic_replace.h"
-#include "files/durable_file.h"
-#include "files/whole_file.h"
 #include "files/write_locks.h"
 
 namespace tiru {

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "core/create_dir_all.h"
+#include "core/durable_file.h"
 #include "core/paths.h"
 #include "core/sys.h"
 #include "core/sys_error.h"
-#include "files/create_dir_all.h"
-#include "files/durable_file.h"
-#include "files/whole_file.h"
+#include "core/whole_file.h"
 
 namespace tiru {
 

@@ -65,7 +65,7 @@ const std::map<std::string, Expected> kTable = {
     {"save_markdown_asset", {"pool", "json", "docPath:string name:string data:string"}},
     {"copy_markdown_asset", {"pool", "json", "docPath:string source:string"}},
     {"read_html_source", {"main", "json", "path:string"}},
-    {"read_html_inlined", {"main", "json", "path:string"}},
+    {"read_html_inlined", {"pool", "json", "path:string"}},
     {"file_to_data_uri", {"pool", "json", "path:string"}},
     {"read_office_index", {"pool", "raw", "path:string"}},
     {"read_office_range", {"pool", "raw", "path:string offset:u64 length:size"}},
@@ -151,9 +151,9 @@ TEST(CommandRegistry, RunModeSplit) {
     if (row.mode != RunMode::main) ++task;
     if (row.mode == RunMode::task_pool) ++pool;
   }
-  EXPECT_EQ(main_thread, 45);
-  EXPECT_EQ(task, 25);
-  EXPECT_EQ(pool, 24);
+  EXPECT_EQ(main_thread, 44);
+  EXPECT_EQ(task, 26);
+  EXPECT_EQ(pool, 25);
 }
 
 TEST(CommandRegistry, FallbacksOnlyForTheCommandsThatNeverFailInTheBackground) {
