@@ -8,8 +8,9 @@ seconds=${1:-30}
 shift || true
 build=${TIRU_FUZZ_BUILD_DIR:-$top/build-fuzz}
 # Debian 12's default clang (14) cannot compile the C++23 library parts the code uses (std::expected).
-if ! command -v clang++-19 >/dev/null || [[ ! -d /usr/lib/llvm-19/lib/clang/19/lib/linux ]]; then
-  apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q clang-19 libclang-rt-19-dev
+packages=(clang-19 libclang-rt-19-dev libomp-19-dev)
+if ! dpkg -s "${packages[@]}" >/dev/null 2>&1; then
+  apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${packages[@]}"
 fi
 [[ -f $top/web/dist/index.html ]] || "$top/scripts/build.sh"
 names=("$@")

@@ -15,8 +15,7 @@ std::string page_bridge_script(const PageBridgeFacts& facts) {
   return fmt::format(
       R"js((() => {{
   const token = {token};
-  // Taken now, before any page script runs: a script that wraps fetch or adds getters to Object.prototype
-  // later must never see the token.
+  // Taken now, before any page script runs: a script that wraps fetch later must never see the token.
   const send = window.fetch.bind(window);
   const PageBlob = window.Blob;
   const blobBytes = PageBlob.prototype.arrayBuffer;
@@ -24,7 +23,6 @@ std::string page_bridge_script(const PageBridgeFacts& facts) {
   const PageArrayBuffer = ArrayBuffer;
   const PageUint8Array = Uint8Array;
   const PageTypeError = TypeError;
-  const bare = () => Object.create(null);
   let receiver = null;
   const ipc = {{
     label: {label},
@@ -34,14 +32,11 @@ std::string page_bridge_script(const PageBridgeFacts& facts) {
       if (body instanceof PageBlob) body = new PageUint8Array(await blobBytes.call(body));
       else if (typeof body !== 'string' && !isView(body) && !(body instanceof PageArrayBuffer))
         throw new PageTypeError('a command body is text or bytes');
-      const headers = bare();
-      headers['Content-Type'] = String(contentType);
-      headers[{header}] = token;
-      const init = bare();
-      init.method = 'POST';
-      init.body = body;
-      init.headers = headers;
-      return send({prefix} + encodeURIComponent(command), init);
+      return send({prefix} + encodeURIComponent(command), {{
+        method: 'POST',
+        body,
+        headers: {{ 'Content-Type': contentType, {header}: token }},
+      }});
     }},
     setReceiver(fn) {{ receiver = fn; }},
     dispatch(messages) {{ if (receiver) receiver(messages); }},

@@ -83,17 +83,13 @@ void Shell::on_ipc_request(WebKitURISchemeRequest* request, const std::string& c
 
   const bool raw = is_raw_call_body(request_header(request, "Content-Type").value_or(""));
   const std::size_t limit = std::min(call_body_limit(raw), options_.call_body_limit.value_or(SIZE_MAX));
-  read_call_body(request, limit, [this, request, command, raw](std::expected<Bytes, CallBodyRefusal> body) {
-    if (!body) return finish_scheme_text(request, body.error().status, body.error().text);
-    run_call(request, command, raw, std::move(*body));
-  });
+  auto body = read_call_body(request, limit);
+  if (!body) return finish_scheme_text(request, body.error().status, body.error().text);
+  run_call(request, *page, command, raw, std::move(*body));
 }
 
-void Shell::run_call(WebKitURISchemeRequest* request, const std::string& command, bool raw, Bytes body) {
-  // The page may have gone, or the program begun to quit, while the body arrived.
-  if (!accepting_) return finish_scheme_text(request, 503, "the program is quitting");
-  PageWindow* page = window_of_view(webkit_uri_scheme_request_get_web_view(request));
-  if (!page) return finish_scheme_text(request, 403, "call refused: not from a window of this program");
+void Shell::run_call(WebKitURISchemeRequest* request, const PageWindow& page, const std::string& command, bool raw,
+                     Bytes body) {
   auto payload = call_payload(raw, std::move(body));
   if (!payload) return finish_scheme_text(request, payload.error().status, payload.error().text);
 
@@ -105,9 +101,9 @@ void Shell::run_call(WebKitURISchemeRequest* request, const std::string& command
   if (PluginTable::is_plugin_call(command)) {
     const Json* args = std::get_if<Json>(&*payload);
     if (!args) return resolve(Reply::of_error(command + " takes JSON arguments"));
-    return plugins_->call(command, *args, page->label, resolve);
+    return plugins_->call(command, *args, page.label, resolve);
   }
-  if (!table_->invoke(CommandCall{command, std::move(*payload), page->label, resolve}))
+  if (!table_->invoke(CommandCall{command, std::move(*payload), page.label, resolve}))
     resolve(Reply::of_error(command_not_found(command)));
 }
 

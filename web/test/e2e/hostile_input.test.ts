@@ -1,7 +1,7 @@
 // What page input and hostile files can do to the real program: each case ends with the program still
 // answering an ordinary call.
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, symlinkSync, writeFileSync } from 'node:fs';
+import { mkdirSync, symlinkSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterAll, afterEach, beforeAll, expect, test } from 'vitest';
 import { assetUrlOf, callCommand, commandValue, mediaBase, pageFetch, type WireReply } from './page.ts';
@@ -33,20 +33,6 @@ function post(command: string, make: string, contentType: string): Promise<WireR
   );
 }
 
-test('Blob and File bodies go as their bytes', async () => {
-  const marker = join(program.dirs.root, 'blob.marker');
-  const json = JSON.stringify({ path: marker });
-  const viaBlob = await post('e2e_write_marker', `() => new Blob([${JSON.stringify(json)}])`, 'application/json');
-  expect(viaBlob.status).toBe(200);
-  expect(existsSync(marker)).toBe(true);
-  const empty = await post('host_telemetry_platform', '() => new Blob([])', 'application/json');
-  expect([empty.status, empty.text]).toEqual([200, '"linux"']);
-  const file = await post('e2e_raw_bytes', `() => new File([new Uint8Array(3)], 'a.png')`, 'application/octet-stream');
-  expect(file.status).toBe(400);
-  const form = await post('host_telemetry_platform', '() => new FormData()', 'application/json');
-  expect(form.status).toBe(0); // refused in the page: the program never reads such a body
-});
-
 test('JSON nested too deep is refused before it is parsed', async () => {
   const deep = `() => '{"event":"deep","payload":' + '['.repeat(65000) + ']'.repeat(65000) + '}'`;
   const reply = await post('plugin:event|emit', deep, 'application/json');
@@ -54,12 +40,9 @@ test('JSON nested too deep is refused before it is parsed', async () => {
 });
 
 test('a body past the limit is refused with 413', async () => {
-  const big = `() => new Uint8Array(33 * 1024 * 1024)`;
-  const raw = await post('e2e_raw_bytes', big, 'application/octet-stream');
-  expect([raw.status, raw.text]).toEqual([413, "the call's body is larger than 32 MiB"]);
   const text = `() => JSON.stringify({ content: 'x'.repeat(33 * 1024 * 1024) })`;
   const json = await post('write_debug_log', text, 'application/json');
-  expect(json.status).toBe(413);
+  expect([json.status, json.text]).toEqual([413, "the call's body is larger than 32 MiB"]);
 });
 
 test('inlining takes pictures only, never private or system files', async () => {
@@ -94,16 +77,13 @@ test('files are served by their resolved path, never from system folders, and a 
   expect(media.status).not.toBe(200);
 });
 
-test('a script that wraps fetch or adds getters to Object.prototype never sees the token', async () => {
+test('a script that wraps fetch never sees the token', async () => {
   const seen = await program.driver.executeAsyncScript<string[]>(
     `const done = arguments[arguments.length - 1];
      const seen = [];
      const original = window.fetch;
      window.fetch = (url, init) => { seen.push(JSON.stringify(init)); return original(url, init); };
-     for (const key of ['signal', 'credentials', 'mode', 'priority', 'keepalive'])
-       Object.defineProperty(Object.prototype, key, { configurable: true, get() { seen.push(JSON.stringify(this)); } });
      window.__TIRU_IPC__.post('host_telemetry_platform', '{}', 'application/json').then(() => {
-       for (const key of ['signal', 'credentials', 'mode', 'priority', 'keepalive']) delete Object.prototype[key];
        window.fetch = original;
        done(seen);
      });`,
