@@ -10,7 +10,7 @@
 #include <string>
 
 #include "bench_dir.h"
-#include "files/durable_file.h"
+#include "core/durable_file.h"
 #include "files/safe_write.h"
 #include "files/snapshot_store.h"
 

@@ -3,7 +3,8 @@
 // - start-up: process start to the page's first script (its module scripts have run when
 //   DOMContentLoaded begins), the program against a minimal WebKitGTK window that loads a
 //   page with one module script from a custom scheme;
-// - invoke round trip: a no-op command and a 16 MiB raw reply.
+// - invoke round trip: a no-op command, a 16 MiB raw reply, a 16 MiB raw request body (read in pieces,
+//   answered with the decoder's refusal), and the slowest no-op while 30 MiB bodies are arriving.
 import { join } from 'node:path';
 import { buildDir, shippedProgram, startProgram, testProgram } from '../web/test/e2e/program.ts';
 
@@ -28,7 +29,7 @@ async function startupMs(program: string, browserName?: string): Promise<number>
   }
 }
 
-async function roundTrips(): Promise<{ noop: number; raw16: number }> {
+async function roundTrips(): Promise<{ noop: number; raw16: number; upload16: number; noopDuringUpload: number }> {
   const running = await startProgram(testProgram);
   try {
     return await running.driver.executeAsyncScript(`
@@ -48,7 +49,24 @@ async function roundTrips(): Promise<{ noop: number; raw16: number }> {
           await (await post('e2e_raw_bytes', { size: 16 * 1024 * 1024 })).arrayBuffer();
           raw.push(performance.now() - t);
         }
-        done({ noop: median(noop), raw16: median(raw) });
+        const upload = [];
+        const body16 = new Uint8Array(16 * 1024 * 1024);
+        for (let i = 0; i < 10; i++) {
+          const t = performance.now();
+          await (await window.__TIRU_IPC__.post('e2e_raw_bytes', body16, 'application/octet-stream')).text();
+          upload.push(performance.now() - t);
+        }
+        const body30 = new Uint8Array(30 * 1024 * 1024);
+        const uploads = Array.from({ length: 4 }, () => window.__TIRU_IPC__.post('e2e_raw_bytes', body30, 'application/octet-stream'));
+        let uploading = true;
+        Promise.all(uploads).then(() => (uploading = false));
+        let noopDuringUpload = 0;
+        while (uploading) {
+          const t = performance.now();
+          await (await post('take_pending_open', {})).json();
+          noopDuringUpload = Math.max(noopDuringUpload, performance.now() - t);
+        }
+        done({ noop: median(noop), raw16: median(raw), upload16: median(upload), noopDuringUpload });
       })();`);
   } finally {
     await running.dispose();
@@ -67,7 +85,9 @@ test('shell start-up and invoke round trips', async () => {
     [
       `start to first page script, median of ${runs}: program ${median(program).toFixed(0)} ms, ` +
         `floor ${median(floor).toFixed(0)} ms`,
-      `invoke round trip, median: no-op ${trips.noop.toFixed(2)} ms, 16 MiB raw reply ${trips.raw16.toFixed(0)} ms`,
+      `invoke round trip, median: no-op ${trips.noop.toFixed(2)} ms, 16 MiB raw reply ${trips.raw16.toFixed(0)} ms, ` +
+        `16 MiB raw body ${trips.upload16.toFixed(0)} ms`,
+      `slowest no-op while 4 × 30 MiB bodies arrive: ${trips.noopDuringUpload.toFixed(1)} ms`,
     ].join('\n'),
   );
 });

@@ -19,7 +19,7 @@ std::vector<CommandRow> doc_command_rows() {
   using enum RunMode;
   return {
       command("read_html_source", main, read_html_source, arg::string("path")),
-      command("read_html_inlined", main, read_html_inlined, arg::string("path")),
+      command("read_html_inlined", task_pool, read_html_inlined, arg::string("path")),
       command("file_to_data_uri", task_pool, file_to_data_uri, arg::string("path")),
       command("read_office_index", task_pool, office_package::read_office_index, arg::string("path")),
       command("read_office_range", task_pool, office_package::read_office_range, arg::string("path"),

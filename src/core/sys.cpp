@@ -48,6 +48,7 @@ class RealSys final : public Sys {
   int closedir(DIR* dir) override { return ::closedir(dir); }
 
   int chmod(const char* path, mode_t mode) override { return ::chmod(path, mode); }
+  int fcntl(int fd, int command, int argument) override { return ::fcntl(fd, command, argument); }
   int fchmod(int fd, mode_t mode) override { return ::fchmod(fd, mode); }
   int fchown(int fd, uid_t owner, gid_t group) override { return ::fchown(fd, owner, group); }
 

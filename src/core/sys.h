@@ -22,6 +22,8 @@ class Sys {
   virtual int fsync(int fd) = 0;
   virtual int ftruncate(int fd, off_t length) = 0;
   virtual int close(int fd) = 0;
+  // F_GETFL and F_SETFL only.
+  virtual int fcntl(int fd, int command, int argument) = 0;
 
   virtual int fstat(int fd, struct stat* out) = 0;
   virtual int stat(const char* path, struct stat* out) = 0;

@@ -8,7 +8,7 @@
 #include "core/fingerprint.h"
 #include "core/sys.h"
 #include "core/sys_error.h"
-#include "files/whole_file.h"
+#include "core/whole_file.h"
 
 namespace tiru {
 

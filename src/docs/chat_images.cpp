@@ -10,15 +10,15 @@
 #include <cstring>
 
 #include "core/base64.h"
+#include "core/create_dir_all.h"
 #include "core/paths.h"
 #include "core/sys.h"
 #include "core/sys_error.h"
 #include "core/sys_io.h"
 #include "core/utf8.h"
-#include "files/create_dir_all.h"
-#include "files/dir_reader.h"
+#include "core/whole_file.h"
 #include "files/data_folder.h"
-#include "files/whole_file.h"
+#include "files/dir_reader.h"
 
 namespace tiru {
 

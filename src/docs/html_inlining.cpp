@@ -6,12 +6,15 @@
 #include <algorithm>
 #include <array>
 
+#include "core/path_rules.h"
 #include "core/paths.h"
+#include "core/sys.h"
+#include "core/whole_file.h"
 #include "docs/audio_meta_trim.h"
 #include "docs/data_uri.h"
 #include "docs/html_source.h"
 #include "docs/html_source_patterns.h"
-#include "files/whole_file.h"
+#include "docs/inline_fit.h"
 
 namespace tiru {
 
@@ -73,11 +76,18 @@ std::optional<std::string> to_data_uri(std::string_view reference, const std::st
     if (trimmed.starts_with(prefix)) return std::nullopt;
   // The path is the trimmed reference without query and fragment, not percent-decoded.
   const std::string_view path = trimmed.substr(0, trimmed.find_first_of("?#"));
-  const std::string resolved = path.starts_with('/') ? std::string(path) : join_path(base_folder, path);
-  auto bytes = read_whole_file(resolved, budget.next_limit());
+  const std::string joined = path.starts_with('/') ? std::string(path) : join_path(base_folder, path);
+  // Judged by where the reference really leads, links followed: a page must not pull in system views or
+  // private folders, nor any file that is not what a page loads.
+  std::string resolved;
+  if (sys().realpath(joined.c_str(), resolved) != 0) return std::nullopt;
+  if (is_in_system_folder(resolved) || is_in_hidden_folder(resolved)) return std::nullopt;
+  auto bytes = read_regular_file(resolved, budget.next_limit());
   if (!bytes) return std::nullopt;
+  const auto mime = inline_mime(resolved, *bytes);
+  if (!mime) return std::nullopt;
   budget.spend(bytes->size());
-  return data_uri(guess_mime(resolved), *bytes);
+  return data_uri(*mime, *bytes);
 }
 
 std::string inline_html_assets(std::string_view html, const std::string& base_folder) {

@@ -1,6 +1,6 @@
 #pragma once
-// An HTML file with the local files it references (pictures, scripts, style sheets, fonts, audio, video)
-// turned into data URIs, so that the web view can show the page with its assets.
+// An HTML file with the local pictures, fonts and style sheets it references turned into data URIs, so that
+// the web view can show the page with its assets.
 #include <algorithm>
 #include <cstdint>
 #include <expected>
@@ -14,8 +14,8 @@ namespace tiru {
 // files in all; a reference beyond either stays as it is.
 class InlineBudget {
  public:
-  static constexpr std::size_t kAssetLimit = 67'108'864;
-  static constexpr std::size_t kRunLimit = 268'435'456;
+  static constexpr std::size_t kAssetLimit = 16'777'216;
+  static constexpr std::size_t kRunLimit = 67'108'864;
 
   std::size_t next_limit() const { return std::min(kAssetLimit, remaining_); }
   void spend(std::size_t bytes) { remaining_ -= bytes; }
@@ -25,7 +25,9 @@ class InlineBudget {
 };
 
 // The data URI for one reference, or none when it is empty, remote or otherwise not a local file
-// ("http://", "https://", "data:", "//", "#", "mailto:", "javascript:", "blob:"), or cannot be read.
+// ("http://", "https://", "data:", "//", "#", "mailto:", "javascript:", "blob:"), cannot be read, is not a
+// regular file, leads (links followed) into /proc, /sys, /dev or a hidden folder, or is not a picture, a
+// font or a style sheet (inline_mime).
 std::optional<std::string> to_data_uri(std::string_view reference, const std::string& base_folder,
                                        InlineBudget& budget);
 

@@ -9,9 +9,9 @@
 
 #include "core/utf8.h"
 #include "core/whatwg_encoding.h"
-#include "docs/html_source_patterns.h"
+#include "core/whole_file.h"
 #include "docs/html_source_decoding.h"
-#include "files/whole_file.h"
+#include "docs/html_source_patterns.h"
 
 namespace tiru {
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "files/whole_file.h"
+#include "core/whole_file.h"
 
 namespace tiru {
 

@@ -1,9 +1,9 @@
 #include "docs/office_package.h"
 
 #include "core/paths.h"
+#include "core/whole_file.h"
 #include "docs/heic_file_check.h"
 #include "docs/zip_writer.h"
-#include "files/whole_file.h"
 
 namespace tiru::office_package {
 
@@ -45,7 +45,7 @@ std::expected<ZipReader, std::string> archive(const std::string& path) {
   if (!extension || (*extension != "docx" && *extension != "xlsx" && *extension != "xlsm"))
     return std::unexpected(std::string("not an OOXML document"));
   struct stat status;
-  auto fd = open_for_reading(path, status);
+  auto fd = open_regular_file(path, status);
   if (!fd) return std::unexpected(std::move(fd.error().text));
   return ZipReader::open(std::move(*fd));
 }

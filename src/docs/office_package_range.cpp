@@ -6,8 +6,8 @@
 #include "core/paths.h"
 #include "core/sys.h"
 #include "core/sys_error.h"
+#include "core/whole_file.h"
 #include "docs/office_package.h"
-#include "files/whole_file.h"
 
 namespace tiru::office_package {
 

@@ -8,16 +8,16 @@
 #include <set>
 #include <tuple>
 
+#include "core/create_dir_all.h"
 #include "core/paths.h"
 #include "core/sys.h"
 #include "core/sys_error.h"
 #include "core/utf8.h"
+#include "core/whole_file.h"
 #include "docs/audio_meta_trim.h"
 #include "docs/heic_file_check.h"
 #include "docs/pptx_font_pack_manifest.h"
-#include "files/create_dir_all.h"
 #include "files/data_folder.h"
-#include "files/whole_file.h"
 
 namespace tiru {
 

@@ -2,12 +2,19 @@
 
 #include <fcntl.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <span>
 
 #include "core/paths.h"
+#include "core/sys.h"
+#include "core/sys_error.h"
+#include "core/sys_io.h"
+#include "core/whole_file.h"
 #include "files/data_folder.h"
 #include "files/plain_file_access.h"
-#include "files/whole_file.h"
 
 namespace tiru {
 
@@ -39,7 +46,20 @@ std::expected<void, std::string> write_app_data(const std::string& name, const s
 }
 
 std::expected<void, std::string> write_debug_log(const std::string& content) {
-  return write_whole_file(kDebugLogPath, content, 0600, O_NOFOLLOW);
+  // The fixed path lies in the shared temporary folder, where another user may have put a file or a link first:
+  // nothing is cut or written before the file proves to be this user's own, with no second name.
+  SysFd fd(sys().open(kDebugLogPath, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
+  if (!fd) return std::unexpected(system_error_text(errno));
+  struct stat status;
+  if (sys().fstat(fd.get(), &status) != 0) return std::unexpected(system_error_text(errno));
+  if (!S_ISREG(status.st_mode) || status.st_uid != ::geteuid() || status.st_nlink != 1)
+    return std::unexpected(std::string(kDebugLogNotOurs));
+  if (sys().fchmod(fd.get(), 0600) != 0 || sys().ftruncate(fd.get(), 0) != 0)
+    return std::unexpected(system_error_text(errno));
+  const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(content.data()), content.size());
+  if (auto written = write_all(fd.get(), bytes); !written) return std::unexpected(system_error_text(written.error()));
+  if (int error = fd.close(); error != 0) return std::unexpected(system_error_text(error));
+  return {};
 }
 
 }  // namespace tiru

@@ -10,7 +10,9 @@ std::expected<std::string, std::string> read_app_data(const std::string& name);
 std::expected<void, std::string> write_app_data(const std::string& name, const std::string& content);
 
 inline constexpr const char* kDebugLogPath = "/tmp/velt-debug.log";
-// Replaces the debug log whole; never follows a link planted at its fixed path.
+inline constexpr const char* kDebugLogNotOurs = "the debug log is not this user's own file";
+// Replaces the debug log whole (mode 0600); never follows a link planted at its fixed path, and never writes
+// into a file there that another user owns or that has a second name.
 std::expected<void, std::string> write_debug_log(const std::string& content);
 
 }  // namespace tiru

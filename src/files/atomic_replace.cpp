@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "core/base64.h"
+#include "core/durable_file.h"
 #include "core/paths.h"
 #include "core/sys.h"
 #include "core/sys_error.h"
 #include "core/sys_io.h"
 #include "core/utf8.h"
-#include "files/durable_file.h"
 
 namespace tiru {
 

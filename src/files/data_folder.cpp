@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <optional>
 
+#include "core/create_dir_all.h"
 #include "core/paths.h"
 #include "core/sys.h"
 #include "core/sys_error.h"
 #include "core/utf8.h"
-#include "files/create_dir_all.h"
-#include "files/whole_file.h"
+#include "core/whole_file.h"
 
 namespace tiru {
 

@@ -6,11 +6,11 @@
 #include <functional>
 
 #include "core/base64.h"
+#include "core/create_dir_all.h"
 #include "core/paths.h"
 #include "core/sys.h"
 #include "core/sys_error.h"
 #include "core/utf8.h"
-#include "files/create_dir_all.h"
 #include "files/exclusive_copy.h"
 #include "files/file_error_codes.h"
 #include "files/markdown_asset_names.h"

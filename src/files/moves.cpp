@@ -6,11 +6,11 @@
 #include <cerrno>
 #include <fmt/format.h>
 
+#include "core/durable_file.h"
 #include "core/paths.h"
 #include "core/sys.h"
 #include "core/sys_error.h"
 #include "core/utf8.h"
-#include "files/durable_file.h"
 #include "files/exclusive_copy.h"
 #include "files/file_error_codes.h"
 #include "files/markdown_assets.h"

@@ -6,15 +6,15 @@
 #include <cerrno>
 #include <tuple>
 
+#include "core/create_dir_all.h"
+#include "core/durable_file.h"
 #include "core/paths.h"
 #include "core/sys.h"
 #include "core/sys_error.h"
 #include "core/utf8.h"
-#include "files/create_dir_all.h"
+#include "core/whole_file.h"
 #include "files/data_folder.h"
 #include "files/dir_reader.h"
-#include "files/durable_file.h"
-#include "files/whole_file.h"
 
 namespace tiru {
 

@@ -10,7 +10,7 @@
 #include "core/sys.h"
 #include "core/sys_error.h"
 #include "core/sys_io.h"
-#include "files/whole_file.h"
+#include "core/whole_file.h"
 
 namespace tiru {
 

@@ -1,10 +1,13 @@
 #include "files/safe_write.h"
 
+#include <algorithm>
+
+#include "core/durable_file.h"
 #include "core/fingerprint.h"
 #include "core/paths.h"
 #include "core/utf8.h"
+#include "core/whole_file.h"
 #include "files/atomic_replace.h"
-#include "files/durable_file.h"
 #include "files/file_comparison.h"
 #include "files/write_locks.h"
 

@@ -6,12 +6,12 @@
 #include <cerrno>
 #include <mutex>
 
+#include "core/create_dir_all.h"
+#include "core/durable_file.h"
 #include "core/paths.h"
 #include "core/sys.h"
 #include "core/sys_error.h"
-#include "files/create_dir_all.h"
-#include "files/durable_file.h"
-#include "files/whole_file.h"
+#include "core/whole_file.h"
 
 namespace tiru {
 

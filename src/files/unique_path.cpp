@@ -27,8 +27,9 @@ std::expected<std::string, std::string> first_free_path(std::string_view dir, st
 }
 
 std::expected<std::string, std::string> unique_path_in(std::string_view dir, std::string_view name) {
+  // A dangling link is no free name: a write to it would create its target, wherever that is.
   return first_free_path(dir, name, kSpacedNumbers,
-                         [](const std::string& path) -> std::expected<bool, std::string> { return !path_exists(path); });
+                         [](const std::string& path) -> std::expected<bool, std::string> { return !entry_exists(path); });
 }
 
 std::expected<std::string, std::string> unique_path_in_dir(const std::string& dir, const std::string& name) {

@@ -7,9 +7,9 @@
 #include <stdexcept>
 
 #include "app/bridge/ipc_request.h"
+#include "app/bridge/local_file_slice.h"
 #include "app/bridge/mime_types.h"
 #include "app/bridge/random_token.h"
-#include "shell/local_file_slice.h"
 
 namespace tiru {
 
@@ -68,12 +68,10 @@ void handle(SoupServer*, SoupServerMessage* msg, const char* path, GHashTable*, 
   }
   auto requested = media_request_path(path, *handler->secret);
   if (!requested) return refuse(msg, 403, "forbidden");
-  auto admitted = handler->scope->admit(*requested);
-  if (!admitted) return refuse(msg, 403, "asset path outside the allowed scope");
 
   const char* range = soup_message_headers_get_one(soup_server_message_get_request_headers(msg), "Range");
-  auto transfer = std::make_unique<Transfer>(
-      open_local_file_slice(*admitted, range ? std::optional<std::string>(range) : std::nullopt));
+  auto transfer = std::make_unique<Transfer>(open_local_file_slice(
+      *handler->scope, *requested, range ? std::optional<std::string>(range) : std::nullopt));
   auto& slice = transfer->slice;
   soup_message_headers_replace(response, "Accept-Ranges", "bytes");
   if (slice.status == 416) {
@@ -83,7 +81,7 @@ void handle(SoupServer*, SoupServerMessage* msg, const char* path, GHashTable*, 
   if (!slice.body) return refuse(msg, slice.status, slice.error);
 
   soup_server_message_set_status(msg, slice.status, nullptr);
-  soup_message_headers_replace(response, "Content-Type", std::string(mime_type_for(*admitted)).c_str());
+  soup_message_headers_replace(response, "Content-Type", std::string(mime_type_for(slice.path)).c_str());
   if (slice.status == 206)
     soup_message_headers_replace(response, "Content-Range", slice.range.content_range(slice.size).c_str());
   soup_message_headers_set_encoding(response, SOUP_ENCODING_CONTENT_LENGTH);

@@ -28,6 +28,7 @@ namespace tiru {
 // What differs between the shipped program and its test-only variants.
 struct ShellOptions {
   std::vector<CommandRow> extra_rows;
+  std::optional<std::size_t> call_body_limit;  // below the usual limits, for tests that send too much
 };
 
 // One window of the interface: a GTK window holding one web view.
@@ -111,6 +112,8 @@ class Shell final : public AppHandle, public NativeWindows {
   }
   void on_page_request(WebKitURISchemeRequest* request);
   void on_ipc_request(WebKitURISchemeRequest* request, const std::string& command);
+  void run_call(WebKitURISchemeRequest* request, const PageWindow& page, const std::string& command, bool raw,
+                Bytes body);
   void on_asset_request(WebKitURISchemeRequest* request);
   void on_office_request(WebKitURISchemeRequest* request);
 

@@ -3,10 +3,12 @@
 #include <fmt/format.h>
 
 #include "app/bridge/asset_index.h"
+#include "app/bridge/call_body.h"
 #include "app/bridge/ipc_request.h"
+#include "app/bridge/local_file_slice.h"
 #include "app/bridge/mime_types.h"
 #include "app/bridge/percent_decoding.h"
-#include "shell/local_file_slice.h"
+#include "shell/call_body_reader.h"
 #include "shell/office_scheme.h"
 #include "shell/scheme_reply.h"
 #include "shell/shell.h"
@@ -19,20 +21,6 @@ const HeaderList kNoStore{{"Cache-Control", "no-store"}};
 std::string method_of(WebKitURISchemeRequest* request) {
   const char* method = webkit_uri_scheme_request_get_http_method(request);
   return method ? method : "GET";
-}
-
-Bytes read_body(WebKitURISchemeRequest* request) {
-  Bytes body;
-  GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
-  if (!stream) return body;
-  std::uint8_t buffer[64 * 1024];
-  for (;;) {
-    gssize n = g_input_stream_read(stream, buffer, sizeof buffer, nullptr, nullptr);
-    if (n <= 0) break;
-    body.insert(body.end(), buffer, buffer + n);
-  }
-  g_object_unref(stream);
-  return body;
 }
 
 // The reply's bytes become the response body without another copy.
@@ -98,23 +86,24 @@ void Shell::on_ipc_request(WebKitURISchemeRequest* request, const std::string& c
   if (auto refusal = ipc_refusal(caller)) return finish_scheme_text(request, 403, *refusal);
   if (method_of(request) != "POST") return finish_scheme_text(request, 405, "command calls are POST requests");
 
-  Bytes body = read_body(request);
-  Payload payload;
-  auto type = request_header(request, "Content-Type");
-  if (type && type->starts_with("application/octet-stream")) {
-    payload = std::move(body);
-  } else {
-    Json args = body.empty() ? Json::object() : Json::parse(body.begin(), body.end(), nullptr, false);
-    if (args.is_discarded()) return finish_scheme_text(request, 400, "the call's arguments are not valid JSON");
-    payload = std::move(args);
-  }
+  const bool raw = is_raw_call_body(request_header(request, "Content-Type").value_or(""));
+  const std::size_t limit = std::min(call_body_limit(raw), options_.call_body_limit.value_or(SIZE_MAX));
+  auto body = read_call_body(request, limit);
+  if (!body) return finish_scheme_text(request, body.error().status, body.error().text);
+  run_call(request, *page, command, raw, std::move(*body));
+}
+
+void Shell::run_call(WebKitURISchemeRequest* request, const PageWindow& page, const std::string& command, bool raw,
+                     Bytes body) {
+  auto payload = call_payload(raw, std::move(body));
+  if (!payload) return finish_scheme_text(request, payload.error().status, payload.error().text);
 
   g_object_ref(request);
   auto resolve = [request](Reply reply) {
     finish_reply(request, std::move(reply));
     g_object_unref(request);
   };
-  table_->invoke(CommandCall{command, std::move(payload), page->label, std::move(resolve)});
+  table_->invoke(CommandCall{command, std::move(*payload), page.label, std::move(resolve)});
 }
 
 void Shell::on_asset_request(WebKitURISchemeRequest* request) {
@@ -126,20 +115,18 @@ void Shell::on_asset_request(WebKitURISchemeRequest* request) {
     return finish_scheme_text(request, 204, "", headers);
   }
   if (method != "GET") return finish_scheme_text(request, 405, "only GET is served", cross_origin_headers());
-  auto path = scope_->admit(asset_path_from_url_path(webkit_uri_scheme_request_get_path(request)));
-  if (!path) return finish_scheme_text(request, 403, "asset path outside the allowed scope", cross_origin_headers());
-
-  // Opening and seeking may block on slow disks: done on the pool, answered on the main loop.
+  // Resolving, opening and seeking may block on slow disks: done on the pool, answered on the main loop.
   g_object_ref(request);
-  pool_.submit([this, request, path = *path, range = request_header(request, "Range")] {
-    auto slice = std::make_shared<LocalFileSlice>(open_local_file_slice(path, range));
-    main_.post([request, path, slice] {
+  pool_.submit([this, request, requested = asset_path_from_url_path(webkit_uri_scheme_request_get_path(request)),
+                range = request_header(request, "Range")] {
+    auto slice = std::make_shared<LocalFileSlice>(open_local_file_slice(*scope_, requested, range));
+    main_.post([request, slice] {
       HeaderList headers = cross_origin_headers();
       headers.emplace_back("Accept-Ranges", "bytes");
       if (slice->status == 206 || slice->status == 416)
         headers.emplace_back("Content-Range", slice->range.content_range(slice->size));
       if (slice->body)
-        finish_scheme_request(request, slice->status, mime_type_for(path), headers, slice->body,
+        finish_scheme_request(request, slice->status, mime_type_for(slice->path), headers, slice->body,
                               static_cast<gint64>(slice->body_length));
       else
         finish_scheme_text(request, slice->status, slice->status == 416 ? "range not satisfiable" : slice->error,

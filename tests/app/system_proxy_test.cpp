@@ -14,7 +14,7 @@ using Texts = std::vector<std::string>;
 TEST(SystemProxyCandidate, BuildsProxyUrlsOnlyFromUsableHostsAndPorts) {
   struct Case {
     const char* scheme;
-    const char* host;
+    std::string_view host;
     std::uint16_t port;
     std::optional<std::string> expected;
   };
@@ -36,6 +36,12 @@ TEST(SystemProxyCandidate, BuildsProxyUrlsOnlyFromUsableHostsAndPorts) {
       {"http", "user:secret@proxy.test", 8080, "http://proxy.test:8080"},
       {"http", "http://user@proxy.test/", 8080, "http://proxy.test:8080"},
       {"http", "user:pa/ss@proxy.test", 8080, std::nullopt},
+      {"http", std::string_view("[::1\0]", 6), 8080, std::nullopt},
+      {"http", std::string_view("[::1]\0", 6), 8080, std::nullopt},
+      {"http", std::string_view("proxy\0.test", 11), 8080, std::nullopt},
+      {"http", "proxy\xff.test", 8080, std::nullopt},
+      {"http", "b\xc3\x28.test", 8080, std::nullopt},
+      {"http", "[::1\xc3]", 8080, std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(candidate(c.scheme, c.host, c.port), c.expected) << c.host;
 }

@@ -2,12 +2,15 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "core/base64.h"
 #include "core/sys_error.h"
 #include "docs/data_uri.h"
 #include "docs/html_inlining.h"
+#include "docs/inline_fit.h"
 #include "media_fixtures.h"
 
 namespace tiru {
@@ -21,6 +24,9 @@ std::string uri(std::string_view mime, std::string_view content) {
   return fmt::format("data:{};base64,{}", mime, base64_encode(bytes_of(content)));
 }
 
+constexpr std::string_view kPng = "\x89PNG\r\n\x1A\nPNG-BYTES";
+constexpr std::string_view kWoff2 = "wOF2-FONT";
+
 // A page's folder: a picture, a font, a style sheet and a script.
 struct Site {
   TempDir dir;
@@ -28,8 +34,8 @@ struct Site {
   Site() {
     std::filesystem::create_directories(dir.path() / "fonts");
     std::filesystem::create_directories(dir.path() / "sub");
-    testing::write_bytes((dir / "img.png"), bytes_of("PNG-BYTES"));
-    testing::write_bytes((dir / "fonts/a.woff2"), bytes_of("WOFF2"));
+    testing::write_bytes((dir / "img.png"), bytes_of(kPng));
+    testing::write_bytes((dir / "fonts/a.woff2"), bytes_of(kWoff2));
     testing::write_bytes((dir / "style.css"), bytes_of("body{background:url(img.png)}"));
     testing::write_bytes((dir / "sub/app.js"), bytes_of("run()"));
   }
@@ -37,7 +43,7 @@ struct Site {
 
 TEST(HtmlInlining, ReplacesLocalReferencesAndLeavesTheRest) {
   Site site;
-  const std::string png = uri("image/png", "PNG-BYTES");
+  const std::string png = uri("image/png", kPng);
   const std::string absolute = (site.dir / "img.png");
   struct Case {
     std::string html;
@@ -47,7 +53,7 @@ TEST(HtmlInlining, ReplacesLocalReferencesAndLeavesTheRest) {
       {"<img SRC = 'img.png'>", "<img SRC = \"" + png + "\">"},
       {"<img data-src=\"img.png\">", "<img data-src=\"" + png + "\">"},
       {"<script>el.src = \"img.png\";</script>", "<script>el.src = \"" + png + "\";</script>"},
-      {"<script src=\"sub/app.js\"></script>", "<script src=\"" + uri("application/javascript", "run()") + "\"></script>"},
+      {"<script src=\"sub/app.js\"></script>", ""},
       {"<img src=\"img.png?v=2#top\">", "<img src=\"" + png + "\">"},
       {"<img src=\"" + absolute + "\">", "<img src=\"" + png + "\">"},
       {"<img src=\"sub/../img.png\">", "<img src=\"" + png + "\">"},
@@ -56,7 +62,7 @@ TEST(HtmlInlining, ReplacesLocalReferencesAndLeavesTheRest) {
       {"<img srcset=\"img.png 2x\">", ""},
       {"<img src=\"missing.png\">", ""},
       {"<img src=\"\">", ""},
-      {"<p style=\"font: url(fonts/a.woff2)\">", "<p style=\"font: url(\"" + uri("font/woff2", "WOFF2") + "\")\">"},
+      {"<p style=\"font: url(fonts/a.woff2)\">", "<p style=\"font: url(\"" + uri("font/woff2", kWoff2) + "\")\">"},
       {"<style>a{b:URL( 'img.png' )}</style>", "<style>a{b:url(\"" + png + "\")}</style>"},
       {"<style>a{b:url()} c{d:url(#clip)}</style>", ""},
       {"<link rel=\"stylesheet\" href='style.css'>",
@@ -80,14 +86,91 @@ TEST(HtmlInlining, RemoteAndSpecialReferencesStay) {
   std::filesystem::create_directories(site.dir.path() / "HTTP:");
   for (const std::string name : {"http:/img.png", "https:/img.png", "HTTP:/img.png", "data:img.png", "mailto:img.png",
                                  "javascript:img.png", "blob:img.png"})
-    testing::write_bytes((site.dir / name), bytes_of("PNG-BYTES"));
+    testing::write_bytes((site.dir / name), bytes_of(kPng));
   for (const std::string prefix : {"http://", "https://", "//", "#", "data:", "mailto:", "javascript:", "blob:"}) {
     const std::string html = "<img src=\"" + prefix + "img.png\">";
     EXPECT_EQ(inline_html_assets(html, site.base), html) << prefix;
   }
   // Upper case is no remote prefix: such a reference is a local path like any other.
   EXPECT_EQ(inline_html_assets("<img src=\"HTTP://img.png\">", site.base),
-            "<img src=\"" + uri("image/png", "PNG-BYTES") + "\">");
+            "<img src=\"" + uri("image/png", kPng) + "\">");
+}
+
+// A page could otherwise carry away any file the user can read, as data its own scripts see.
+TEST(HtmlInlining, OnlyPicturesFontsAndStyleSheetsOutsidePrivateAndSystemFoldersAreInlined) {
+  Site site;
+  TempDir home;
+  std::filesystem::create_directories(home.path() / ".ssh");
+  testing::write_bytes((home / ".ssh/id_ed25519"), bytes_of("PRIVATE KEY"));
+  testing::write_bytes((home / ".ssh/key.png"), bytes_of(kPng));
+  testing::write_bytes((site.dir / "notes.txt"), bytes_of("private notes"));
+  testing::write_bytes((site.dir / "fake.png"), bytes_of("private notes"));
+  testing::write_bytes((site.dir / "photo.dat"), bytes_of(kPng));
+  std::filesystem::create_directories(site.dir.path() / "folder.css");
+  ASSERT_EQ(::mkfifo((site.dir / "pipe.png").c_str(), 0600), 0);
+  std::filesystem::create_symlink(home / ".ssh/id_ed25519", site.dir / "key.css");
+  std::filesystem::create_symlink(home / ".ssh/key.png", site.dir / "shown.png");
+  std::filesystem::create_symlink("/proc/self/environ", site.dir / "env.css");
+  std::filesystem::create_symlink(site.dir / "notes.txt", site.dir / "notes.css.png");
+  std::filesystem::create_symlink(site.dir / "style.css", site.dir / "linked.css");
+  const std::string key = home / ".ssh/key.png";
+  struct Case {
+    std::string reference;
+    std::optional<std::string> inlined;
+  };
+  const std::vector<Case> cases{
+      {"notes.txt", std::nullopt},
+      {"fake.png", std::nullopt},
+      {"photo.dat", uri("image/png", kPng)},  // a picture by its content, whatever its name
+      {"folder.css", std::nullopt},
+      {"pipe.png", std::nullopt},
+      {"key.css", std::nullopt},
+      {"shown.png", std::nullopt},
+      {key, std::nullopt},
+      {"env.css", std::nullopt},
+      {"/proc/self/environ", std::nullopt},
+      {"/proc/self/cmdline", std::nullopt},
+      {"/dev/zero", std::nullopt},
+      {"/sys/kernel/hostname", std::nullopt},
+      {"notes.css.png", std::nullopt},
+      {"linked.css", uri("text/css", "body{background:url(img.png)}")},
+  };
+  for (const auto& c : cases) {
+    InlineBudget budget;
+    EXPECT_EQ(to_data_uri(c.reference, site.base, budget), c.inlined) << c.reference;
+  }
+}
+
+TEST(HtmlInlining, PicturesAndFontsAreKnownByTheirSignature) {
+  using namespace std::string_literals;
+  const std::string ttf_head = "\0\1\0\0\0\x0C"s + std::string(10, '\0');
+  const std::string bmp_head = "BM\x46\0\0\0\0\0\0\0"s + std::string(20, '\0');
+  struct Case {
+    std::string path, content;
+    std::optional<std::string_view> mime;
+  };
+  const std::vector<Case> cases{
+      {"a.bin", "\xFF\xD8\xFF\xE0", "image/jpeg"},
+      {"a.bin", "GIF89a...", "image/gif"},
+      {"a.bin", "RIFF\0\0\0\0WEBPVP8 "s, "image/webp"},
+      {"a.bin", "RIFX\0\0\0\0WEBPVP8 "s, std::nullopt},
+      {"a.bin", bmp_head, "image/bmp"},
+      {"a.bin", "BMW service notes, private", std::nullopt},
+      {"a.bin", "\0\0\1\0\1\0"s, "image/x-icon"},
+      {"a.bin", "\0\0\0\x1C" "ftypavif"s, "image/avif"},
+      {"a.bin", ttf_head, "font/ttf"},
+      {"a.bin", "true story, not a font", std::nullopt},
+      {"a.bin", "OTTO\0\x0A", "font/otf"},
+      {"a.bin", "wOFF....", "font/woff"},
+      {"a.bin", "ttcf\0\1", "font/collection"},
+      {"a.SVG", "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"/>", "image/svg+xml"},
+      {"a.svg", "plain text", std::nullopt},
+      {"a.txt", "<svg/>", std::nullopt},
+      {"A.CSS", "p{}", "text/css"},
+      {"a.css.txt", "p{}", std::nullopt},
+      {"a.png", "", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(inline_mime(c.path, bytes_of(c.content)), c.mime) << c.path << " " << c.content;
 }
 
 TEST(HtmlInlining, LargeFilesStayReferences) {
@@ -100,8 +183,9 @@ TEST(HtmlInlining, LargeFilesStayReferences) {
   // The run reads no more than its limit in all: references after that stay as they are.
   InlineBudget budget;
   budget.spend(InlineBudget::kRunLimit - 5);
+  testing::write_bytes((site.dir / "tiny.css"), bytes_of("a{}"));
   EXPECT_EQ(to_data_uri("img.png", site.base, budget), std::nullopt);
-  EXPECT_EQ(to_data_uri("sub/app.js", site.base, budget), uri("application/javascript", "run()"));
+  EXPECT_EQ(to_data_uri("tiny.css", site.base, budget), uri("text/css", "a{}"));
 }
 
 TEST(HtmlInlining, CommandReadsUtf8DocumentsOnly) {
@@ -111,7 +195,7 @@ TEST(HtmlInlining, CommandReadsUtf8DocumentsOnly) {
   testing::CommandHarness h;
   auto page = h.call("read_html_inlined", Json{{"path", (site.dir / "page.html")}});
   ASSERT_EQ(page->kind, Reply::Kind::json) << page->error;
-  EXPECT_EQ(page->value, "\uFEFF<img src=\"" + uri("image/png", "PNG-BYTES") + "\">");
+  EXPECT_EQ(page->value, "\uFEFF<img src=\"" + uri("image/png", kPng) + "\">");
   EXPECT_EQ(h.call("read_html_inlined", Json{{"path", (site.dir / "latin.html")}})->error,
             "stream did not contain valid UTF-8");
   EXPECT_EQ(h.call("read_html_inlined", Json{{"path", (site.dir / "none.html")}})->error, system_error_text(ENOENT));

@@ -2,17 +2,18 @@
 // fixtures/make_office_package.py.
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <map>
 #include <sstream>
 
 #include "core/sys_error.h"
+#include "core/whole_file.h"
 #include "docs/office_package.h"
 #include "docs/office_scheme.h"
 #include "docs/zip_reader.h"
 #include "docs/zip_writer.h"
-#include "files/whole_file.h"
 #include "media_fixtures.h"
 
 namespace tiru {
@@ -182,6 +183,8 @@ TEST(OfficeScheme, AnswersPicturesAndRefusesEverythingElse) {
   const std::string docx = (dir / "文档.docx");
   const auto pictures = make_package("docx", docx);
   const std::string origin = "tiru://localhost";
+  fs::create_directory(dir.path() / "folder.docx");
+  ASSERT_EQ(::mkfifo((dir / "pipe.xlsx").c_str(), 0600), 0);
 
   auto picture = office_scheme_response(office_url(docx, "word/media/image1.png"), origin);
   EXPECT_EQ(picture.status, 200u);
@@ -214,6 +217,8 @@ TEST(OfficeScheme, AnswersPicturesAndRefusesEverythingElse) {
       {office_url(docx + std::string(1, '\0') + ".docx", "word/media/image1.png"), 404,
        "path contains a NUL character"},
       {office_url(docx, "word/media/image1.png" + std::string(1, '\0')), 404, "No such file"},
+      {office_url((dir / "folder.docx"), "word/media/image1.png"), 404, "not a regular file"},
+      {office_url((dir / "pipe.xlsx"), "xl/media/image1.png"), 404, "not a regular file"},
       {"office://localhost", 404, "invalid Office URL"},
   };
   for (const auto& c : cases) {

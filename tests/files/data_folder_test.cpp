@@ -187,6 +187,23 @@ TEST(DebugLog, ReplacesTheFixedFileWithoutFollowingLinks) {
   EXPECT_EQ(write_debug_log("x").error(), "Too many levels of symbolic links (os error 40)");
   EXPECT_EQ(read_file(dir / "target"), "not yours");
   std::filesystem::remove(log);
+
+  ASSERT_EQ(::link((dir / "target").c_str(), log.c_str()), 0);  // a second name of someone's file
+  EXPECT_EQ(write_debug_log("x").error(), kDebugLogNotOurs);
+  EXPECT_EQ(read_file(dir / "target"), "not yours");
+  std::filesystem::remove(log);
+
+  write_file(log, "left by an earlier run");
+  ::chmod(log.c_str(), 0644);
+  ASSERT_TRUE(write_debug_log("new"));
+  EXPECT_EQ(read_file(log), "new");
+  EXPECT_EQ(mode_of(log), 0600u);
+  if (::geteuid() == 0) {  // only root can hand the file to another user
+    ASSERT_EQ(::chown(log.c_str(), testing::kNobody, testing::kNobody), 0);
+    EXPECT_EQ(write_debug_log("x").error(), kDebugLogNotOurs);
+    EXPECT_EQ(read_file(log), "new");
+  }
+  std::filesystem::remove(log);
 }
 
 }  // namespace

@@ -94,8 +94,9 @@ TEST(Moves, AShortCopyLeavesTheSourceAndRemovesThePartialCopy) {
   FaultySys faulty;
   ScopedSys scoped(faulty);
   faulty.fail(SysOp::renameat2, EXDEV);
-  // The second stat re-reads the source after the copy: someone appended meanwhile.
-  faulty.before(SysOp::stat, [&] { write_file(dir / "a.txt", "12345678"); }, 2);
+  // The third stat (after the destination's check and the look before the source is opened) re-reads the
+  // source after the copy: someone appended meanwhile.
+  faulty.before(SysOp::stat, [&] { write_file(dir / "a.txt", "12345678"); }, 3);
   EXPECT_EQ(move_no_overwrite(dir / "a.txt", dir / "b.txt").error(), "复制不完整：5/8 字节，原文件没动");
   EXPECT_EQ(read_file(dir / "a.txt"), "12345678");
   EXPECT_FALSE(exists(dir / "b.txt"));

@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "files/durable_file.h"
+#include "core/durable_file.h"
 #include "files/safe_write.h"
 #include "files/safe_write_test_support.h"
 #include "support/faulty_sys.h"

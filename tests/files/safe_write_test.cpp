@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "files/durable_file.h"
+#include "core/durable_file.h"
 #include "files/safe_write_test_support.h"
 #include "files/write_locks.h"
 #include "support/command_harness.h"

@@ -80,6 +80,15 @@ TEST(UniquePath, FirstFreeCandidate) {
     EXPECT_EQ(unique_path_in(dir.path().string(), c.name), dir / c.expected) << c.name;
 }
 
+TEST(UniquePath, ALinkTakesItsNameWhereverItLeads) {
+  TempDir dir;
+  TempDir outside;
+  ASSERT_EQ(::symlink((outside / "planted").c_str(), (dir / "a.md").c_str()), 0);
+  ASSERT_EQ(::symlink((dir / "a.md").c_str(), (dir / "a 2.md").c_str()), 0);  // a link to a dangling link
+  EXPECT_EQ(unique_path_in_dir(dir.path().string(), "a.md"), dir / "a 3.md");
+  EXPECT_FALSE(std::filesystem::exists(outside / "planted"));
+}
+
 TEST(UniquePath, NamesThatWouldLeaveTheFolderAreRefused) {
   TempDir dir;
   for (const char* name : {"", ".", "..", "../x", "a/b", "/etc/passwd", "x/"})

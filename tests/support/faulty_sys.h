@@ -15,7 +15,7 @@ namespace tiru::testing {
 enum class SysOp {
   open, openat, read, pread, write, fsync, ftruncate, close, fstat, stat, lstat, statx, mkdir, rename, renameat2,
   link, unlink, rmdir, fdopendir, readdir, closedir, chmod, fchmod, fchown, getxattr, setxattr, listxattr,
-  fgetxattr, fsetxattr, flistxattr, readlink, realpath,
+  fgetxattr, fsetxattr, flistxattr, readlink, realpath, fcntl,
 };
 
 class FaultySys : public Sys {
@@ -67,6 +67,7 @@ class FaultySys : public Sys {
     }
     return inner_.close(fd);
   }
+  int fcntl(int fd, int c, int a) override { return pass(SysOp::fcntl, -1, [&] { return inner_.fcntl(fd, c, a); }); }
   int fstat(int fd, struct stat* s) override { return pass(SysOp::fstat, -1, [&] { return inner_.fstat(fd, s); }); }
   int stat(const char* p, struct stat* s) override { return pass(SysOp::stat, -1, [&] { return inner_.stat(p, s); }); }
   int lstat(const char* p, struct stat* s) override { return pass(SysOp::lstat, -1, [&] { return inner_.lstat(p, s); }); }

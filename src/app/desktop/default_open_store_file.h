@@ -1,6 +1,5 @@
 #pragma once
-// The file operations of the default-application store. They sit in one place so that they
-// can move onto the shared file-system seam.
+// The file operations of the default-application store, on the shared whole-file and durable helpers.
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -13,7 +12,7 @@ namespace tiru::default_open {
 // The whole file, or none when it cannot be read (a missing file included).
 std::optional<std::string> read_whole_file(const std::filesystem::path& path);
 
-// Writes the bytes to the sibling "<name>.tmp", flushes it and renames it over the file,
+// Writes the bytes to an exclusive temporary sibling, flushes it and renames it over the file,
 // creating missing folders first. Answers the system's error text of the failed step.
 std::expected<void, std::string> replace_file(const std::filesystem::path& path, std::string_view bytes);
 

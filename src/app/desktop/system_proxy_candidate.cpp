@@ -8,6 +8,8 @@
 #include <charconv>
 #include <memory>
 
+#include "core/utf8.h"
+
 namespace tiru::system_proxy {
 namespace {
 
@@ -94,6 +96,8 @@ HostPort split_host_port(std::string_view authority) {
 }
 
 std::optional<std::string> candidate(std::string_view scheme, std::string_view host, std::uint16_t port) {
+  // The checks below hand C strings to the system and GLib, which stop at a NUL and expect UTF-8.
+  if (host.find('\0') != std::string_view::npos || !is_valid_utf8(host)) return std::nullopt;
   host = trim_white_space(host);
   if (std::size_t separator = host.find("://"); separator != std::string_view::npos) host.remove_prefix(separator + 3);
   host = trim_white_space(host.substr(0, host.find('/')));

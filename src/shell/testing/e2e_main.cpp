@@ -7,7 +7,8 @@
 int main(int argc, char** argv) {
   tiru::e2e::RecordingLauncher launcher;
   tiru::ScopedSystemLauncher recording(launcher);
-  int code = tiru::run(argc, argv, {tiru::e2e::e2e_command_rows()});
+  // A lower body limit lets a test reach it without sending half a gigabyte.
+  int code = tiru::run(argc, argv, {tiru::e2e::e2e_command_rows(), std::size_t{32} << 20});
   tiru::e2e::record_exit_code(code);
   return code;
 }

@@ -38,6 +38,14 @@ function newChannelId(taken: Map<number, unknown>): number {
   return ids[0]!;
 }
 
+// Bytes go as a raw body; a Blob or File (a dropped or pasted picture) is read into bytes first, since
+// the program reads only text and byte bodies.
+async function bodyOf(args: InvokeArgs | Blob): Promise<string | Uint8Array<ArrayBuffer>> {
+  if (args instanceof Blob) return new Uint8Array(await args.arrayBuffer());
+  if (args instanceof Uint8Array) return args as Uint8Array<ArrayBuffer>;
+  return JSON.stringify(args);
+}
+
 // Commands go out as POST requests to the program's own origin; events and channel
 // messages come back in batches through the receiver, in the order they were sent.
 export function createNativeTransport(ipc: NativeIpc): Transport {
@@ -63,14 +71,10 @@ export function createNativeTransport(ipc: NativeIpc): Transport {
   });
 
   const invoke = async (command: string, args: InvokeArgs): Promise<unknown> => {
-    const raw = args instanceof Uint8Array;
     let response: Response;
     try {
-      response = await ipc.post(
-        command,
-        raw ? (args as Uint8Array<ArrayBuffer>) : JSON.stringify(args),
-        raw ? 'application/octet-stream' : 'application/json',
-      );
+      const body = await bodyOf(args);
+      response = await ipc.post(command, body, typeof body === 'string' ? 'application/json' : 'application/octet-stream');
     } catch (error) {
       throw errorText(error);
     }

@@ -42,6 +42,23 @@ describe('native transport', () => {
     expect(posts.at(-1)?.type).toBe('application/octet-stream');
   });
 
+  test('Blob and File arguments go as their bytes', async () => {
+    const { ipc, posts } = fakeIpc(() => json(null));
+    const transport = createNativeTransport(ipc);
+    const bodies: [Blob, number[]][] = [
+      [new Blob([]), []],
+      [new Blob([new Uint8Array([1, 2]), 'a']), [1, 2, 97]],
+      [new File([new Uint8Array([255])], 'dropped.png', { type: 'image/png' }), [255]],
+    ];
+    for (const [blob, bytes] of bodies) {
+      await transport.invoke('value', blob as unknown as Uint8Array);
+      const post = posts.at(-1)!;
+      expect(post.type).toBe('application/octet-stream');
+      expect(post.body).toBeInstanceOf(Uint8Array);
+      expect([...(post.body as Uint8Array)]).toEqual(bytes);
+    }
+  });
+
   test('events reach their listeners; channel messages reach their channel in order', async () => {
     const { ipc, deliver } = fakeIpc(() => json(null));
     const transport = createNativeTransport(ipc);

@@ -19,14 +19,22 @@ struct ReadFailure {
   std::string text;
 };
 
-// Opens for reading without blocking on a FIFO or a device, and refuses anything but a regular file or a
-// folder (a folder then fails at its first read, as the system reports it). `status` is the opened file's.
+inline constexpr std::string_view kNotARegularFile = "not a regular file";
+
+// Opens for reading without ever opening a FIFO, socket or device: the path is looked at first, the open does
+// not block, and what was opened must be what was looked at. Anything but a regular file or a folder fails
+// with kNotARegularFile and error number 0 (a folder then fails at its first read, as the system reports it).
+// `status` is the opened file's; a regular file's descriptor blocks again as usual.
 std::expected<SysFd, ReadFailure> open_for_reading(const std::string& path, struct stat& status);
+// The same, with a folder refused too.
+std::expected<SysFd, ReadFailure> open_regular_file(const std::string& path, struct stat& status);
 
 // With a `limit`, a file of more bytes fails with EFBIG, found from its size before anything is read where the
 // size shows it, and never by reading more than limit + 1 bytes.
 inline constexpr std::size_t kNoReadLimit = SIZE_MAX;
 std::expected<Bytes, ReadFailure> read_whole_file(const std::string& path, std::size_t limit = kNoReadLimit);
+// The same, with a folder refused as not a regular file.
+std::expected<Bytes, ReadFailure> read_regular_file(const std::string& path, std::size_t limit = kNoReadLimit);
 // The same bytes in a string, for text; no encoding check.
 std::expected<std::string, ReadFailure> read_whole_file_as_string(const std::string& path,
                                                                   std::size_t limit = kNoReadLimit);

@@ -1,4 +1,4 @@
-#include "files/whole_file.h"
+#include "core/whole_file.h"
 
 #include <fcntl.h>
 
@@ -15,11 +15,12 @@ namespace tiru {
 namespace {
 
 ReadFailure system_failure(int error_number) { return {error_number, system_error_text(error_number)}; }
+ReadFailure not_regular() { return {0, std::string(kNotARegularFile)}; }
 
 template <typename Buffer>
-std::expected<Buffer, ReadFailure> read_whole(const std::string& path, std::size_t limit) {
+std::expected<Buffer, ReadFailure> read_whole(const std::string& path, std::size_t limit, bool regular_only = false) {
   struct stat status;
-  auto fd = open_for_reading(path, status);
+  auto fd = regular_only ? open_regular_file(path, status) : open_for_reading(path, status);
   if (!fd) return std::unexpected(std::move(fd.error()));
   const std::size_t size = S_ISREG(status.st_mode) ? static_cast<std::size_t>(status.st_size) : 0;
   if (size > limit) return std::unexpected(system_failure(EFBIG));
@@ -34,17 +35,36 @@ std::expected<Buffer, ReadFailure> read_whole(const std::string& path, std::size
 
 std::expected<SysFd, ReadFailure> open_for_reading(const std::string& path, struct stat& status) {
   if (auto ok = check_path(path); !ok) return std::unexpected(ReadFailure{0, ok.error()});
-  SysFd fd(sys().open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0));
+  // Looked at before opening: opening a device can itself act on it, and a FIFO could wait for ever.
+  struct stat seen;
+  if (sys().stat(path.c_str(), &seen) != 0) return std::unexpected(system_failure(errno));
+  if (!S_ISREG(seen.st_mode) && !S_ISDIR(seen.st_mode)) return std::unexpected(not_regular());
+  SysFd fd(sys().open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0));
   if (!fd) return std::unexpected(system_failure(errno));
   if (sys().fstat(fd.get(), &status) != 0) return std::unexpected(system_failure(errno));
-  // Reading a FIFO or a device could wait for ever or never end.
-  if (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode))
-    return std::unexpected(ReadFailure{0, "not a regular file"});
+  // Something else took the name between the look and the open.
+  if (status.st_dev != seen.st_dev || status.st_ino != seen.st_ino || (status.st_mode & S_IFMT) != (seen.st_mode & S_IFMT))
+    return std::unexpected(not_regular());
+  if (S_ISREG(status.st_mode)) {
+    const int flags = sys().fcntl(fd.get(), F_GETFL, 0);
+    if (flags < 0 || sys().fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+      return std::unexpected(system_failure(errno));
+  }
+  return fd;
+}
+
+std::expected<SysFd, ReadFailure> open_regular_file(const std::string& path, struct stat& status) {
+  auto fd = open_for_reading(path, status);
+  if (fd && !S_ISREG(status.st_mode)) return std::unexpected(not_regular());
   return fd;
 }
 
 std::expected<Bytes, ReadFailure> read_whole_file(const std::string& path, std::size_t limit) {
   return read_whole<Bytes>(path, limit);
+}
+
+std::expected<Bytes, ReadFailure> read_regular_file(const std::string& path, std::size_t limit) {
+  return read_whole<Bytes>(path, limit, true);
 }
 
 std::expected<std::string, ReadFailure> read_whole_file_as_string(const std::string& path, std::size_t limit) {

@@ -1,4 +1,4 @@
-#include "files/durable_file.h"
+#include "core/durable_file.h"
 
 #include <fcntl.h>
 #include <fmt/format.h>
@@ -59,6 +59,23 @@ std::expected<void, PublishFailure> publish_new_file(const std::string& folder, 
   if (linked != 0) return fail(PublishStep::link, link_error);
   if (auto synced = sync_directory(folder); !synced) return fail(PublishStep::sync_folder, synced.error());
   return {};
+}
+
+std::expected<void, int> replace_durably(const std::string& folder, const std::string& name,
+                                         std::span<const std::uint8_t> bytes, mode_t mode) {
+  const std::string temp = join_path(folder, temporary_name(name, "."));
+  SysFd fd(sys().open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+  if (!fd) return std::unexpected(errno);
+  auto written = write_all(fd.get(), bytes);
+  if (written) written = flush_to_storage(fd.get());
+  int error = written ? fd.close() : written.error();
+  if (error == 0 && sys().rename(temp.c_str(), join_path(folder, name).c_str()) != 0) error = errno;
+  if (error != 0) {
+    fd.close();
+    sys().unlink(temp.c_str());
+    return std::unexpected(error);
+  }
+  return sync_directory(folder);
 }
 
 }  // namespace tiru

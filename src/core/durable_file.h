@@ -38,4 +38,10 @@ struct PublishFailure {
 std::expected<void, PublishFailure> publish_new_file(const std::string& folder, const std::string& name,
                                                      std::span<const std::uint8_t> bytes, mode_t mode);
 
+// Replaces the file at `folder`/`name` whole, flushed, or leaves it as it was: the bytes go into an exclusive
+// temporary sibling named by temporary_name (mode `mode` less the umask), which is flushed and renamed over
+// the name; then the folder is flushed. The temporary is removed after a failure. The error is an errno.
+std::expected<void, int> replace_durably(const std::string& folder, const std::string& name,
+                                         std::span<const std::uint8_t> bytes, mode_t mode);
+
 }  // namespace tiru

@@ -1,4 +1,4 @@
-#include "files/create_dir_all.h"
+#include "core/create_dir_all.h"
 
 #include <sys/stat.h>
 
