@@ -4,7 +4,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdirSync, symlinkSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterAll, afterEach, beforeAll, expect, test } from 'vitest';
-import { assetUrlOf, callCommand, commandValue, mediaBase, pageFetch, type WireReply } from './page.ts';
+import { assetUrlOf, commandValue, mediaBase, pageFetch, type WireReply } from './page.ts';
 import { startProgram, type RunningProgram } from './program.ts';
 
 let program: RunningProgram;
