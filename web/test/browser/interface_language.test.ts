@@ -38,8 +38,10 @@ function interfaceTexts(page: Page): Promise<string[]> {
     }
     for (const element of document.body.querySelectorAll('[title], [aria-label], [placeholder]')) {
       if (element.closest(documentContent)) continue;
+      // The file identity names the user's file in its tooltip too.
+      const fileName = element.closest('[data-tiru-file-identity]')?.querySelector('b')?.textContent ?? '';
       for (const name of ['title', 'aria-label', 'placeholder']) {
-        const value = element.getAttribute(name);
+        const value = element.getAttribute(name)?.replace(fileName, '');
         if (value?.trim()) texts.push(value.trim());
       }
     }

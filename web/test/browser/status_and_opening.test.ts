@@ -44,14 +44,14 @@ async function openNote(page: Page, text = DISK): Promise<string> {
   await handOver(page, path);
   await page.locator('[data-tiru-view="MarkdownReader"]').waitFor();
   await page.locator('[data-tiru-topbar]').hover();
-  await page.getByRole('button', { name: '编辑' }).click();
+  await page.getByRole('button', { name: 'Edit' }).click();
   await editor(page).waitFor();
   return path;
 }
 
 async function saveNow(page: Page): Promise<void> {
   await page.locator('[data-tiru-topbar]').hover();
-  await page.getByRole('button', { name: '● 保存' }).click();
+  await page.getByRole('button', { name: '● Save' }).click();
 }
 
 // A note edited here and changed by another program: the save raises the conflict bar.
