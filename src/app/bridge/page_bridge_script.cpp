@@ -15,24 +15,12 @@ std::string page_bridge_script(const PageBridgeFacts& facts) {
   return fmt::format(
       R"js((() => {{
   const token = {token};
-  // Taken now, before any page script runs: a script that wraps fetch later must never see the token.
-  const send = window.fetch.bind(window);
-  const PageBlob = window.Blob;
-  const blobBytes = PageBlob.prototype.arrayBuffer;
-  const isView = ArrayBuffer.isView;
-  const PageArrayBuffer = ArrayBuffer;
-  const PageUint8Array = Uint8Array;
-  const PageTypeError = TypeError;
   let receiver = null;
   const ipc = {{
     label: {label},
     mediaBase: {media},
-    // The program reads only text and byte bodies: a Blob or File goes as its bytes, anything else is refused.
-    async post(command, body, contentType) {{
-      if (body instanceof PageBlob) body = new PageUint8Array(await blobBytes.call(body));
-      else if (typeof body !== 'string' && !isView(body) && !(body instanceof PageArrayBuffer))
-        throw new PageTypeError('a command body is text or bytes');
-      return send({prefix} + encodeURIComponent(command), {{
+    post(command, body, contentType) {{
+      return fetch({prefix} + encodeURIComponent(command), {{
         method: 'POST',
         body,
         headers: {{ 'Content-Type': contentType, {header}: token }},

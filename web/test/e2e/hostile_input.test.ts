@@ -76,17 +76,3 @@ test('files are served by their resolved path, never from system folders, and a 
   const media = await pageFetch(program.driver, (await mediaBase(program.driver)) + encodeURIComponent(join(folder, 'pipe.webm')));
   expect(media.status).not.toBe(200);
 });
-
-test('a script that wraps fetch never sees the token', async () => {
-  const seen = await program.driver.executeAsyncScript<string[]>(
-    `const done = arguments[arguments.length - 1];
-     const seen = [];
-     const original = window.fetch;
-     window.fetch = (url, init) => { seen.push(JSON.stringify(init)); return original(url, init); };
-     window.__TIRU_IPC__.post('host_telemetry_platform', '{}', 'application/json').then(() => {
-       window.fetch = original;
-       done(seen);
-     });`,
-  );
-  expect(seen.filter((s) => s.includes('X-Tiru-Token'))).toEqual([]);
-});

@@ -177,7 +177,8 @@ export async function startProgram(program = testProgram, browserName = programN
     async dispose() {
       await driver.quit().catch(() => undefined);
       await Promise.all([stop(webdriver), stop(bus)]);
-      rmSync(dirs.root, { recursive: true, force: true });
+      // The web view's helper processes may still be writing their storage as they end.
+      rmSync(dirs.root, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
     },
   };
   return running;
