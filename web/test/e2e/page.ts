@@ -26,8 +26,20 @@ export async function commandValue(driver: WebDriver, command: string, args: unk
 
 export type PageMessage = { event: string; payload: unknown } | { channel: number; message: unknown };
 
+// Resolves once the page's script has run and rendered: its listeners are in place.
+export async function pageStarted(driver: WebDriver): Promise<void> {
+  await driver.executeAsyncScript(
+    `const done = arguments[arguments.length - 1];
+     const rendered = () => (document.getElementById('root')?.childElementCount ?? 0) > 0;
+     const check = () => (rendered() ? done() : setTimeout(check, 20));
+     check();`,
+  );
+}
+
 // Collects what the native side hands to the page from now on, in arrival order.
 export async function collectMessages(driver: WebDriver): Promise<void> {
+  // The page installs its own receiver when its script starts: take over only after that.
+  await pageStarted(driver);
   await driver.executeScript(
     `window.__e2eMessages = [];
      window.__TIRU_IPC__.setReceiver((batch) => window.__e2eMessages.push(...batch));`,

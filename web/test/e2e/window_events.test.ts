@@ -1,6 +1,6 @@
 import { afterEach, expect, test } from 'vitest';
 import { exitCodeOf, sleep, visibleWindows, waitUntil, windowName } from './desktop.ts';
-import { collectMessages, collectedMessages, commandValue, waitForMessages } from './page.ts';
+import { collectMessages, collectedMessages, commandValue, pageStarted, waitForMessages } from './page.ts';
 import { startProgram, type RunningProgram } from './program.ts';
 
 let program: RunningProgram | undefined;
@@ -64,6 +64,7 @@ test('closing the main window closes the agent window and ends the program with 
   program = await startProgram();
   await commandValue(program.driver, 'open_agent_window');
   await waitUntil(() => agentWindows(program!).length === 1, 'the agent window');
+  await pageStarted(program.driver);
   // The page holds the close, finds nothing unsaved and lets its window go.
   await callAndLeave(program, 'plugin:window|close');
   await expect(exitCodeOf(program)).resolves.toBe(0);
