@@ -15,3 +15,21 @@ export function readCompoundFile(bytes: Uint8Array): CFB.CFB$Container | null {
     return null;
   }
 }
+
+// A reader's own refusal: its text reaches the user as it stands.
+class LegacyFileRefusal extends Error {}
+
+export function fail(text: string): never {
+  throw new LegacyFileRefusal(text);
+}
+
+// Runs a reader of a legacy file: its refusals keep their text, and whatever else a damaged
+// file makes it trip over means the file cannot be read.
+export function readLegacyFile<T>(read: () => T, unreadable: string): T {
+  try {
+    return read();
+  } catch (error) {
+    if (error instanceof LegacyFileRefusal) throw new Error(error.message);
+    throw new Error(unreadable);
+  }
+}

@@ -1,4 +1,4 @@
-import { compoundStream, readCompoundFile } from '../compound_file';
+import { compoundStream, fail, readCompoundFile, readLegacyFile } from '../compound_file';
 
 // Texts of the failures the Word view shows after its heading.
 export const LEGACY_DOC_ERRORS = {
@@ -30,11 +30,6 @@ function decode1252(bytes: Uint8Array): string {
   for (const byte of bytes) parts.push(byte >= 0x80 && byte <= 0x9f ? CP1252_HIGH[byte - 0x80]! : String.fromCharCode(byte));
   return parts.join('');
 }
-
-class LegacyDocError extends Error {}
-const fail = (text: string): never => {
-  throw new LegacyDocError(text);
-};
 
 function view(bytes: Uint8Array): DataView {
   return new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
@@ -79,13 +74,7 @@ function cleanText(text: string): string {
 
 // The main body text of a Word 97-2003 file.
 export function extractLegacyWordText(bytes: Uint8Array): string {
-  try {
-    return readText(bytes);
-  } catch (error) {
-    if (error instanceof LegacyDocError) throw new Error(error.message);
-    // Whatever a damaged file makes the readers trip over means the document cannot be read.
-    throw new Error(LEGACY_DOC_ERRORS.notWord);
-  }
+  return readLegacyFile(() => readText(bytes), LEGACY_DOC_ERRORS.notWord);
 }
 
 function readText(bytes: Uint8Array): string {

@@ -1,4 +1,4 @@
-import { compoundStream, readCompoundFile } from '../compound_file';
+import { compoundStream, fail, readCompoundFile, readLegacyFile } from '../compound_file';
 
 export const LEGACY_PPT_ERRORS = {
   notPowerPoint: '不是 PowerPoint 文档（缺 PowerPoint Document 流）',
@@ -54,11 +54,6 @@ interface PptRecord {
   length: number;
   end: number;
 }
-
-class LegacyPptError extends Error {}
-const fail = (text: string): never => {
-  throw new LegacyPptError(text);
-};
 
 // The record at `p`, or null when its header or body does not fit in the stream.
 function recordAt(stream: Uint8Array, p: number): PptRecord | null {
@@ -226,12 +221,7 @@ function readPictures(document: Uint8Array, pictures: Uint8Array | null, root: P
 
 // The slides of a PowerPoint 97-2003 file: texts and the pictures their shapes use.
 export function readLegacyPresentation(bytes: Uint8Array): LegacyPresentation {
-  try {
-    return readPresentation(bytes);
-  } catch (error) {
-    if (error instanceof LegacyPptError) throw new Error(error.message);
-    throw new Error(LEGACY_PPT_ERRORS.notPowerPoint);
-  }
+  return readLegacyFile(() => readPresentation(bytes), LEGACY_PPT_ERRORS.notPowerPoint);
 }
 
 function readPresentation(bytes: Uint8Array): LegacyPresentation {
