@@ -142,9 +142,7 @@ void Shell::on_office_request(WebKitURISchemeRequest* request) {
   pool_.submit([this, request, uri = std::string(webkit_uri_scheme_request_get_uri(request))] {
     auto answer = std::make_shared<SchemeAnswer>(office_scheme_answer(uri));
     main_.post([request, answer] {
-      auto* owned = new Bytes(std::move(answer->body));
-      GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
-                                                 [](gpointer data) { delete static_cast<Bytes*>(data); }, owned);
+      GBytes* bytes = bytes_taking(std::move(answer->body));
       finish_scheme_request(request, answer->status, answer->content_type, answer->headers, bytes);
       g_bytes_unref(bytes);
       g_object_unref(request);
