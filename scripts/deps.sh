@@ -18,7 +18,7 @@ packages=(
   gstreamer1.0-plugins-good gstreamer1.0-tools
   chromium nodejs npm
   clang-14 lld-14 wasi-libc libclang-rt-14-dev-wasm32
-  python3-ezdxf librecad-data assimp-testmodels qpdf poppler-utils
+  python3-ezdxf librecad-data qpdf poppler-utils
 )
 
 missing=()
