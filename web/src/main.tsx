@@ -4,8 +4,12 @@ import { createNativeTransport, nativeIpc } from './bridge/native_transport';
 import { installTransport } from './bridge/transport';
 import { DebugLog } from './debug/debug_log';
 import { installErrorCapture } from './debug/error_capture';
+import { SkinManager } from './settings/skin_manager';
+import { applyTheme, readTheme } from './settings/theme_store';
 import { isAgentWindowUrl, PageRoot } from './shell/page_root';
 import { ViewHost } from './views/view_host';
+import './settings/palette.css';
+import './settings/soft_ui.css';
 import './shell/shell.css';
 
 declare global {
@@ -25,7 +29,14 @@ async function installBridge(): Promise<void> {
   window.__TIRU_FAKE_SETUP__?.(bridge);
 }
 
+// The stored look goes on before anything awaits, so that a dark profile never paints light.
+function applyStoredLook(): void {
+  applyTheme(readTheme());
+  new SkinManager().apply();
+}
+
 async function start(): Promise<void> {
+  applyStoredLook();
   await installBridge();
   // Usage statistics are not sent from this build: crashes are only logged.
   installErrorCapture({ target: window, log: DebugLog, reportCrash: () => undefined });

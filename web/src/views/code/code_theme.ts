@@ -1,14 +1,9 @@
 import { oneDark } from '@codemirror/theme-one-dark';
 import type { Extension } from '@codemirror/state';
 import { useEffect, useState } from 'react';
+import { lightSkinShowing, watchSkin } from '../../settings/skin_manager';
 
-const WATCHED = ['data-skin', 'data-theme', 'style'];
-
-// The light theme only while a skin is showing and the theme is not dark.
-export function lightSkinShowing(root: HTMLElement): boolean {
-  return root.hasAttribute('data-skin') && root.getAttribute('data-theme') !== 'dark';
-}
-
+// The editor's light theme under a light skin, One Dark everywhere else.
 export function codeTheme(light: boolean): Extension {
   return light ? [] : oneDark;
 }
@@ -16,10 +11,6 @@ export function codeTheme(light: boolean): Extension {
 export function useLightSkin(): boolean {
   const root = document.documentElement;
   const [light, setLight] = useState(() => lightSkinShowing(root));
-  useEffect(() => {
-    const observer = new MutationObserver(() => setLight(lightSkinShowing(root)));
-    observer.observe(root, { attributes: true, attributeFilter: WATCHED });
-    return () => observer.disconnect();
-  }, [root]);
+  useEffect(() => watchSkin(() => setLight(lightSkinShowing(root)), root), [root]);
   return light;
 }
