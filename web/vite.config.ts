@@ -1,11 +1,21 @@
-import { defineConfig } from 'vite';
+import { defineConfig, type Plugin } from 'vite';
 import react from '@vitejs/plugin-react';
 import { fileURLToPath } from 'node:url';
+
+// Nothing is drawn before the main bundle has put the stored theme and skin on the page, so a
+// dark profile never flashes light.
+const renderBlockingEntry: Plugin = {
+  name: 'render-blocking-entry',
+  transformIndexHtml: {
+    order: 'post',
+    handler: (html) => html.replace('<script type="module" crossorigin', '<script type="module" blocking="render" crossorigin'),
+  },
+};
 
 // The native shell serves dist/ from the root of its own scheme, so asset URLs are absolute.
 export default defineConfig({
   base: '/',
-  plugins: [react()],
+  plugins: [react(), renderBlockingEntry],
   resolve: {
     // the DWG library's raw WebAssembly module, which its package's exports map does not list
     alias: [

@@ -1,8 +1,15 @@
 import { useCallback, useMemo, useState, useSyncExternalStore, type ComponentType } from 'react';
 import { autoSaveDisabledReason } from '../documents/save';
-import { initialLanguage } from '../i18n/language';
 import { fillPlaceholder, translate } from '../i18n/translate';
 import { baseName } from '../documents/paths';
+import { AppearanceDialog } from '../settings/appearance_dialog';
+import { NoticesDialog } from '../settings/notices_dialog';
+import { SettingsPanel } from '../settings/settings_panel';
+import { SkinChangeNotice } from '../settings/skin_change_notice';
+import { SkinManager } from '../settings/skin_manager';
+import { useLanguage, useSettingsContext } from '../settings/use_settings_context';
+import { useTheme } from '../settings/use_theme';
+import '../settings/settings.css';
 import { CloseProtectionBar } from './close_protection_bar';
 import { ConflictBar } from './conflict_bar';
 import { EncodingNotice } from './encoding_notice';
@@ -37,7 +44,10 @@ export function AppShell({ ViewHost }: { ViewHost: ComponentType<ViewHostProps> 
   const state = useSyncExternalStore(store.subscribe, store.get);
   const sidebarState = useSyncExternalStore(sidebar.subscribe, sidebar.get);
   const road = useSyncExternalStore(saveRoad.state.subscribe, saveRoad.state.get);
-  const [language] = useState(initialLanguage);
+  const [language, setLanguage] = useLanguage();
+  const [theme, setTheme] = useTheme();
+  const [skinManager] = useState(() => new SkinManager());
+  const [appearanceOpen, setAppearanceOpen] = useState(false);
   const t = useMemo(() => translate(language), [language]);
   const narrow = useMediaQuery(NARROW_WINDOW);
   const [splashUp, setSplashUp] = useState(splashForThisPage);
@@ -46,6 +56,8 @@ export function AppShell({ ViewHost }: { ViewHost: ComponentType<ViewHostProps> 
   const hurrySplash = useCallback(() => setSplashHurry((count) => count + 1), []);
   const actions = useShellActions(services, t);
   const [nativeChrome, nativeChromeRef] = useNativeChrome();
+  const closeAppearance = useCallback(() => setAppearanceOpen(false), []);
+  const settings = useSettingsContext({ t, language, setLanguage, theme, setTheme, nativeChrome, openAppearance: () => setAppearanceOpen(true) });
 
   useMenuLabels(t);
   useSaveRoad(services);
@@ -93,6 +105,7 @@ export function AppShell({ ViewHost }: { ViewHost: ComponentType<ViewHostProps> 
         actions={actions.bar}
         saveStatus={saveStatus}
         autoSave={state.document ? { on: road.autoSaveOn, disabledReason: autoSaveDisabledReason(state, t), toggle: (on) => saveRoad.setAutoSave(on) } : null}
+        settingsMenu={(close) => <SettingsPanel context={{ ...settings, close }} />}
       />
       <main className="tiru-doc-well" data-tiru-document="">
         {state.decision && (
@@ -144,6 +157,11 @@ export function AppShell({ ViewHost }: { ViewHost: ComponentType<ViewHostProps> 
           />
         )}
       </main>
+      {appearanceOpen && (
+        <AppearanceDialog t={t} language={language} theme={theme} setTheme={setTheme} manager={skinManager} onClose={closeAppearance} />
+      )}
+      <NoticesDialog t={t} />
+      <SkinChangeNotice t={t} language={language} manager={skinManager} />
       {splashUp && <SplashScreen t={t} hurry={splashHurry} onGone={hideSplash} />}
     </div>
   );

@@ -38,25 +38,30 @@ export interface TopBarProps {
   saveStatus?: ReactNode;
   // The auto-save switch as the more-actions menu offers it in a narrow window.
   autoSave?: { on: boolean; disabledReason: string | null; toggle(on: boolean): void } | null;
+  // The settings menu's content, given the way to close it.
+  settingsMenu?: (close: () => void) => ReactNode;
 }
 
 const percent = (zoom: number) => `${Math.round(zoom * 100)}%`;
 
 // The strip across the top of the main window: new file, sidebar, the open file's name and
 // the actions on it. Its controls fade while the user reads.
-export function TopBar({ state, sidebarOpen, narrow, t, actions, saveStatus, autoSave }: TopBarProps) {
+export function TopBar({ state, sidebarOpen, narrow, t, actions, saveStatus, autoSave, settingsMenu }: TopBarProps) {
   const bar = useRef<HTMLElement>(null);
   const moreButton = useRef<HTMLButtonElement>(null);
+  const settingsButton = useRef<HTMLButtonElement>(null);
   const [moreMenu, setMoreMenu] = useState<MenuAnchor | null>(null);
+  const [settingsAnchor, setSettingsAnchor] = useState<MenuAnchor | null>(null);
   const atBar = useTopBarReveal(bar);
   const { document } = state;
   const kind = document?.kind;
   const shownPath = shownFilePath(state);
   const label = shownPath ? baseName(shownPath) : t('untitledDoc');
-  const revealed = atBar || moreMenu !== null || topBarAlwaysShown(state);
+  const revealed = atBar || moreMenu !== null || settingsAnchor !== null || topBarAlwaysShown(state);
   const editing = editModeOn(state);
   const showZoom = zoomShown(state);
   const closeMenu = () => setMoreMenu(null);
+  const closeSettings = () => setSettingsAnchor(null);
   const fromMenu = (run: () => void) => () => {
     closeMenu();
     run();
@@ -146,6 +151,19 @@ export function TopBar({ state, sidebarOpen, narrow, t, actions, saveStatus, aut
           </button>
         )}
         {showZoom && !narrow && zoomControls}
+        {!narrow && settingsMenu && (
+          <button
+            ref={settingsButton}
+            type="button"
+            title={t('settings')}
+            aria-label={t('settings')}
+            aria-expanded={settingsAnchor !== null}
+            data-tiru-settings-button=""
+            onClick={() => setSettingsAnchor(settingsAnchor ? null : anchorUnder(settingsButton.current!))}
+          >
+            ⚙
+          </button>
+        )}
         {(narrow || document) && (
           <button
             ref={moreButton}
@@ -182,6 +200,16 @@ export function TopBar({ state, sidebarOpen, narrow, t, actions, saveStatus, aut
           <button type="button" role="menuitem" disabled={!document} onClick={fromMenu(actions.refresh)}>
             {t('refreshFromDisk')}
           </button>
+          {narrow && settingsMenu && (
+            <button type="button" role="menuitem" onClick={fromMenu(() => setSettingsAnchor(anchorUnder(moreButton.current!)))}>
+              ⚙ {t('settings')}
+            </button>
+          )}
+        </TopBarMenu>
+      )}
+      {settingsAnchor && settingsMenu && (
+        <TopBarMenu anchor={settingsAnchor} label={t('settings')} onClose={closeSettings}>
+          {settingsMenu(closeSettings)}
         </TopBarMenu>
       )}
     </header>

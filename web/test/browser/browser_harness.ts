@@ -34,6 +34,8 @@ export interface PageOptions {
   // Run in the page, in order, on the fake bridge before the application starts; they
   // cannot use variables of the test, only the bridge.
   fakeSetup?: Array<(bridge: FakeBridge) => void>;
+  // Run in the page before any of its own scripts, on every load.
+  beforePage?: () => void;
 }
 
 export interface BrowserHarness {
@@ -82,6 +84,7 @@ export async function startBrowserHarness(): Promise<BrowserHarness> {
         storage: { 'velt.lastSplash': String(Date.now()), ...options.storage },
         setups: (options.fakeSetup ?? []).map((setup) => setup.toString()),
       });
+      if (options.beforePage) await page.addInitScript(options.beforePage);
       const errors: string[] = [];
       page.on('console', (message) => {
         if (message.type() === 'error') errors.push(`${message.text()} (${message.location().url})`);

@@ -6,3 +6,4 @@ export { pageDraftStorage, type DraftStorage, type TextDraftKind } from './draft
 export type { SaveConflict, SaveRoadState, SourceAutoSavePhase } from './save_pipeline_context';
 export { badgeState, type DraftProtectionPhase, type SavePhase } from './save_state';
 export { autoSaveDisabledReason } from './source_auto_save';
+export { autoSaveDefault, storeAutoSaveDefault, type AutoSaveOrigin } from './source_auto_save_switch';

@@ -1,0 +1,46 @@
+import { useCallback, useState } from 'react';
+import { autoSaveDefault, storeAutoSaveDefault, type AutoSaveOrigin } from '../documents/save';
+import { initialLanguage, storeLanguage } from '../i18n/language';
+import type { Lookup, UiLanguage } from '../i18n/translate';
+import type { SettingsContext } from './settings_context';
+import type { Theme } from './theme_store';
+import { useAppVersion } from './use_app_version';
+
+// The language as the main window holds it: stored on every change.
+export function useLanguage(): [UiLanguage, (language: UiLanguage) => void] {
+  const [language, setLanguage] = useState(initialLanguage);
+  const change = useCallback((next: UiLanguage) => {
+    storeLanguage(next);
+    setLanguage(next);
+  }, []);
+  return [language, change];
+}
+
+function useAutoSaveDefaults(): NonNullable<SettingsContext['autoSaveDefaults']> {
+  const read = () => ({ tiruCreated: autoSaveDefault('tiru-created'), external: autoSaveDefault('external') });
+  const [values, setValues] = useState(read);
+  return {
+    ...values,
+    change: (origin: AutoSaveOrigin, on: boolean) => {
+      storeAutoSaveDefault(origin, on);
+      setValues(read());
+    },
+  };
+}
+
+export interface SettingsInputs {
+  t: Lookup;
+  language: UiLanguage;
+  setLanguage(language: UiLanguage): void;
+  theme: Theme;
+  setTheme(theme: Theme): void;
+  nativeChrome: boolean;
+  openAppearance(): void;
+}
+
+// Everything the settings menu's rows need except closing, which the menu adds.
+export function useSettingsContext(inputs: SettingsInputs): Omit<SettingsContext, 'close'> {
+  const version = useAppVersion();
+  const autoSaveDefaults = useAutoSaveDefaults();
+  return { ...inputs, version, autoSaveDefaults };
+}
