@@ -65,9 +65,10 @@ describe('the settings menu', () => {
     await page.getByRole('button', { name: 'Dark', exact: true }).click();
     await expect.poll(() => rootAttribute(page, 'data-theme')).toBe('dark');
     await expect(page.evaluate(() => localStorage.getItem('velt:theme'))).resolves.toBe('dark');
-    await expect.poll(() => argsOfCalls(page, 'set_titlebar_theme')).toEqual([{ dark: false }, { dark: true }]);
+    await expect.poll(() => argsOfCalls(page, 'set_titlebar_theme')).toEqual([{ dark: true }]);
     await page.getByRole('button', { name: 'Light', exact: true }).click();
     await expect.poll(() => rootAttribute(page, 'data-theme')).toBe(null);
+    await expect.poll(() => argsOfCalls(page, 'set_titlebar_theme')).toEqual([{ dark: true }, { dark: false }]);
 
     await page.getByTitle('中文').click();
     await expect(page.locator('.tiru-settings-heading').textContent()).resolves.toBe('设置');

@@ -97,7 +97,7 @@ const STATES: Array<[string, (page: Page) => Promise<void>]> = [
     await handOver(page, '/docs/note.md');
     await page.locator('[data-tiru-file-identity] b', { hasText: 'note.md' }).waitFor();
     await page.locator('[data-tiru-topbar]').hover();
-    await page.locator('[data-tiru-topbar-actions] button[aria-expanded]').click();
+    await page.locator('[data-tiru-topbar-actions] button[aria-expanded]', { hasText: '⋯' }).click();
     await page.locator('[role="menu"], .tiru-menu').first().waitFor();
   }],
   ['the close decision', async (page) => {
