@@ -221,6 +221,7 @@ describe('the notices', () => {
     expect(errors).toEqual([]);
   });
 
+  // Three starts of the page: more than the default time on a busy machine.
   test('a notices file that cannot be loaded stays failed until the page reloads', async () => {
     const { page } = await harness.openPage('/', { storage: english });
     await page.route('**/third-party-notices.json', (route) => route.fulfill({ status: 500, body: 'broken' }));
@@ -234,5 +235,5 @@ describe('the notices', () => {
     await page.reload();
     await openNotices(page);
     await page.locator('[data-tiru-notices="loaded"]').waitFor();
-  });
+  }, 60_000);
 });

@@ -2,8 +2,7 @@ import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { By, type WebDriver } from 'selenium-webdriver';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import { bundleForPage } from '../page_bundle.ts';
-import { clickTopBarButton, dismissSplash } from './page.ts';
+import { clickTopBarButton, dismissSplash, summariseScreenshot } from './page.ts';
 import { startProgram, type RunningProgram } from './program.ts';
 
 const CSV_ROWS = 200_000;
@@ -72,23 +71,14 @@ describe('code view and tables in the program', () => {
   test('a capture of the page is not blank', async () => {
     const driver = program.driver;
     await openFile(program, 'tool.py');
-    await driver.executeScript(await bundleForPage('test/capture_entry.ts', 'TiruCapture'));
-    const facts: { jpeg: boolean; width: number; colours: number } = await driver.executeAsyncScript(
-      `const done = arguments[0];
-       TiruCapture.pageScreenshot().then(async (uri) => {
-         const image = new Image();
-         image.src = uri;
-         await image.decode();
-         const canvas = document.createElement('canvas');
-         canvas.width = image.naturalWidth;
-         canvas.height = image.naturalHeight;
-         const context = canvas.getContext('2d');
-         context.drawImage(image, 0, 0);
+    const facts = await summariseScreenshot<{ jpeg: boolean; width: number; colours: number }>(
+      driver,
+      `(uri, canvas, context) => {
          const data = context.getImageData(0, 0, canvas.width, canvas.height).data;
          const colours = new Set();
          for (let i = 0; i < data.length; i += 4 * 97) colours.add((data[i] >> 4) + '.' + (data[i + 1] >> 4) + '.' + (data[i + 2] >> 4));
-         done({ jpeg: uri.startsWith('data:image/jpeg'), width: image.naturalWidth, colours: colours.size });
-       }, (error) => done({ jpeg: false, width: 0, colours: 0, error: String(error) }));`,
+         return { jpeg: uri.startsWith('data:image/jpeg'), width: canvas.width, colours: colours.size };
+       }`,
     );
     expect(facts.jpeg).toBe(true);
     expect(facts.width).toBeGreaterThan(0);

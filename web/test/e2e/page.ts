@@ -1,4 +1,5 @@
 import { By, until, type WebDriver } from 'selenium-webdriver';
+import { bundleForPage } from '../page_bundle.ts';
 
 export interface WireReply {
   status: number;
@@ -110,4 +111,25 @@ export async function clickTopBarButton(driver: WebDriver, label: string): Promi
   await driver.wait(until.elementIsEnabled(button), 2_000);
   await driver.wait(async () => (await button.getCssValue('opacity')) === '1', 2_000);
   await button.click();
+}
+
+// Takes the page screenshot that the chat sends, draws it on a canvas and answers what
+// `summary` (a function of the data URI, the canvas and its 2D context, as script text) makes of it.
+export async function summariseScreenshot<T>(driver: WebDriver, summary: string): Promise<T> {
+  await driver.executeScript(await bundleForPage('test/capture_entry.ts', 'TiruCapture'));
+  return driver.executeAsyncScript<T>(
+    `const done = arguments[0];
+     const summarise = ${summary};
+     TiruCapture.pageScreenshot().then(async (uri) => {
+       const image = new Image();
+       image.src = uri;
+       await image.decode();
+       const canvas = document.createElement('canvas');
+       canvas.width = image.naturalWidth;
+       canvas.height = image.naturalHeight;
+       const context = canvas.getContext('2d');
+       context.drawImage(image, 0, 0);
+       done(summarise(uri, canvas, context));
+     }, (error) => done({ error: String(error) }));`,
+  );
 }
