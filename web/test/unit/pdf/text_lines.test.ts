@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import { baseSize, blocksFromLines, linesFromItems, pagesText, type TextLine } from '../../../src/workers/pdf/text_lines';
+import { baseSize, blocksFromLines, linesFromItems, pagesText, type TextBlock, type TextLine } from '../../../src/workers/pdf/text_lines';
 
 // A pdf.js text item: its text at (x, y) in a font of `size`; width 0.5 em per character.
 const item = (str: string, x: number, y: number, size = 12, width = str.length * size * 0.5) => ({
@@ -97,20 +97,20 @@ describe('blocks from lines', () => {
 });
 
 describe('pages as text', () => {
-  const pages = [
+  const pages: TextBlock[][] = [
     [
       { kind: 'heading', level: 2, text: 'Part' },
       { kind: 'list', items: ['one', 'two'] },
     ],
     [],
     [{ kind: 'paragraph', text: 'End.' }],
-  ] as const;
+  ];
 
   test.each([
     ['markdown', '## Part\n\n- one\n- two\n\nEnd.\n'],
     ['text', 'Part\n\n· one\n· two\n\nEnd.\n'],
   ] as const)('as %s', (format, text) => {
-    expect(pagesText(pages.map((blocks) => [...blocks]), format)).toBe(text);
+    expect(pagesText(pages, format)).toBe(text);
   });
 
   test('no text at all is a lone line feed', () => {
