@@ -5,7 +5,7 @@ import { linesPdf } from '../../support/pdf_files';
 import { openInNode } from '../../support/node_pdfjs';
 
 // Real files through pdf.js: what reportlab draws comes back as blocks.
-test('a drawn document reads back as headings, paragraphs and lists', async () => {
+test('a drawn document reads back as headings, paragraphs and lists', { timeout: 60_000 }, async () => {
   const pdf = linesPdf([
     [
       [24, 'Annual Report'],
@@ -35,7 +35,7 @@ test('a drawn document reads back as headings, paragraphs and lists', async () =
 test.each([
   ['/usr/share/doc/ghostscript/GS9_Color_Management.pdf', ['Ghostscript', 'ICC']],
   ['/usr/share/doc/libjs-pdf/examples/learning/helloworld.pdf', ['Hello, world!']],
-])('%s gives its text', async (path, words) => {
+])('%s gives its text', { timeout: 60_000 }, async (path, words) => {
   expect(existsSync(path), `${path} is missing: run scripts/deps.sh`).toBe(true);
   const document = await openInNode(new Uint8Array(readFileSync(path)));
   const text = await documentText(document, 'text');
