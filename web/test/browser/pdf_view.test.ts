@@ -107,3 +107,32 @@ test('scrolling a 1,000-page PDF to the end never keeps more than 6 canvases', {
   // The last page is drawn once the scrolling stops.
   await expect.poll(() => page.locator('.pdf-page[data-page-number="1000"] canvas').count(), { timeout: 30_000 }).toBe(1);
 });
+
+test('zooming 100 → 150 → 100 % keeps the line at the top', { timeout: 90_000 }, async () => {
+  const { page } = await openPdfFile(numberedPagesPdf(12), 'zoom.pdf');
+  await page.locator('.pdf-page canvas').first().waitFor({ timeout: 30_000 });
+  const topLine = () =>
+    page.evaluate(() => {
+      const scroller = document.querySelector<HTMLElement>('.pdf-view')!;
+      const top = scroller.getBoundingClientRect().top;
+      const box = [...scroller.querySelectorAll<HTMLElement>('.pdf-page')].find((p) => p.getBoundingClientRect().bottom > top)!;
+      const rect = box.getBoundingClientRect();
+      return { page: box.dataset.pageNumber, fraction: Math.round(((top - rect.top) / rect.height) * 1000) / 1000, width: rect.width };
+    });
+  await page.evaluate(() => {
+    const scroller = document.querySelector<HTMLElement>('.pdf-view')!;
+    const fifth = scroller.querySelector<HTMLElement>('.pdf-page[data-page-number="5"]')!;
+    scroller.scrollTop += fifth.getBoundingClientRect().top - scroller.getBoundingClientRect().top + fifth.offsetHeight * 0.3;
+  });
+  const before = await topLine();
+  expect(before).toMatchObject({ page: '5', fraction: 0.3 });
+  const press = async (key: string, times: number) => {
+    for (let i = 0; i < times; i++) await page.keyboard.press(key);
+  };
+  await press('Control+=', 5);
+  await expect.poll(async () => (await topLine()).width).toBeCloseTo(before.width * 1.5, 0);
+  expect(await topLine()).toMatchObject({ page: '5', fraction: 0.3 });
+  await press('Control+-', 5);
+  await expect.poll(async () => (await topLine()).width).toBeCloseTo(before.width, 0);
+  expect(await topLine()).toEqual(before);
+});
