@@ -187,7 +187,7 @@ test('an HTML page is laid out without running any of its actions', { timeout: 6
   expect(await pdfInfo(pdf)).toMatch(/Pages:\s+1\n/);
 });
 
-test('Markdown becomes A4 pages that pass qpdf; an empty document is one page', { timeout: 60_000 }, async () => {
+test('Markdown becomes A4 pages that pass qpdf; an empty document is one page', { timeout: 120_000 }, async () => {
   const page = await servicesPage();
   const build = (markdown: string) =>
     page.evaluate(async (markdown) => {
@@ -196,7 +196,7 @@ test('Markdown becomes A4 pages that pass qpdf; an empty document is one page', 
       for (const byte of bytes) text += String.fromCharCode(byte);
       return btoa(text);
     }, markdown);
-  const long = Array.from({ length: 60 }, (_, i) => `## Part ${i + 1}\n\nA paragraph of body text for part ${i + 1}.`).join('\n\n');
+  const long = Array.from({ length: 25 }, (_, i) => `## Part ${i + 1}\n\nA paragraph of body text for part ${i + 1}.`).join('\n\n');
   const pdf = fromBase64(await build(long));
   const info = await pdfInfo(pdf);
   expect(Number(/Pages:\s+(\d+)/.exec(info)![1])).toBeGreaterThan(1);

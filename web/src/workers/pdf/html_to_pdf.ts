@@ -67,14 +67,22 @@ function contentRoot(doc: Document): HTMLElement {
   return best;
 }
 
-async function slidesPdf(doc: Document, canvasColour: string): Promise<Uint8Array> {
+// Lays the document out in an off-screen frame for `run`, removing the frame afterwards.
+async function inFrame<T>(doc: Document, width: number, height: number, background: string, run: (inner: Document, frame: HTMLIFrameElement) => Promise<T>): Promise<T> {
+  const frame = await offScreenFrame(doc, width, height, background);
+  try {
+    return await run(frameDocument(frame), frame);
+  } finally {
+    frame.remove();
+  }
+}
+
+function slidesPdf(doc: Document, canvasColour: string): Promise<Uint8Array> {
   const style = doc.createElement('style');
   style.id = '__pdf_override';
   style.textContent = SLIDE_OVERRIDE;
   doc.head.append(style);
-  const frame = await offScreenFrame(doc, 1280, 720, canvasColour);
-  try {
-    const inner = frameDocument(frame);
+  return inFrame(doc, 1280, 720, canvasColour, async (inner) => {
     await inner.fonts?.ready;
     await wait(200);
     const slides = findSlides(inner);
@@ -86,26 +94,20 @@ async function slidesPdf(doc: Document, canvasColour: string): Promise<Uint8Arra
     }
     await wait(60);
     const background = colourOf(inner.body) ?? canvasColour;
-    return await buildLandscapePdf(slides.length ? slides : [inner.body], background, 1280, 720);
-  } finally {
-    frame.remove();
-  }
+    return buildLandscapePdf(slides.length ? slides : [inner.body], background, 1280, 720);
+  });
 }
 
-async function pagesPdf(doc: Document, canvasColour: string): Promise<Uint8Array> {
-  const frame = await offScreenFrame(doc, 1040, 800, canvasColour);
-  try {
-    const inner = frameDocument(frame);
+function pagesPdf(doc: Document, canvasColour: string): Promise<Uint8Array> {
+  return inFrame(doc, 1040, 800, canvasColour, async (inner, frame) => {
     await inner.fonts?.ready;
     await wait(150);
     const root = contentRoot(inner);
     frame.style.height = `${Math.max(800, inner.documentElement.scrollHeight)}px`;
     await wait(60);
     const background = colourOf(inner.body) ?? colourOf(inner.documentElement) ?? canvasColour;
-    return await buildA4Pdf(inner.body, root, background, 1040);
-  } finally {
-    frame.remove();
-  }
+    return buildA4Pdf(inner.body, root, background, 1040);
+  });
 }
 
 export async function htmlToPdf(html: string): Promise<Uint8Array> {

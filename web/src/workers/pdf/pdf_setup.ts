@@ -2,21 +2,18 @@
 // resources from its own assets, no eval, no forms scripting, no XFA.
 import type { PDFDocumentLoadingTask, PDFDocumentProxy } from 'pdfjs-dist';
 import { assetUrl } from '../../bridge/asset_url';
+import { onDemand } from '../../capture/on_demand';
 import { PdfResourceFactory, PDFJS_ASSET_ROOT } from './pdf_resources';
 import { installReadableStreamIterator } from './readable_stream_iterator';
 
 export type Pdfjs = typeof import('pdfjs-dist');
 
-let loading: Promise<Pdfjs> | null = null;
+const loadPdfjsChunk = onDemand(() => import('pdfjs-dist'));
 
 // pdf.js is its own chunk, loaded on first need, after the stream method it relies on.
 export function loadPdfjs(): Promise<Pdfjs> {
   installReadableStreamIterator();
-  loading ??= import('pdfjs-dist').catch((error: unknown) => {
-    loading = null;
-    throw error;
-  });
-  return loading;
+  return loadPdfjsChunk();
 }
 
 // Options of every document, whatever reads it.
