@@ -1,14 +1,4 @@
-import type html2canvasType from 'html2canvas';
-
-type Html2Canvas = typeof html2canvasType;
-
-let loading: Promise<Html2Canvas> | null = null;
+import { onDemand } from './on_demand';
 
 // html2canvas is its own chunk, loaded once on first need.
-export function loadHtml2Canvas(): Promise<Html2Canvas> {
-  loading ??= import('html2canvas').then((module) => module.default).catch((error: unknown) => {
-    loading = null;
-    throw error;
-  });
-  return loading;
-}
+export const loadHtml2Canvas = onDemand(() => import('html2canvas').then((module) => module.default));

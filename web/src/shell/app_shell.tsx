@@ -153,6 +153,7 @@ export function AppShell({ ViewHost }: { ViewHost: ComponentType<ViewHostProps> 
             language={language}
             splashUp={splashUp}
             needsWindowsDecoder={services.needsWindowsDecoder}
+            viewState={services.viewState}
             actions={actions.view}
           />
         )}

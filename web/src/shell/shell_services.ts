@@ -29,6 +29,7 @@ export interface ShellServices {
   saveRoad: LiveSaveRoad;
   platform: DocumentPlatform;
   host: HostFacts;
+  viewState: ViewStateMemory;
   needsWindowsDecoder(path: string): boolean;
   addRecent(paths: string[]): void;
   linkFolder(path: string): void;
@@ -82,6 +83,7 @@ export function createShellServices(sidebarOpen: boolean): ShellServices {
     saveRoad,
     platform,
     host,
+    viewState: ctx.viewState,
     needsWindowsDecoder: (path) => needsWindowsImageDecoder(host, path),
     addRecent: (paths) => setRecent(addRecentPaths(sidebar.get().recent, paths)),
     linkFolder(path) {

@@ -1,4 +1,5 @@
 import type { ShellState } from '../documents/shell_state';
+import type { ViewStateMemory } from '../documents/view_state';
 import type { UiLanguage } from '../i18n/translate';
 
 // What views report back to the shell.
@@ -23,5 +24,7 @@ export interface ViewHostProps {
   // While the splash is up a new document does not take the focus.
   splashUp: boolean;
   needsWindowsDecoder(path: string): boolean;
+  // Per-path view settings; views keep their scroll place there.
+  viewState: ViewStateMemory;
   actions: ViewHostActions;
 }

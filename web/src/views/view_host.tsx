@@ -4,13 +4,15 @@ import type { ViewHostProps } from '../shell/view_host_props';
 import { CodeView } from './code/code_view';
 import { CsvTableView } from './csv/csv_table_view';
 import { HomeScreen } from './home_screen';
+import { ViewScrollMemory } from './scroll_restore';
 import { ViewPlaceholder } from './view_placeholder';
 import { chooseView } from './view_table';
 
 const MarkdownReader = lazy(() => import('./markdown/markdown_reader').then((module) => ({ default: module.MarkdownReader })));
+const PdfView = lazy(() => import('./pdf/pdf_view').then((module) => ({ default: module.PdfView })));
 
 // Mounts the one view that serves the open document; a new key mounts it afresh.
-export function ViewHost({ state, language, splashUp, needsWindowsDecoder, actions }: ViewHostProps) {
+export function ViewHost({ state, language, splashUp, needsWindowsDecoder, viewState, actions }: ViewHostProps) {
   const t = useMemo(() => translate(language), [language]);
   const choice = chooseView({ state, language, needsWindowsDecoder });
   if (!choice) return null;
@@ -30,6 +32,12 @@ export function ViewHost({ state, language, splashUp, needsWindowsDecoder, actio
         <MarkdownReader key={choice.key} source={choice.text ?? ''} path={path} language={language} />
       </Suspense>
     );
+  } else if (choice.view === 'PdfView' && path !== null) {
+    view = (
+      <Suspense fallback={null}>
+        <PdfView key={choice.key} path={path} generation={state.document?.revision.generation ?? 0} zoom={choice.zoom ?? 1} t={t} />
+      </Suspense>
+    );
   } else {
     view = (
       <ViewPlaceholder
@@ -43,8 +51,10 @@ export function ViewHost({ state, language, splashUp, needsWindowsDecoder, actio
     );
   }
   return (
-    <div className="tiru-view" style={choice.pageZoom && choice.zoom !== null ? { zoom: choice.zoom } : undefined}>
-      {view}
-    </div>
+    <ViewScrollMemory.Provider value={viewState}>
+      <div className="tiru-view" style={choice.pageZoom && choice.zoom !== null ? { zoom: choice.zoom } : undefined}>
+        {view}
+      </div>
+    </ViewScrollMemory.Provider>
   );
 }

@@ -42,6 +42,8 @@ export interface BrowserHarness {
   openPage(path?: string, options?: PageOptions): Promise<OpenedPage>;
   // The fake bridge's asset URLs, served from its in-memory files.
   assets: FakeAssetServing;
+  // Requests for anything but 127.0.0.1, which the harness refused.
+  refusedRequests: string[];
   close(): Promise<void>;
 }
 
@@ -72,12 +74,22 @@ export async function startBrowserHarness(): Promise<BrowserHarness> {
     await releaseServerAndProfile();
     throw error;
   }
+  // Nothing leaves the machine: a test that reaches past 127.0.0.1 sees a network error.
+  const refusedRequests: string[] = [];
+  await context.route(
+    (url) => (url.protocol === 'http:' || url.protocol === 'https:' || url.protocol === 'ws:' || url.protocol === 'wss:') && url.hostname !== '127.0.0.1',
+    (route) => {
+      refusedRequests.push(route.request().url());
+      return route.abort('blockedbyclient');
+    },
+  );
   // Chromium asks every http page for /favicon.ico by itself; the native shell never does.
   await context.route('**/favicon.ico', (route) => route.fulfill({ status: 204 }));
   const assets = await routeFakeAssets(context);
 
   return {
     assets,
+    refusedRequests,
     async openPage(path = '/', options: PageOptions = {}) {
       const page = await context.newPage();
       await page.addInitScript(initialPage, {

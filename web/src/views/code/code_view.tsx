@@ -2,6 +2,7 @@ import { Annotation, Compartment, EditorState } from '@codemirror/state';
 import { EditorView } from '@codemirror/view';
 import { useEffect, useRef } from 'react';
 import { useReadyNextFrame } from '../ready_next_frame';
+import { useViewScrollRestore } from '../scroll_restore';
 import { useReadingCopy } from '../reading_copy';
 import { codeTheme, useLightSkin } from './code_theme';
 import { baseSetup, editability } from './editor_setup';
@@ -26,6 +27,7 @@ const fromProps = Annotation.define<boolean>();
 // Text, code and configuration files in the code editor, highlighted by file name.
 export function CodeView({ value, onChange, onEdit, filename, editable = false, onReady }: CodeViewProps) {
   const container = useRef<HTMLDivElement>(null);
+  useViewScrollRestore(filename, container);
   const view = useRef<EditorView | null>(null);
   const compartments = useRef({ language: new Compartment(), theme: new Compartment(), editable: new Compartment() });
   // The text the editor last held, so that echoes of its own edits are not compared in full.

@@ -2,6 +2,7 @@ import { useMemo, useRef, useState } from 'react';
 import { extensionOf } from '../../documents/paths';
 import { fillPlaceholders, type Lookup } from '../../i18n/translate';
 import { useReadyNextFrame } from '../ready_next_frame';
+import { useViewScrollRestore } from '../scroll_restore';
 import { COPY_SKIP_ATTRIBUTE, useReadingCopy } from '../reading_copy';
 import { canvasMeasure, columnCount, columnWidths } from './csv_columns';
 import { buildRowIndex, clampPageStart, csvLayout, PAGE_SIZE, parseRow, rowPages, rowText } from './csv_layout';
@@ -20,6 +21,7 @@ const TOOLTIP_FROM = 12;
 // CSV and TSV text as a table of the header and one page of body rows.
 export function CsvTableView({ text, path, zoom = 1, t, onReady }: CsvTableViewProps) {
   const scrollArea = useRef<HTMLDivElement>(null);
+  useViewScrollRestore(path, scrollArea);
   const [pageStart, setPageStart] = useState(0);
 
   const { layout, index } = useMemo(() => {

@@ -4,6 +4,7 @@ import { opener } from '../../bridge/plugins';
 import type { UiLanguage } from '../../i18n/translate';
 import { useReadingCopy } from '../reading_copy';
 import { useReadyNextFrame } from '../ready_next_frame';
+import { useViewScrollRestore } from '../scroll_restore';
 import { localReferenceResolver } from '../../markdown/local_reference_resolver';
 import { renderMarkdownFragment } from '../../markdown/render_markdown';
 
@@ -73,6 +74,7 @@ export function MarkdownReader({ source, path, language, onReady }: MarkdownRead
     return () => element.removeEventListener('click', onClick);
   }, [fragment]);
   useReadingCopy(root);
+  useViewScrollRestore(path, root);
   useReadyNextFrame(onReady, [fragment]);
   return <div ref={root} className={`md-theme-minimal lang-${language}`} data-reading-copy="supported" data-tiru-view="MarkdownReader" />;
 }
