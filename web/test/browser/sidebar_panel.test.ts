@@ -229,3 +229,29 @@ test('tags: the filter follows tags.json as an agent edits it, and the tag edito
   await expect.poll(async () => JSON.parse((await fakeFile(page, '/home/user/.tiru/tags.json'))!).files['/docs/a.md']?.tags).toEqual(['urgent', 'later', 'work']);
   await expect.poll(() => rowPaths(page, 'filter')).toEqual(['/docs/a.md', '/docs/b.md']);
 });
+
+test('a renamed document keeps its unsaved edits: the draft moves to the new name and a save writes there', async () => {
+  const page = await openApp({ storage: { 'velt.recent': recent('/docs/a.md') } });
+  const editor = page.locator('textarea[data-tiru-view="BlockEditor"]');
+  const badge = () => page.locator('[data-save-state]').getAttribute('data-save-state');
+  const draftKey = (path: string) => `tiru.protected-document-draft.v2:${encodeURIComponent(`markdown:${path}`)}`;
+  await rowsIn(page, 'recent').first().click();
+  await page.locator('[data-tiru-view="MarkdownReader"]').waitFor();
+  await page.locator('[data-tiru-topbar]').hover();
+  await page.getByRole('button', { name: 'Edit' }).click();
+  await editor.fill('# A\n\nnot saved yet\n');
+  await expect.poll(badge).toBe('draft-protected');
+
+  await rowsIn(page, 'recent').first().dblclick();
+  await section(page, 'recent').locator('.tiru-inline-rename input').fill('renamed');
+  await page.keyboard.press('Enter');
+  await expect.poll(() => fileLabel(page)).toBe('renamed.md');
+  await expect(editor.inputValue()).resolves.toBe('# A\n\nnot saved yet\n');
+  await expect.poll(() => storedJson(page, draftKey('/docs/renamed.md'))).toMatchObject({ content: '# A\n\nnot saved yet\n', path: '/docs/renamed.md' });
+  await expect(storedJson(page, draftKey('/docs/a.md'))).resolves.toBeNull();
+
+  await page.locator('[data-tiru-topbar]').hover();
+  await page.getByRole('button', { name: '● Save' }).click();
+  await expect.poll(() => fakeFile(page, '/docs/renamed.md')).toBe('# A\n\nnot saved yet\n');
+  await expect(fakeFile(page, '/docs/a.md')).resolves.toBeNull();
+});
