@@ -10,6 +10,7 @@ import { PageTitleBar } from './page_title_bar';
 import { RecoveryOfferBar } from './recovery_offer_bar';
 import { SaveNotice } from './save_notice';
 import { SaveStateBadge } from './save_state_badge';
+import { DocumentTagBar } from './document_tag_bar';
 import { SidebarPanel } from './sidebar_panel';
 import { useShellActions } from './shell_actions';
 import { createShellServices } from './shell_services';
@@ -111,6 +112,9 @@ export function AppShell({ ViewHost }: { ViewHost: ComponentType<ViewHostProps> 
               t={t}
               actions={actions.decision}
             />
+          )}
+          {state.document && state.message === null && !state.officeEditing && !state.htmlEditing && state.htmlSource === null && (
+            <DocumentTagBar path={state.document.path} tags={tagState.index} t={t} setTags={(path, list) => void services.tags.setTags([path], list)} />
           )}
           {encoding && encoding !== 'UTF-8' && <EncodingNotice encoding={encoding} t={t} />}
           {conflict && (

@@ -255,3 +255,19 @@ test('a renamed document keeps its unsaved edits: the draft moves to the new nam
   await expect.poll(() => fakeFile(page, '/docs/renamed.md')).toBe('# A\n\nnot saved yet\n');
   await expect(fakeFile(page, '/docs/a.md')).resolves.toBeNull();
 });
+
+test('the tag strip above the open document adds typed tags and removes one', async () => {
+  const page = await openApp({ storage: { 'velt.recent': recent('/docs/work/plan.md') } });
+  const tagsOnDisk = async () => JSON.parse((await fakeFile(page, '/home/user/.tiru/tags.json')) ?? '{}').files?.['/docs/work/plan.md']?.tags;
+  await rowsIn(page, 'recent').first().click();
+  const strip = page.locator('[data-tiru-tag-bar]');
+  await strip.getByRole('button', { name: 'Add tag' }).click();
+  // The parent folder is offered at once.
+  await strip.getByRole('button', { name: 'work' }).click();
+  await expect.poll(tagsOnDisk).toEqual(['work']);
+  await strip.getByRole('textbox', { name: 'Add tag' }).fill('q1, draft');
+  await page.keyboard.press('Enter');
+  await expect.poll(tagsOnDisk).toEqual(['work', 'q1', 'draft']);
+  await strip.getByRole('button', { name: 'remove-tag-q1' }).click();
+  await expect.poll(tagsOnDisk).toEqual(['work', 'draft']);
+});
