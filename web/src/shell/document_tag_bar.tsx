@@ -86,7 +86,7 @@ export function DocumentTagBar({ path, tags, t, setTags }: DocumentTagBarProps) 
             setAdding(true);
           }}
         >
-          ＋
+          +
         </button>
       )}
     </div>
