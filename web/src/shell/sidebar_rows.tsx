@@ -73,7 +73,7 @@ export function FileRow(props: FileRowProps) {
       title={tip}
       aria-current={props.active ? 'true' : undefined}
       onPointerDown={props.onPress}
-      onClick={props.onClick}
+      onClick={renaming ? undefined : props.onClick}
       onDoubleClick={props.onDoubleClick}
       onContextMenu={props.onContextMenu}
     >
