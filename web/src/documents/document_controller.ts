@@ -1,6 +1,8 @@
 import type { DocumentContext } from './document_context';
 import { openFailureText } from './failure_text';
 import { draftIdentity, draftableState, hasUnsavedChanges, type DraftableState } from './draftable_state';
+import { documentIdentity } from './document_identity';
+import { moveReadingPosition } from './reading_position_follow';
 import { DocumentOpener, type OpenOptions } from './open_document';
 import type { DocumentEvent } from './document_transitions';
 import type { CloseAction, ShellState } from './shell_state';
@@ -112,6 +114,31 @@ export class DocumentController {
   // The page goes away: a waiting window close stays open.
   dispose(): void {
     this.answerWindowClose('cancel');
+  }
+
+  // The open file left the recent list: it closes without asking; its draft stays kept.
+  async forget(path: string): Promise<void> {
+    if (this.state().document?.path !== path) return;
+    await this.ctx.saveRoad.flushDraft('controlled-close');
+    if (this.state().document?.path !== path) return;
+    this.opener.supersede();
+    this.reset();
+  }
+
+  // A file renamed or moved in the program. The open document keeps its content, edits and
+  // save state under the new path: its edits are protected first, under the old one.
+  async fileMoved(from: string, to: string): Promise<void> {
+    this.ctx.viewState.move(from, to);
+    moveReadingPosition(from, to);
+    if (this.state().document?.path === from) {
+      await this.ctx.saveRoad.flushDraft('switch-document');
+      if (this.state().document?.path === from) {
+        const moving = this.ctx.saveRoad.fileMoved(from, to);
+        this.dispatch({ type: 'document-moved', from, path: to, documentId: documentIdentity(to, this.ctx.platform).documentId });
+        return moving;
+      }
+    }
+    return this.ctx.saveRoad.fileMoved(from, to);
   }
 
   // A new document begins in the editor (a click or typing on the home screen).

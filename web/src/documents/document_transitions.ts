@@ -25,6 +25,8 @@ export type DocumentEvent =
   | { type: 'failed'; path: string | null; text: string }
   | { type: 'message-cleared' }
   | { type: 'reset' }
+  // The open file was renamed or moved in the program: same content and edits, new path.
+  | { type: 'document-moved'; from: string; path: string; documentId: string }
   // Editing
   | { type: 'new-document-started'; text: string }
   | { type: 'untitled-restored'; text: string }
@@ -166,6 +168,11 @@ export function reduceDocument(state: ShellState, event: DocumentEvent): ShellSt
         ...(source && state.htmlSource === event.content ? { htmlSourceChanged: false } : {}),
         document: state.document && { ...state.document, revision: { ...state.document.revision, fingerprint: event.fingerprint } },
       });
+    }
+    case 'document-moved': {
+      const { document } = state;
+      if (document?.path !== event.from) return state;
+      return change({ document: { ...document, path: event.path, revision: { ...document.revision, documentId: event.documentId } } });
     }
     case 'saved-as-new': {
       const text = event.document.content;

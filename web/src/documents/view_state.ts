@@ -39,6 +39,14 @@ export class ViewStateMemory {
     this.touch(path, { ...(this.entries.get(path) ?? DEFAULTS), ...fields });
   }
 
+  // A renamed or moved file keeps its settings.
+  move(from: string, to: string): void {
+    const entry = this.entries.get(from);
+    if (!entry) return;
+    this.entries.delete(from);
+    this.touch(to, entry);
+  }
+
   private touch(path: string, entry: ViewState): void {
     this.entries.delete(path);
     this.entries.set(path, entry);

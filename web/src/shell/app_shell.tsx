@@ -17,6 +17,8 @@ import { PageTitleBar } from './page_title_bar';
 import { RecoveryOfferBar } from './recovery_offer_bar';
 import { SaveNotice } from './save_notice';
 import { SaveStateBadge } from './save_state_badge';
+import { DocumentTagBar } from './document_tag_bar';
+import { SidebarPanel } from './sidebar_panel';
 import { useShellActions } from './shell_actions';
 import { createShellServices } from './shell_services';
 import { SourceAutoSaveToggle } from './source_auto_save_toggle';
@@ -33,6 +35,7 @@ import {
   usePendingOpens,
   useSaveRoad,
   useShortcutKeys,
+  useSidebarData,
   useWindowClose,
 } from './use_shell_effects';
 import type { ViewHostProps } from './view_host_props';
@@ -48,6 +51,7 @@ export function AppShell({ ViewHost }: { ViewHost: ComponentType<ViewHostProps> 
   const [theme, setTheme] = useTheme();
   const [skinManager] = useState(() => new SkinManager());
   const [appearanceOpen, setAppearanceOpen] = useState(false);
+  const tagState = useSyncExternalStore(services.tags.shown.subscribe, services.tags.shown.get);
   const t = useMemo(() => translate(language), [language]);
   const narrow = useMediaQuery(NARROW_WINDOW);
   const [splashUp, setSplashUp] = useState(splashForThisPage);
@@ -67,6 +71,7 @@ export function AppShell({ ViewHost }: { ViewHost: ComponentType<ViewHostProps> 
   useShortcutKeys(services, actions, nativeChromeRef);
   useFileDrop(services);
   useFocusRefresh(services);
+  useSidebarData(services);
 
   const draftable = state.decision ? controller.draftable() : null;
   const encoding = state.document?.encoding;
@@ -107,62 +112,80 @@ export function AppShell({ ViewHost }: { ViewHost: ComponentType<ViewHostProps> 
         autoSave={state.document ? { on: road.autoSaveOn, disabledReason: autoSaveDisabledReason(state, t), toggle: (on) => saveRoad.setAutoSave(on) } : null}
         settingsMenu={(close) => <SettingsPanel context={{ ...settings, close }} />}
       />
-      <main className="tiru-doc-well" data-tiru-document="">
-        {state.decision && (
-          <CloseProtectionBar
-            action={state.decision}
-            draftable={draftable}
-            isProtected={draftable !== null && saveRoad.isProtected(draftable)}
-            t={t}
-            actions={actions.decision}
-          />
+      <div className="tiru-body">
+        {sidebarState.open && (
+          <SidebarPanel state={sidebarState} activePath={state.document?.path ?? null} tags={tagState.index} t={t} actions={actions.sidebar} />
         )}
-        {encoding && encoding !== 'UTF-8' && <EncodingNotice encoding={encoding} t={t} />}
-        {conflict && (
-          <ConflictBar
-            conflict={conflict}
-            t={t}
-            actions={{
-              keepLocal: () => void saveRoad.conflicts.keepLocal(),
-              loadDisk: () => void saveRoad.conflicts.loadDisk(),
-              saveCopy: () => void saveRoad.conflicts.saveCopy(),
-              overwrite: () => void saveRoad.conflicts.overwrite(),
-            }}
-          />
-        )}
-        {state.recoveryOffer && (
-          <RecoveryOfferBar
-            offer={state.recoveryOffer}
-            baseText={state.baseText}
-            t={t}
-            actions={{ keep: () => saveRoad.keepRecoveredDraft(), discard: () => void saveRoad.discardRecoveredDraft() }}
-          />
-        )}
-        {road.notice !== null && <SaveNotice text={road.notice} />}
-        {state.message !== null ? (
-          <div className="tiru-message" role="alert">
-            {state.message}
-          </div>
-        ) : state.opening !== null ? (
-          <div className="tiru-opening" role="status" data-tiru-opening={state.opening}>
-            {fillPlaceholder(t('openingFile'), 'name', baseName(state.opening))}
-          </div>
-        ) : (
-          <ViewHost
-            state={state}
-            language={language}
-            splashUp={splashUp}
-            needsWindowsDecoder={services.needsWindowsDecoder}
-            viewState={services.viewState}
-            actions={actions.view}
-          />
-        )}
-      </main>
+        <main className="tiru-doc-well" data-tiru-document="">
+          {state.decision && (
+            <CloseProtectionBar
+              action={state.decision}
+              draftable={draftable}
+              isProtected={draftable !== null && saveRoad.isProtected(draftable)}
+              t={t}
+              actions={actions.decision}
+            />
+          )}
+          {state.document && state.message === null && !state.officeEditing && !state.htmlEditing && state.htmlSource === null && (
+            <DocumentTagBar path={state.document.path} tags={tagState.index} t={t} setTags={(path, list) => void services.tags.setTags([path], list)} />
+          )}
+          {encoding && encoding !== 'UTF-8' && <EncodingNotice encoding={encoding} t={t} />}
+          {conflict && (
+            <ConflictBar
+              conflict={conflict}
+              t={t}
+              actions={{
+                keepLocal: () => void saveRoad.conflicts.keepLocal(),
+                loadDisk: () => void saveRoad.conflicts.loadDisk(),
+                saveCopy: () => void saveRoad.conflicts.saveCopy(),
+                overwrite: () => void saveRoad.conflicts.overwrite(),
+              }}
+            />
+          )}
+          {state.recoveryOffer && (
+            <RecoveryOfferBar
+              offer={state.recoveryOffer}
+              baseText={state.baseText}
+              t={t}
+              actions={{ keep: () => saveRoad.keepRecoveredDraft(), discard: () => void saveRoad.discardRecoveredDraft() }}
+            />
+          )}
+          {road.notice !== null && <SaveNotice text={road.notice} />}
+          {state.message !== null ? (
+            <div className="tiru-message" role="alert">
+              {state.message}
+            </div>
+          ) : state.opening !== null ? (
+            <div className="tiru-opening" role="status" data-tiru-opening={state.opening}>
+              {fillPlaceholder(t('openingFile'), 'name', baseName(state.opening))}
+            </div>
+          ) : (
+            <ViewHost
+              state={state}
+              language={language}
+              splashUp={splashUp}
+              needsWindowsDecoder={services.needsWindowsDecoder}
+              viewState={services.viewState}
+              actions={actions.view}
+            />
+          )}
+        </main>
+      </div>
       {appearanceOpen && (
         <AppearanceDialog t={t} language={language} theme={theme} setTheme={setTheme} manager={skinManager} onClose={closeAppearance} />
       )}
       <NoticesDialog t={t} />
       <SkinChangeNotice t={t} language={language} manager={skinManager} />
+      {sidebarState.notice && (
+        <div className="tiru-toast" role="status" aria-live="polite">
+          {sidebarState.notice.text}
+          {sidebarState.notice.undo && (
+            <button type="button" onClick={() => void services.mover.undo()}>
+              {t('moveUndo')}
+            </button>
+          )}
+        </div>
+      )}
       {splashUp && <SplashScreen t={t} hurry={splashHurry} onGone={hideSplash} />}
     </div>
   );

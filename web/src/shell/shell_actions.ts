@@ -1,5 +1,5 @@
 import { useMemo } from 'react';
-import { quitAck } from '../bridge/commands';
+import { quitAck, revealInFinder } from '../bridge/commands';
 import { currentWindow } from '../bridge/window';
 import { DebugLog } from '../debug/debug_log';
 import { savingOffered, saveAsOffered } from '../documents/edit_modes';
@@ -9,6 +9,8 @@ import type { Lookup } from '../i18n/translate';
 import type { MenuActions } from './menu_dispatch';
 import { chooseFilesToOpen } from './open_dialog';
 import type { ShellServices } from './shell_services';
+import type { SidebarActions } from './sidebar_panel';
+import { matchesMedia, NARROW_WINDOW } from './use_media_query';
 import type { TopBarActions } from './top_bar';
 import type { ViewHostActions } from './view_host_props';
 
@@ -26,6 +28,7 @@ export interface ShellActions {
   bar: TopBarActions;
   view: ViewHostActions;
   decision: DecisionActions;
+  sidebar: SidebarActions;
 }
 
 // What the menu, the top bar, the views and the decision bar can ask of the document.
@@ -90,6 +93,43 @@ export function useShellActions(services: ShellServices, t: Lookup): ShellAction
       decisionGoOn: () => void controller.decisionGoOn(),
       decisionCancel: () => controller.decisionCancel(),
     };
-    return { menu, bar, view, decision };
+    const { sidebarModel, tags, mover } = services;
+    const sidebarActions: SidebarActions = {
+      openRecent(path) {
+        if (matchesMedia(NARROW_WINDOW)) sidebar.update({ open: false });
+        void controller.open(path, { via: 'recent' });
+      },
+      openLinked: (path) => void controller.open(path, { via: 'folder', record: false }),
+      removeRecent(path) {
+        void controller.forget(path);
+        sidebarModel.removeRecent(path);
+      },
+      clearRecent() {
+        const open = store.get().document?.path;
+        const removed = sidebarModel.clearRecent();
+        if (open !== undefined && removed.includes(open)) void controller.forget(open);
+      },
+      rename: (path, name) => mover.rename(path, name),
+      createFolder: () => sidebarModel.createFolder(t('newFolderName')),
+      renameFolder: (id, name) => sidebarModel.renameFolder(id, name),
+      deleteFolder: (id) => sidebarModel.deleteFolder(id),
+      toggleFolder: (id) => sidebarModel.toggleFolder(id),
+      putIntoFolder: (path, id) => sidebarModel.putIntoFolder(path, id),
+      reorder: (path, before) => sidebarModel.reorder(path, before),
+      moveInto: (paths, dir) => void mover.moveInto(paths, dir),
+      setTags: (paths, list) => void tags.setTags(paths, list),
+      togglePin: (path) => sidebarModel.togglePin(path),
+      setSort: (id, mode) => sidebarModel.setSort(id, mode),
+      reveal(path) {
+        DebugLog('sidebar: reveal ->', path);
+        revealInFinder(path).catch((error: unknown) => DebugLog('sidebar: reveal FAILED:', path, error));
+      },
+      copyPath(path) {
+        Promise.resolve()
+          .then(() => navigator.clipboard.writeText(path))
+          .catch((error: unknown) => DebugLog('sidebar: copyPath FAILED:', error));
+      },
+    };
+    return { menu, bar, view, decision, sidebar: sidebarActions };
   }, [services, t]);
 }

@@ -4,7 +4,20 @@ import { DocumentController } from '../documents/document_controller';
 import type { DocumentContext } from '../documents/document_context';
 import { nativeDocumentFiles } from '../documents/native_document_files';
 import { hostFacts, needsWindowsImageDecoder, pagePlatform, type DocumentPlatform, type HostFacts } from '../documents/platform';
-import { readTextFile, safeWriteTextFile, writeTextFile } from '../bridge/commands';
+import {
+  isDirectory,
+  listDirDeep,
+  moveFileBack,
+  moveIntoDir,
+  readAppData,
+  readTextFile,
+  renameFile,
+  safeWriteTextFile,
+  statFiles,
+  writeAppData,
+  writeTextFile,
+} from '../bridge/commands';
+import { TagIndexStore } from '../agent/tag_index_store';
 import { dialog } from '../bridge/plugins';
 import { documentIdentity } from '../documents/document_identity';
 import { pageDraftStorage } from '../documents/save';
@@ -15,8 +28,8 @@ import { DocumentStore } from '../documents/document_store';
 import { PendingEditorText } from '../documents/pending_text';
 import { Store } from '../documents/store';
 import { ViewStateMemory } from '../documents/view_state';
-import { addRecentPaths, loadRecent, recordOpened, storeRecent, type RecentEntry } from './recent_list';
-import { addLinkedFolder, loadFolders, storeFolders } from './sidebar_folders';
+import { FileMover } from './file_moves';
+import { SidebarModel } from './sidebar_model';
 import type { SidebarState } from './sidebar_state';
 
 // What the main window's application works with, made once per mount.
@@ -25,6 +38,9 @@ export interface ShellServices {
   // The code view's edits, handed over when typing pauses or a flush asks.
   pendingText: PendingEditorText;
   sidebar: Store<SidebarState>;
+  sidebarModel: SidebarModel;
+  tags: TagIndexStore;
+  mover: FileMover;
   controller: DocumentController;
   saveRoad: LiveSaveRoad;
   platform: DocumentPlatform;
@@ -40,11 +56,8 @@ export function createShellServices(sidebarOpen: boolean): ShellServices {
   const platform = pagePlatform(host, nativeIpc() !== undefined);
   const store = new DocumentStore();
   const pendingText = new PendingEditorText(store);
-  const sidebar = new Store<SidebarState>({ open: sidebarOpen, recent: loadRecent(), folders: loadFolders() });
-  const setRecent = (recent: RecentEntry[]) => {
-    sidebar.update({ recent });
-    storeRecent(recent);
-  };
+  const sidebarModel = new SidebarModel(sidebarOpen, platform, { listDirDeep: (path) => listDirDeep(path), isDirectory });
+  const sidebar = sidebarModel.state;
   const language = initialLanguage();
   const saveRoad = createSaveRoad({
     shell: store,
@@ -58,7 +71,7 @@ export function createShellServices(sidebarOpen: boolean): ShellServices {
     drafts: pageDraftStorage(),
     t: translate(language),
     log: DebugLog,
-    recordOpened: (path) => setRecent(recordOpened(sidebar.get().recent, path, platform)),
+    recordOpened: (path) => sidebarModel.moveToFront(path),
     documentIdOf: (path) => documentIdentity(path, platform).documentId,
   });
   const ctx: DocumentContext = {
@@ -67,7 +80,7 @@ export function createShellServices(sidebarOpen: boolean): ShellServices {
     files: nativeDocumentFiles,
     recent: {
       paths: () => sidebar.get().recent.map((entry) => entry.path),
-      recordOpened: (path) => setRecent(recordOpened(sidebar.get().recent, path, platform)),
+      recordOpened: (path) => sidebarModel.recordOpened(path),
     },
     viewState: new ViewStateMemory(),
     platform,
@@ -75,21 +88,36 @@ export function createShellServices(sidebarOpen: boolean): ShellServices {
     log: DebugLog,
     t: translate(language),
   };
+  const controller = new DocumentController(ctx, { openSidebar: () => sidebar.update({ open: true }) });
+  const tags = new TagIndexStore({ readAppData, writeAppData, statFiles, log: DebugLog });
+  const mover = new FileMover({
+    renameFile,
+    moveIntoDir,
+    moveFileBack,
+    async follow(from, to) {
+      sidebarModel.follow(from, to);
+      await controller.fileMoved(from, to);
+      await tags.follow(from, to);
+    },
+    refreshListings: () => void sidebarModel.refresh(),
+    showNotice: (notice) => sidebar.update({ notice }),
+    showMessage: (text) => store.dispatch({ type: 'failed', path: null, text }),
+    t: translate(language),
+  });
   return {
     store,
     pendingText,
     sidebar,
-    controller: new DocumentController(ctx, { openSidebar: () => sidebar.update({ open: true }) }),
+    sidebarModel,
+    tags,
+    mover,
+    controller,
     saveRoad,
     platform,
     host,
     viewState: ctx.viewState,
     needsWindowsDecoder: (path) => needsWindowsImageDecoder(host, path),
-    addRecent: (paths) => setRecent(addRecentPaths(sidebar.get().recent, paths)),
-    linkFolder(path) {
-      const folders = addLinkedFolder(sidebar.get().folders, path);
-      sidebar.update({ folders });
-      storeFolders(folders);
-    },
+    addRecent: (paths) => sidebarModel.addRecent(paths),
+    linkFolder: (path) => sidebarModel.linkFolder(path),
   };
 }

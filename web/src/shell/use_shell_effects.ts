@@ -15,6 +15,7 @@ import { menuLabels } from './menu_labels';
 import { drainPendingOpens } from './pending_open';
 import type { ShellActions } from './shell_actions';
 import type { ShellServices } from './shell_services';
+import { watchSidebar } from './sidebar_model';
 import { installWindowCloseHook } from './window_close_hook';
 
 // The native menu's titles follow the interface language.
@@ -152,4 +153,17 @@ export function useFocusRefresh({ controller }: ShellServices): void {
     window.addEventListener('focus', onFocus);
     return () => window.removeEventListener('focus', onFocus);
   }, [controller]);
+}
+
+// Linked folders and the tag index are read again while the shell is mounted.
+export function useSidebarData({ sidebarModel, tags, mover }: ShellServices): void {
+  useEffect(() => {
+    const stopSidebar = watchSidebar(sidebarModel);
+    const stopTags = tags.watch();
+    return () => {
+      stopSidebar();
+      stopTags();
+      mover.dispose();
+    };
+  }, [sidebarModel, tags, mover]);
 }

@@ -78,6 +78,8 @@ test('drop: folders are linked, the first file opens and the other files are lis
   await injectEvent(page, 'tiru://drag-drop', { paths: ['/docs/notes', '/docs/dump.log', '/docs/b.md'], position: { x: 300, y: 300 } });
 
   await expect.poll(() => fileLabel(page)).toBe('dump.log');
+  // The label names a file while it is still opening; the list records it once it is open.
+  await page.locator('[data-tiru-encoding-readonly="binary"]').waitFor();
   await expect(recentPaths(page)).resolves.toEqual(['/docs/dump.log', '/docs/b.md']);
   const folders = (await storedJson(page, 'velt.folders')) as Array<{ name: string; linkedPath: string }>;
   expect(folders).toMatchObject([{ name: 'notes', linkedPath: '/docs/notes' }]);

@@ -42,6 +42,7 @@ function countingSaveRoad(store: DocumentStore): SaveRoad {
     },
     save: async () => false,
     raiseConflict: () => undefined,
+    fileMoved: async () => undefined,
   };
 }
 

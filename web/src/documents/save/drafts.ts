@@ -178,3 +178,20 @@ export async function deleteDraft(path: string, kind: TextDraftKind, storage: Dr
   deleteDraftLocal(path, kind, storage.local);
   await deleteDraftDb(path, kind, storage);
 }
+
+const DRAFT_KINDS: readonly TextDraftKind[] = ['markdown', 'text', 'react', 'html-source'];
+
+// A file renamed or moved in the program: its drafts go to the new path. A draft already
+// kept there (written since the move) is newer and stays.
+export async function moveDrafts(from: string, to: string, storage: DraftStorage, now: number): Promise<void> {
+  for (const kind of DRAFT_KINDS) {
+    const draft = await loadDraft(from, kind, storage);
+    if (!draft) continue;
+    if (!(await loadDraft(to, kind, storage))) {
+      const moved = draftRecord(kind, to, draft.baseContent, draft.content, now, draft.revision);
+      const local = storeDraftLocal(moved, storage.local);
+      if (!(await storeDraftDb(moved, storage)) && !local) continue;
+    }
+    await deleteDraft(from, kind, storage);
+  }
+}

@@ -51,4 +51,7 @@ export interface SaveRoad {
   // The explicit save; answers whether the document is saved afterwards.
   save(): Promise<boolean>;
   raiseConflict(conflict: DiskConflict): void;
+  // A file renamed or moved in the program: the open document's save state and every draft
+  // and per-file choice of the file follow it to the new path.
+  fileMoved(from: string, to: string): Promise<void>;
 }

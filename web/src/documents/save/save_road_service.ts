@@ -2,7 +2,7 @@ import type { DocumentEvent, DocumentEventType } from '../document_transitions';
 import type { DocumentStore } from '../document_store';
 import { draftIdentity, draftableState, hasUnsavedChanges, type DraftableState } from '../draftable_state';
 import { DraftFlushLoop } from './draft_flush';
-import { deleteDraft, draftRecord, loadDraft, parseDraftIdentity, storeDraftDb, storeDraftLocal, type DraftStorage, type TextDraftKind } from './drafts';
+import { deleteDraft, draftRecord, loadDraft, moveDrafts, parseDraftIdentity, storeDraftDb, storeDraftLocal, type DraftStorage, type TextDraftKind } from './drafts';
 import { textFingerprint } from '../../bridge/fingerprints';
 import type { Lookup } from '../../i18n/translate';
 import { ConflictActions } from './save_conflict';
@@ -13,7 +13,7 @@ import { newSaveState, reduceSaveState, type DraftProtectionPhase, type SaveStat
 import type { PendingEditorText } from '../pending_text';
 import type { ShellState } from '../shell_state';
 import { SourceAutoSave } from './source_auto_save';
-import { autoSaveSwitch, storeAutoSaveSwitch } from './source_auto_save_switch';
+import { autoSaveSwitch, moveAutoSaveSwitch, storeAutoSaveSwitch } from './source_auto_save_switch';
 import { Store } from '../store';
 import { newUntitledId, untitledDocumentId, UntitledDraftStore } from './untitled';
 
@@ -61,6 +61,7 @@ const TEXT_EVENTS: ReadonlySet<DocumentEventType> = new Set<DocumentEventType>([
   'recovery-kept',
   'recovery-discarded',
   'disk-loaded',
+  'document-moved',
 ]);
 
 // Events that are edits of the document on screen.
@@ -243,6 +244,18 @@ export function createSaveRoad(deps: SaveRoadDeps): LiveSaveRoad {
     },
     raiseConflict(conflict) {
       if (conflict.documentId === road.get().save.documentId) pipeline.raiseConflict(conflict);
+    },
+    async fileMoved(from, to) {
+      deps.pendingText?.settle();
+      const documentId = deps.documentIdOf(from);
+      const nextDocumentId = deps.documentIdOf(to);
+      if (road.get().save.documentId === documentId) {
+        dispatch({ type: 'reidentify-document', documentId, nextDocumentId });
+        const parsed = lastProtected ? parseDraftIdentity(lastProtected.identity) : null;
+        if (parsed && parsed.path === from.normalize('NFC')) lastProtected = { identity: draftIdentity(parsed.kind, to), revision: lastProtected!.revision };
+      }
+      moveAutoSaveSwitch(from, to);
+      await moveDrafts(from, to, deps.drafts, now());
     },
     keepRecoveredDraft() {
       shell.dispatch({ type: 'recovery-kept' });

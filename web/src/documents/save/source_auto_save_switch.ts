@@ -25,3 +25,9 @@ export function storeAutoSaveSwitch(path: string, on: boolean): boolean {
 export function storeAutoSaveDefault(origin: AutoSaveOrigin, on: boolean): boolean {
   return writeText(sourceAutoSaveDefaultKey(origin), on ? 'on' : 'off');
 }
+
+// A renamed or moved file keeps its own choice.
+export function moveAutoSaveSwitch(from: string, to: string): void {
+  const choice = readSwitch(sourceAutoSaveKey(from.normalize('NFC')));
+  if (choice !== null) storeAutoSaveSwitch(to, choice);
+}
