@@ -684,6 +684,7 @@ const PageTexts = {
   saveDiskFull: ["磁盘空间不足，「{name}」没有写入。改动仍在编辑器和本地草稿里；腾出空间后再保存。", "The disk is full, so “{name}” was not written. Your changes are still in the editor and the local draft; free some space and save again."],
   saveNotRegular: ["「{name}」不是普通文件，没有写入。改动仍在编辑器和本地草稿里，可以保存一份副本。", "“{name}” is not a regular file and was not written. Your changes are still in the editor and the local draft; you can save a copy."],
   saveNotWritten: ["「{name}」没有写入。改动仍在编辑器和本地草稿里。", "“{name}” was not written. Your changes are still in the editor and the local draft."],
+  ctxRevealLinux: ["在文件管理器中显示", "Show in file manager"],
 } as const satisfies Texts;
 
 export const I18nDictionary = { ...ListedTexts, ...PageTexts };

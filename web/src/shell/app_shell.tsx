@@ -140,6 +140,7 @@ export function AppShell({ ViewHost }: { ViewHost: ComponentType<ViewHostProps> 
             language={language}
             splashUp={splashUp}
             needsWindowsDecoder={services.needsWindowsDecoder}
+            platform={services.platform}
             actions={actions.view}
           />
         )}

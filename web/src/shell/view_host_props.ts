@@ -1,3 +1,4 @@
+import type { DocumentPlatform } from '../documents/platform';
 import type { ShellState } from '../documents/shell_state';
 import type { UiLanguage } from '../i18n/translate';
 
@@ -8,6 +9,7 @@ export interface ViewHostActions {
   editorEdited(read: () => string): void;
   htmlSourceChanged(text: string): void;
   viewDirty(): void;
+  viewClean(): void;
   zoomBy(delta: number): void;
   zoomReset(): void;
   zoomTo(zoom: number, path: string): void;
@@ -23,5 +25,6 @@ export interface ViewHostProps {
   // While the splash is up a new document does not take the focus.
   splashUp: boolean;
   needsWindowsDecoder(path: string): boolean;
+  platform: DocumentPlatform;
   actions: ViewHostActions;
 }

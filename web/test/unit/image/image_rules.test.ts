@@ -1,5 +1,7 @@
 import { describe, expect, test } from 'vitest';
 import { canUndo, markSaved, newest, pushEdit, startHistory, undoEdit, isUnsaved } from '../../../src/views/image/edit_history';
+import { revealLabelKey } from '../../../src/views/view_context_menu';
+import { declaredSize, declaresTooManyPixels, looksTruncated } from '../../../src/views/image/declared_size';
 import { jfifDpi, pngDpi, statedDpi } from '../../../src/views/image/image_density';
 import { paintedSize, paintMetrics, paintPercent, type PaintInput } from '../../../src/views/image/painted_size';
 import { layoutLabel } from '../../../src/views/image/text_label';
@@ -186,4 +188,42 @@ test('label lines: size by picture, one line below the other, stroke by colour',
   expect(small.fontSize).toBe(12);
   expect(small.strokeColour).toBe('rgba(255,255,255,.85)');
   expect(small.font).toContain('"Noto Sans CJK SC", sans-serif');
+});
+
+describe('declared size and cut-off files', () => {
+  const whole = png([]);
+  test.each([
+    ['a PNG', whole, { width: 1, height: 1 }],
+    ['a GIF', Uint8Array.from([0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x20, 0x03, 0x58, 0x02]), { width: 800, height: 600 }],
+    ['a JPEG frame header', Uint8Array.from([0xff, 0xd8, 0xff, 0xc0, 0, 11, 8, 0x01, 0x2c, 0x01, 0x90, 3, 0, 0, 0, 0xff, 0xd9]), { width: 400, height: 300 }],
+    ['text', new TextEncoder().encode('not a picture'), null],
+  ])('%s', (_name, bytes, size) => {
+    expect(declaredSize(bytes)).toEqual(size);
+  });
+
+  test('a PNG declaring 100000 × 100000 is refused', () => {
+    const bytes = Uint8Array.from(whole);
+    bytes.set([...be32(100_000), ...be32(100_000)], 16);
+    expect(declaresTooManyPixels(bytes)).toBe(true);
+    expect(declaresTooManyPixels(whole)).toBe(false);
+  });
+
+  test.each([
+    ['a whole PNG', whole, false],
+    ['a whole PNG with bytes after its end', Uint8Array.from([...whole, 1, 2, 3]), false],
+    ['a PNG cut short', whole.subarray(0, 40), true],
+    ['a whole JPEG', jfif(1, 72), false],
+    ['a JPEG cut short', jfif(1, 72).subarray(0, 18), true],
+    ['text', new TextEncoder().encode('plain'), false],
+  ])('%s: cut short %s', (_name, bytes, truncated) => {
+    expect(looksTruncated(bytes)).toBe(truncated);
+  });
+});
+
+test.each([
+  ['mac', 'ctxReveal'],
+  ['windows', 'ctxRevealWin'],
+  ['linux', 'ctxRevealLinux'],
+] as const)('the reveal item on %s reads %s', (platform, key) => {
+  expect(revealLabelKey(platform)).toBe(key);
 });
