@@ -19,6 +19,7 @@ packages=(
   chromium nodejs npm
   clang-14 lld-14 wasi-libc libclang-rt-14-dev-wasm32
   python3-ezdxf librecad-data qpdf poppler-utils
+  libpython3.11-testsuite adwaita-icon-theme clang-tools-14
 )
 
 missing=()
