@@ -353,3 +353,25 @@ test('the context menu saves a copy, reveals the file and closes on Escape', asy
   await page.keyboard.press('Escape');
   await expect(page.getByRole('menu').count()).resolves.toBe(0);
 });
+
+test('wheel notches zoom one step each and keep the picture point under the pointer', async () => {
+  const page = await openApp({ width: 1200, height: 900 });
+  await storePicture(page, { path: '/pics/wheel.png', width: 1000, height: 700 });
+  await openFile(page, '/pics/wheel.png');
+  await expect.poll(() => status(page).textContent()).toContain('Source 1000 × 700');
+  const start = (await pictureBox(page).boundingBox())!;
+  const pointer = { x: start.x + start.width * 0.6, y: start.y + start.height * 0.6 };
+  await page.mouse.move(pointer.x, pointer.y);
+  for (let i = 0; i < 4; i += 1) await page.mouse.wheel(0, -100);
+  await expect.poll(() => page.locator('.tiru-topbar-zoom-value').textContent()).toBe('140%');
+  await expect.poll(async () => Math.round((await pictureBox(page).boundingBox())!.width)).toBe(Math.round(start.width * 1.4));
+  // The picture overflows the window now: one more step keeps the point under the pointer.
+  const before = (await pictureBox(page).boundingBox())!;
+  const point = { x: (pointer.x - before.x) / before.width, y: (pointer.y - before.y) / before.height };
+  await page.mouse.wheel(0, -100);
+  await expect.poll(() => page.locator('.tiru-topbar-zoom-value').textContent()).toBe('150%');
+  await expect.poll(async () => Math.round((await pictureBox(page).boundingBox())!.width)).toBe(Math.round(start.width * 1.5));
+  const after = (await pictureBox(page).boundingBox())!;
+  expect((pointer.x - after.x) / after.width).toBeCloseTo(point.x, 3);
+  expect((pointer.y - after.y) / after.height).toBeCloseTo(point.y, 3);
+});
