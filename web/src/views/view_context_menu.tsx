@@ -4,9 +4,9 @@ import { DebugLog } from '../debug/debug_log';
 import { baseName, extensionOf, folderOf } from '../documents/paths';
 import type { DocumentPlatform } from '../documents/platform';
 import { askSavePath } from '../documents/save_path';
-import type { I18nKey } from '../i18n/dictionary';
 import type { Lookup } from '../i18n/translate';
 import { copyText } from './copy_text';
+import { revealLabelKey } from './reveal_label';
 
 export interface MenuPoint {
   x: number;
@@ -26,9 +26,6 @@ export function useContextMenu(): { at: MenuPoint | null; open(event: ReactMouse
   const close = useCallback(() => setAt(null), []);
   return { at, open, close };
 }
-
-export const revealLabelKey = (platform: DocumentPlatform): I18nKey =>
-  platform === 'windows' ? 'ctxRevealWin' : platform === 'linux' ? 'ctxRevealLinux' : 'ctxReveal';
 
 export interface ViewContextMenuProps {
   path: string;

@@ -1,6 +1,6 @@
 import { describe, expect, test } from 'vitest';
 import { canUndo, markSaved, newest, pushEdit, startHistory, undoEdit, isUnsaved } from '../../../src/views/image/edit_history';
-import { revealLabelKey } from '../../../src/views/view_context_menu';
+import { revealLabelKey } from '../../../src/views/reveal_label';
 import { declaredSize, declaresTooManyPixels, looksTruncated } from '../../../src/views/image/declared_size';
 import { jfifDpi, pngDpi, statedDpi } from '../../../src/views/image/image_density';
 import { paintedSize, paintMetrics, paintPercent, type PaintInput } from '../../../src/views/image/painted_size';
