@@ -26,7 +26,9 @@ async function openPicture(path: string): Promise<WebDriver> {
   return driver;
 }
 
-const statusText = (driver: WebDriver) => driver.findElement(By.css('.tiru-picture-status')).getText();
+// Read in the page: the status line is rendered anew as the picture changes.
+const statusText = (driver: WebDriver): Promise<string> =>
+  driver.executeScript("return document.querySelector('.tiru-picture-status')?.textContent ?? '';");
 
 async function click(driver: WebDriver, label: string): Promise<void> {
   const button = await driver.wait(until.elementLocated(By.xpath(`//button[normalize-space()='${label}']`)), 10_000, `no button ${label}`);
