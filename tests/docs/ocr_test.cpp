@@ -40,7 +40,7 @@ TEST(Ocr, RecognisesEnglishAndChineseLinesInReadingOrder) {
 
 TEST(Ocr, RecognisesTraditionalChinese) {
   TempDir dir;
-  auto image = text_image(dir, "traditional.png", {{latin_font, "Hello 你好"}, {cjk_font, "繁體中文"}});
+  auto image = text_image(dir, "traditional.png", {{cjk_font, "Hello 你好"}, {cjk_font, "繁體中文"}});
   auto lines = ocr::recognize(read_bytes(image));
   ASSERT_TRUE(lines) << lines.error();
   EXPECT_EQ(*lines, (std::vector<std::string>{"Hello 你好", "繁體中文"}));
