@@ -10,7 +10,7 @@ packages=(
   gsettings-desktop-schemas desktop-file-utils
   libzip-dev zlib1g-dev libicu-dev libre2-dev libsodium-dev python3 unzip
   libheif-dev libjpeg-dev libpng-dev libexif-dev libtag1-dev
-  libtesseract-dev tesseract-ocr tesseract-ocr-eng tesseract-ocr-chi-sim
+  libtesseract-dev tesseract-ocr tesseract-ocr-eng tesseract-ocr-chi-sim tesseract-ocr-chi-tra
   libocct-data-exchange-dev libtbb-dev
   occt-misc assimp-testmodels
   libheif-examples ffmpeg imagemagick fonts-dejavu-core
@@ -20,6 +20,7 @@ packages=(
   clang-14 lld-14 wasi-libc libclang-rt-14-dev-wasm32
   python3-ezdxf librecad-data qpdf poppler-utils
   python3-reportlab ghostscript-doc libjs-pdf
+  libpython3.11-testsuite adwaita-icon-theme clang-tools-14
 )
 
 missing=()

@@ -1,4 +1,4 @@
-// Recognition on Tesseract with the English and Simplified Chinese models. Each call
+// Recognition on Tesseract with the English, Simplified and Traditional Chinese models. Each call
 // has its own engine: an engine must never be shared between threads.
 #include <leptonica/allheaders.h>
 #include <omp.h>
@@ -16,7 +16,7 @@
 namespace tiru::ocr {
 namespace {
 
-constexpr const char* languages = "chi_sim+eng";
+constexpr const char* languages = "chi_sim+chi_tra+eng";
 
 struct PixRelease {
   void operator()(Pix* p) const { pixDestroy(&p); }

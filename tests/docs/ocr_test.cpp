@@ -38,6 +38,14 @@ TEST(Ocr, RecognisesEnglishAndChineseLinesInReadingOrder) {
   EXPECT_EQ(reply.value, Json::array({"Hello world", "你好世界"}));
 }
 
+TEST(Ocr, RecognisesTraditionalChinese) {
+  TempDir dir;
+  auto image = text_image(dir, "traditional.png", {{cjk_font, "Hello 你好"}, {cjk_font, "繁體中文"}});
+  auto lines = ocr::recognize(read_bytes(image));
+  ASSERT_TRUE(lines) << lines.error();
+  EXPECT_EQ(*lines, (std::vector<std::string>{"Hello 你好", "繁體中文"}));
+}
+
 TEST(Ocr, PictureWithoutTextAnswersNoLines) {
   TempDir dir;
   run(magick("convert") + " -size 300x200 xc:white -fill gray -draw 'circle 150,100 150,160' " + (dir / "blank.png"));

@@ -46,6 +46,11 @@ export class DocumentController {
       // Protected just now: the open need not flush again.
       return this.opener.open(path, options, { flushed: true });
     }
+    // Edits of a rendered view (a picture, an Office document) have no draft: ask first.
+    if (!bypass && this.state().document?.path !== path && hasUnsavedChanges(this.state(), null)) {
+      this.pendingOpen = { path, options };
+      return this.showDecision('open');
+    }
     return this.opener.open(path, options);
   }
 
@@ -157,6 +162,11 @@ export class DocumentController {
   // First change reported by a rendered HTML or Office view.
   viewDirty(): void {
     this.dispatch({ type: 'view-changed' });
+  }
+
+  // A rendered view shows what its file holds again.
+  viewClean(): void {
+    this.dispatch({ type: 'view-reverted' });
   }
 
   // A component that cannot be compiled or rendered is shown as source.

@@ -35,6 +35,7 @@ export type DocumentEvent =
   | { type: 'edit-signalled' }
   | { type: 'html-source-edited'; text: string }
   | { type: 'view-changed' }
+  | { type: 'view-reverted' }
   | { type: 'component-failed' }
   | { type: 'edit-toggled' }
   | { type: 'html-source-entered'; source: string; changed: boolean; baseText: string; recoveryOffer: RecoveryOffer | null }
@@ -133,6 +134,8 @@ export function reduceDocument(state: ShellState, event: DocumentEvent): ShellSt
       return change({ htmlSource: event.text, htmlSourceChanged: true, autoSavedRevision: null });
     case 'view-changed':
       return change(state.document?.kind === 'html' ? { htmlChanged: true } : { officeChanged: true });
+    case 'view-reverted':
+      return change(state.document?.kind === 'html' ? { htmlChanged: false } : { officeChanged: false });
     case 'component-failed':
       return state.document?.kind === 'react' ? change({ reactSourceMode: true }) : state;
     case 'edit-toggled': {

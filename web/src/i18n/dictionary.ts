@@ -685,6 +685,7 @@ const PageTexts = {
   saveNotRegular: ["「{name}」不是普通文件，没有写入。改动仍在编辑器和本地草稿里，可以保存一份副本。", "“{name}” is not a regular file and was not written. Your changes are still in the editor and the local draft; you can save a copy."],
   saveNotWritten: ["「{name}」没有写入。改动仍在编辑器和本地草稿里。", "“{name}” was not written. Your changes are still in the editor and the local draft."],
   renameDots: ["文件名不能是 . 或 ..", "The file name can't be . or .."],
+  ctxRevealLinux: ["在文件管理器中显示", "Show in file manager"],
 } as const satisfies Texts;
 
 export const I18nDictionary = { ...ListedTexts, ...PageTexts };

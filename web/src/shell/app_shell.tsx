@@ -166,6 +166,7 @@ export function AppShell({ ViewHost }: { ViewHost: ComponentType<ViewHostProps> 
               splashUp={splashUp}
               needsWindowsDecoder={services.needsWindowsDecoder}
               viewState={services.viewState}
+              platform={services.platform}
               actions={actions.view}
             />
           )}

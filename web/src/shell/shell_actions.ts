@@ -81,6 +81,7 @@ export function useShellActions(services: ShellServices, t: Lookup): ShellAction
       editorEdited: (read) => pendingText.signal(read),
       htmlSourceChanged: (text) => controller.htmlSourceChanged(text),
       viewDirty: () => controller.viewDirty(),
+      viewClean: () => controller.viewClean(),
       zoomBy: (delta) => controller.zoomBy(delta),
       zoomReset: () => controller.zoomReset(),
       zoomTo: (zoom, path) => controller.zoomTo(zoom, path),

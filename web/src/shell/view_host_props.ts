@@ -1,3 +1,4 @@
+import type { DocumentPlatform } from '../documents/platform';
 import type { ShellState } from '../documents/shell_state';
 import type { ViewStateMemory } from '../documents/view_state';
 import type { UiLanguage } from '../i18n/translate';
@@ -9,6 +10,7 @@ export interface ViewHostActions {
   editorEdited(read: () => string): void;
   htmlSourceChanged(text: string): void;
   viewDirty(): void;
+  viewClean(): void;
   zoomBy(delta: number): void;
   zoomReset(): void;
   zoomTo(zoom: number, path: string): void;
@@ -26,5 +28,6 @@ export interface ViewHostProps {
   needsWindowsDecoder(path: string): boolean;
   // Per-path view settings; views keep their scroll place there.
   viewState: ViewStateMemory;
+  platform: DocumentPlatform;
   actions: ViewHostActions;
 }

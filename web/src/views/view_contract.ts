@@ -12,6 +12,8 @@ export interface ViewProps {
   onReadyError?(message: string): void;
   // The first user change after mount or after a save baseline.
   onDirty?(): void;
+  // The view shows what its file holds again (saved, or undone back to it).
+  onClean?(): void;
   onZoomBy?(delta: number): void;
   onZoomReset?(): void;
 }

@@ -3,8 +3,10 @@ import { translate } from '../i18n/translate';
 import type { ViewHostProps } from '../shell/view_host_props';
 import { CodeView } from './code/code_view';
 import { CsvTableView } from './csv/csv_table_view';
+import { maxZoom } from '../documents/zoom';
 import { HomeScreen } from './home_screen';
 import { ViewScrollMemory } from './scroll_restore';
+import { ImageView } from './image/image_view';
 import { ViewPlaceholder } from './view_placeholder';
 import { chooseView } from './view_table';
 
@@ -12,7 +14,7 @@ const MarkdownReader = lazy(() => import('./markdown/markdown_reader').then((mod
 const PdfView = lazy(() => import('./pdf/pdf_view').then((module) => ({ default: module.PdfView })));
 
 // Mounts the one view that serves the open document; a new key mounts it afresh.
-export function ViewHost({ state, language, splashUp, needsWindowsDecoder, viewState, actions }: ViewHostProps) {
+export function ViewHost({ state, language, splashUp, needsWindowsDecoder, viewState, platform, actions }: ViewHostProps) {
   const t = useMemo(() => translate(language), [language]);
   const choice = chooseView({ state, language, needsWindowsDecoder });
   if (!choice) return null;
@@ -26,6 +28,22 @@ export function ViewHost({ state, language, splashUp, needsWindowsDecoder, viewS
     );
   } else if (choice.view === 'CsvTableView' && path !== null) {
     view = <CsvTableView key={choice.key} text={choice.text ?? ''} path={path} zoom={choice.zoom ?? 1} t={t} />;
+  } else if (choice.view === 'ImageView' && path !== null) {
+    view = (
+      <ImageView
+        key={choice.key}
+        path={path}
+        generation={state.document?.revision.generation ?? 0}
+        zoom={choice.zoom ?? 1}
+        maxZoom={maxZoom('image')}
+        onZoomBy={actions.zoomBy}
+        onZoomReset={actions.zoomReset}
+        onDirty={actions.viewDirty}
+        onClean={actions.viewClean}
+        platform={platform}
+        t={t}
+      />
+    );
   } else if (choice.view === 'MarkdownReader' && path !== null) {
     view = (
       <Suspense fallback={null}>

@@ -20,3 +20,22 @@ export function convertStepInWorker(bytes: ArrayBuffer, options: { signal?: Abor
     (answer) => answer.bytes,
   );
 }
+
+const TIFF_ANSWER_MS = 30_000;
+
+// A TIFF page as PNG. A decoder that has not answered within 30 s is ended.
+export function decodeTiffInWorker(bytes: ArrayBuffer, options: { signal?: AbortSignal; answerMs?: number } = {}): Promise<{ png: Uint8Array; width: number; height: number }> {
+  const worker = new Worker(new URL('./tiff/tiff.worker.ts', import.meta.url), { type: 'module' });
+  const stop = new AbortController();
+  const timer = setTimeout(() => stop.abort(new Error('the TIFF decoder did not answer')), options.answerMs ?? TIFF_ANSWER_MS);
+  const passOn = () => stop.abort(options.signal!.reason);
+  if (options.signal?.aborted) passOn();
+  options.signal?.addEventListener('abort', passOn);
+  return runWorker<{ png: Uint8Array; width: number; height: number }>(worker, bytes, [bytes], {
+    signal: stop.signal,
+    crashText: 'the TIFF decoder failed',
+  }).finally(() => {
+    clearTimeout(timer);
+    options.signal?.removeEventListener('abort', passOn);
+  });
+}
