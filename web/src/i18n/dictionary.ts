@@ -684,6 +684,8 @@ const PageTexts = {
   saveDiskFull: ["磁盘空间不足，「{name}」没有写入。改动仍在编辑器和本地草稿里；腾出空间后再保存。", "The disk is full, so “{name}” was not written. Your changes are still in the editor and the local draft; free some space and save again."],
   saveNotRegular: ["「{name}」不是普通文件，没有写入。改动仍在编辑器和本地草稿里，可以保存一份副本。", "“{name}” is not a regular file and was not written. Your changes are still in the editor and the local draft; you can save a copy."],
   saveNotWritten: ["「{name}」没有写入。改动仍在编辑器和本地草稿里。", "“{name}” was not written. Your changes are still in the editor and the local draft."],
+  htmlReadFailed: ["HTML 读取失败", "The HTML file could not be read"],
+  htmlSaveConflict: ["这个文件已被其他程序修改，Tiru 没有覆盖它。你的改动仍在页面上，没有丢失。", "Another app changed this file, so Tiru did not overwrite it. Your changes are still on the page and nothing was lost."],
 } as const satisfies Texts;
 
 export const I18nDictionary = { ...ListedTexts, ...PageTexts };

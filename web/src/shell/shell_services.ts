@@ -15,6 +15,7 @@ import { DocumentStore } from '../documents/document_store';
 import { PendingEditorText } from '../documents/pending_text';
 import { Store } from '../documents/store';
 import { ViewStateMemory } from '../documents/view_state';
+import { RenderedHtmlSlot } from '../documents/rendered_html';
 import { addRecentPaths, loadRecent, recordOpened, storeRecent, type RecentEntry } from './recent_list';
 import { addLinkedFolder, loadFolders, storeFolders } from './sidebar_folders';
 import type { SidebarState } from './sidebar_state';
@@ -27,6 +28,9 @@ export interface ShellServices {
   sidebar: Store<SidebarState>;
   controller: DocumentController;
   saveRoad: LiveSaveRoad;
+  // Per-path view settings, reading positions among them.
+  viewState: ViewStateMemory;
+  renderedHtml: RenderedHtmlSlot;
   platform: DocumentPlatform;
   host: HostFacts;
   needsWindowsDecoder(path: string): boolean;
@@ -45,7 +49,10 @@ export function createShellServices(sidebarOpen: boolean): ShellServices {
     storeRecent(recent);
   };
   const language = initialLanguage();
+  const renderedHtml = new RenderedHtmlSlot();
+  const viewState = new ViewStateMemory();
   const saveRoad = createSaveRoad({
+    renderedHtml,
     shell: store,
     pendingText,
     files: {
@@ -68,7 +75,8 @@ export function createShellServices(sidebarOpen: boolean): ShellServices {
       paths: () => sidebar.get().recent.map((entry) => entry.path),
       recordOpened: (path) => setRecent(recordOpened(sidebar.get().recent, path, platform)),
     },
-    viewState: new ViewStateMemory(),
+    viewState,
+    renderedHtml,
     platform,
     host,
     log: DebugLog,
@@ -80,6 +88,8 @@ export function createShellServices(sidebarOpen: boolean): ShellServices {
     sidebar,
     controller: new DocumentController(ctx, { openSidebar: () => sidebar.update({ open: true }) }),
     saveRoad,
+    viewState,
+    renderedHtml,
     platform,
     host,
     needsWindowsDecoder: (path) => needsWindowsImageDecoder(host, path),

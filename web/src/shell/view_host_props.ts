@@ -1,3 +1,4 @@
+import type { RenderedHtml } from '../documents/rendered_html';
 import type { ShellState } from '../documents/shell_state';
 import type { UiLanguage } from '../i18n/translate';
 
@@ -8,6 +9,11 @@ export interface ViewHostActions {
   editorEdited(read: () => string): void;
   htmlSourceChanged(text: string): void;
   viewDirty(): void;
+  // The rendered HTML view: its handle while mounted, its reading position, its links to the web.
+  htmlViewMounted(handle: RenderedHtml | null): void;
+  readingPosition(path: string): { slide: number; ratio: number };
+  keepReadingPosition(path: string, position: { slide: number | null; ratio: number | null }): void;
+  openExternalLink(href: string): void;
   zoomBy(delta: number): void;
   zoomReset(): void;
   zoomTo(zoom: number, path: string): void;
