@@ -51,7 +51,7 @@ beforeEach(async () => {
   const revision = { documentId: 'file:/page.html', fingerprint: textFingerprint(BASE), generation: 1, requestId: 'open:1' };
   shell.dispatch({
     type: 'opened',
-    document: { path: '/page.html', kind: 'html', content: null, revision },
+    document: { path: '/page.html', kind: 'html', content: '', revision },
     texts: { editor: '', saved: '', base: BASE },
     recoveryOffer: null,
   });
