@@ -33,7 +33,7 @@ function htmlFiles(bridge: FakeBridge): void {
     '/data/edit.html',
     '<!doctype html>\n<html><head><title>E</title></head><body>\n<p id="first">First line near the top</p>\n' +
       '<h1 id="heading">A heading</h1>\n<p id="sample"><b><span style="color: rgb(192, 57, 43);">Sample</span></b></p>\n' +
-      '<p id="plain">plain target</p>\n<p id="bold"><b>bold target</b></p>\n</body></html>',
+      '<p id="plain">plain target</p>\n<p id="bold"><b>bold target</b></p>\n<img id="pic" src="img/a.png" width="120" height="120">\n</body></html>',
   );
   put(
     '/data/deck.html',
@@ -255,4 +255,26 @@ test('source mode shows the in-place edits, and its changes come back to the ren
   await topBarButton(page, 'Exit source');
   const back = await frameShowing(page, '#plain');
   await expect(back.locator('#plain').textContent()).resolves.toContain('EDITED');
+});
+
+test('a picture is resized by its corner handle down to 40 px, fitted and reset', async () => {
+  const { page } = await started('/data/edit.html');
+  await frameShowing(page, '#pic');
+  await topBarButton(page, 'Edit');
+  const frame = await frameShowing(page, 'body[contenteditable="true"]');
+  await frame.locator('#pic').click();
+  const handle = page.locator('.tiru-image-handle');
+  const box = (await handle.boundingBox())!;
+  await page.mouse.move(box.x + 7, box.y + 7);
+  await page.mouse.down();
+  await page.mouse.move(box.x - 400, box.y + 7, { steps: 4 });
+  await page.mouse.up();
+  await expect.poll(() => frame.locator('#pic').evaluate((img: HTMLImageElement) => img.style.width)).toBe('40px');
+  await page.getByRole('button', { name: 'Fit', exact: true }).dispatchEvent('mousedown');
+  await expect.poll(() => frame.locator('#pic').evaluate((img: HTMLImageElement) => img.style.width)).toBe('100%');
+  await frame.locator('#pic').click();
+  await page.getByRole('button', { name: 'Actual size', exact: true }).dispatchEvent('mousedown');
+  await expect.poll(() => frame.locator('#pic').evaluate((img: HTMLImageElement) => img.getAttribute('style'))).toBeNull();
+  await page.getByRole('button', { name: '● Save' }).click();
+  await expect.poll(() => fileText(page, '/data/edit.html')).toContain('<img id="pic" src="img/a.png" width="120" height="120">');
 });

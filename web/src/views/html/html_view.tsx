@@ -10,6 +10,7 @@ import { MARK } from './html_markers';
 import { prepareHtml } from './html_preparation';
 import { serialiseDocument } from './html_serialisation';
 import { keepPosition, type FramePosition, type PositionReport } from './position_keeper';
+import { ImageTools } from './image_tools';
 import { RichTextToolbar } from './rich_text_toolbar';
 import './html_view.css';
 
@@ -38,7 +39,7 @@ export interface HtmlViewProps extends ViewProps {
 }
 
 // Sets up in-place editing on the frame's freshly loaded document.
-function startEditing(doc: Document, t: Lookup, onInput: () => void): void {
+function startEditing(doc: Document, t: Lookup, onInput: () => void, onImage: (image: HTMLImageElement | null) => void): void {
   const body = doc.body;
   if (!body) return;
   body.setAttribute(MARK.bodyOutline, JSON.stringify({ hadStyle: body.hasAttribute('style'), outline: body.style.outline }));
@@ -56,8 +57,15 @@ function startEditing(doc: Document, t: Lookup, onInput: () => void): void {
   doc.addEventListener('input', onInput);
   // Links and forms do not leave the document while it is edited.
   doc.addEventListener('click', (event) => {
-    if ((event.target as Element | null)?.closest?.('a[href]')) event.preventDefault();
+    const target = event.target as Element | null;
+    if (target?.tagName === 'IMG') {
+      event.preventDefault();
+      return onImage(target as HTMLImageElement);
+    }
+    onImage(null);
+    if (target?.closest?.('a[href]')) event.preventDefault();
   }, true);
+  doc.defaultView?.addEventListener('scroll', () => onImage(null));
   doc.addEventListener('submit', (event) => event.preventDefault(), true);
 }
 
@@ -78,6 +86,7 @@ export function HtmlView(props: HtmlViewProps) {
   // Each document the frame loads gets its own toolbar and position keeper.
   const [frameLoads, setFrameLoads] = useState(0);
   const stopKeeping = useRef<(() => void) | null>(null);
+  const [image, setImage] = useState<HTMLImageElement | null>(null);
 
   const liveDocument = () => (shownEditing ? (frame.current?.contentDocument ?? null) : null);
   const changed = () => {
@@ -181,10 +190,11 @@ export function HtmlView(props: HtmlViewProps) {
     stopKeeping.current?.();
     stopKeeping.current = null;
     if (shownEditing && element.contentDocument && element.contentWindow) {
-      startEditing(element.contentDocument, t, changed);
+      startEditing(element.contentDocument, t, changed, setImage);
       const { position, onPosition } = latest.current;
       stopKeeping.current = keepPosition(element.contentWindow, deckTools, position, onPosition).stop;
     }
+    setImage(null);
     setFrameLoads((n) => n + 1);
     requestAnimationFrame(() => latest.current.onReady?.());
   };
@@ -212,7 +222,10 @@ export function HtmlView(props: HtmlViewProps) {
           onLoad={onLoad}
         />
       </div>
-      {shownEditing && frame.current && <RichTextToolbar key={frameLoads} frame={frame.current} t={t} onChange={changed} />}
+      {shownEditing && frame.current && !image && <RichTextToolbar key={frameLoads} frame={frame.current} t={t} onChange={changed} />}
+      {shownEditing && frame.current && image && (
+        <ImageTools key={frameLoads} frame={frame.current} image={image} t={t} onChange={changed} onDone={() => setImage(null)} />
+      )}
     </div>
   );
 }
