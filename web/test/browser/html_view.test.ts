@@ -278,3 +278,17 @@ test('a picture is resized by its corner handle down to 40 px, fitted and reset'
   await page.getByRole('button', { name: '● Save' }).click();
   await expect.poll(() => fileText(page, '/data/edit.html')).toContain('<img id="pic" src="img/a.png" width="120" height="120">');
 });
+
+test('while a deck is edited its own scripts stay still: arrow keys move the caret, the pill pages by scrolling', async () => {
+  const { page } = await started('/data/deck.html');
+  await frameShowing(page, 'section.active');
+  await topBarButton(page, 'Edit');
+  const frame = await frameShowing(page, 'body[contenteditable="true"]');
+  await page.locator('.tiru-deck-pager').waitFor();
+  await frame.locator('section.active').click();
+  await page.keyboard.press('ArrowRight');
+  await page.keyboard.press('ArrowRight');
+  await expect(frame.locator('section.active').textContent()).resolves.toBe('One');
+  await frame.locator('button.next').click();
+  await expect(frame.locator('section.active').textContent()).resolves.toBe('One');
+});

@@ -10,6 +10,7 @@ import { MARK } from './html_markers';
 import { prepareHtml } from './html_preparation';
 import { serialiseDocument } from './html_serialisation';
 import { keepPosition, type FramePosition, type PositionReport } from './position_keeper';
+import { DeckPager } from './deck_pager';
 import { ImageTools } from './image_tools';
 import { RichTextToolbar } from './rich_text_toolbar';
 import './html_view.css';
@@ -87,6 +88,7 @@ export function HtmlView(props: HtmlViewProps) {
   const [frameLoads, setFrameLoads] = useState(0);
   const stopKeeping = useRef<(() => void) | null>(null);
   const [image, setImage] = useState<HTMLImageElement | null>(null);
+  const [deck, setDeck] = useState(false);
 
   const liveDocument = () => (shownEditing ? (frame.current?.contentDocument ?? null) : null);
   const changed = () => {
@@ -192,7 +194,9 @@ export function HtmlView(props: HtmlViewProps) {
     if (shownEditing && element.contentDocument && element.contentWindow) {
       startEditing(element.contentDocument, t, changed, setImage);
       const { position, onPosition } = latest.current;
-      stopKeeping.current = keepPosition(element.contentWindow, deckTools, position, onPosition).stop;
+      const kept = keepPosition(element.contentWindow, deckTools, position, onPosition);
+      stopKeeping.current = kept.stop;
+      setDeck(kept.deck);
     }
     setImage(null);
     setFrameLoads((n) => n + 1);
@@ -226,6 +230,7 @@ export function HtmlView(props: HtmlViewProps) {
       {shownEditing && frame.current && image && (
         <ImageTools key={frameLoads} frame={frame.current} image={image} t={t} onChange={changed} onDone={() => setImage(null)} />
       )}
+      {shownEditing && frame.current && deck && <DeckPager frame={frame.current} t={t} onPage={() => setImage(null)} />}
     </div>
   );
 }
