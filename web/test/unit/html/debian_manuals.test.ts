@@ -27,7 +27,8 @@ it.each(MANUALS)('%s is shown with nothing of the runtime left when it is serial
   const shown = new DOMParser().parseFromString(html, 'text/html');
   const saved = serialiseDocument(shown.documentElement);
   expect(saved).not.toMatch(/data-tiru-runtime|asset:\/\//);
-  // Serialising the shown document gives the author's document: parsing it again gives the same tree.
+  // Serialising the shown document gives the author's document back.
   const author = new DOMParser().parseFromString(source, 'text/html').documentElement.outerHTML;
-  expect(new DOMParser().parseFromString(saved, 'text/html').documentElement.outerHTML).toBe(author);
+  const doctype = /^\s*(<!doctype[^>]*>)/i.exec(source)?.[1];
+  expect(saved).toBe(doctype === undefined ? author : `${doctype}\n${author}`);
 }, 30_000);
