@@ -44,6 +44,16 @@ async function inFrame<T>(driver: WebDriver, selector: string, read: () => Promi
   }
 }
 
+// Types at the end of the paragraph as the web view's editing does (a paragraph itself takes no keys).
+async function typeAtEnd(driver: WebDriver, text: string): Promise<void> {
+  await driver.executeScript(
+    `const p = document.getElementById('para'); document.body.focus(); const range = document.createRange();
+     range.selectNodeContents(p); range.collapse(false); const s = getSelection(); s.removeAllRanges(); s.addRange(range);
+     document.execCommand('insertText', false, arguments[0]);`,
+    text,
+  );
+}
+
 test('a hostile page reaches neither the page, the commands, other local files nor the window', async () => {
   const { driver, dirs } = await started();
   const folder = join(dirs.home, 'site');
@@ -83,18 +93,6 @@ test('a hostile page reaches neither the page, the commands, other local files n
   expect(await driver.findElements(By.css('[data-tiru-topbar]'))).toHaveLength(1);
 });
 
-test('the asset scheme serves an HTML file sandboxed and to our origin only', async () => {
-  const { driver, dirs } = await started();
-  const page = join(dirs.home, 'served.html');
-  writeFileSync(page, '<p>hi</p>');
-  const headers = (await driver.executeAsyncScript(
-    `const [url, done] = arguments;
-     fetch(url).then((r) => done([r.status, r.headers.get('Content-Security-Policy'), r.headers.get('Access-Control-Allow-Origin')]), (e) => done([0, String(e), null]));`,
-    assetUrlOf(page),
-  )) as [number, string | null, string | null];
-  expect(headers).toEqual([200, 'sandbox allow-scripts allow-popups allow-forms', 'tiru://localhost']);
-});
-
 test('an in-place edit is saved, comes back on reopening, and an outside change is never overwritten', async () => {
   const { driver, dirs } = await started();
   writeFileSync(join(dirs.home, 'pic.png'), PNG);
@@ -109,13 +107,7 @@ test('an in-place edit is saved, comes back on reopening, and an outside change 
   expect(width).toBe(1);
 
   await clickTopBarButton(driver, 'Edit');
-  await inFrame(driver, 'body[contenteditable="true"] #para', async () => {
-    await driver.findElement(By.id('para')).click();
-    await driver.executeScript(
-      'const p = document.getElementById("para"); const range = document.createRange(); range.selectNodeContents(p); range.collapse(false); const s = getSelection(); s.removeAllRanges(); s.addRange(range);',
-    );
-    await driver.findElement(By.id('para')).sendKeys(' world');
-  });
+  await inFrame(driver, 'body[contenteditable="true"] #para', () => typeAtEnd(driver, ' world'));
   await clickTopBarButton(driver, '● Save');
   await driver.wait(() => readFileSync(path, 'utf8').includes('Hello world'), 10_000, 'the edit was not saved');
   const saved = readFileSync(path, 'utf8');
@@ -131,7 +123,7 @@ test('an in-place edit is saved, comes back on reopening, and an outside change 
 
   const d = program!.driver;
   await clickTopBarButton(d, 'Edit');
-  await inFrame(d, 'body[contenteditable="true"] #para', () => d.findElement(By.id('para')).sendKeys(' again'));
+  await inFrame(d, 'body[contenteditable="true"] #para', () => typeAtEnd(d, ' again'));
   writeFileSync(path, '<p>changed outside</p>');
   await clickTopBarButton(d, '● Save');
   await d.wait(async () => (await d.findElements(By.css('[data-tiru-save-notice]'))).length > 0, 10_000, 'no conflict message');

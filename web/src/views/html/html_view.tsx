@@ -55,7 +55,9 @@ function startEditing(doc: Document, t: Lookup, onInput: () => void, onImage: (i
     image.setAttribute(MARK.titleValue, image.getAttribute('title') ?? '');
     image.title = t('rtImgResizeHint');
   }
-  doc.addEventListener('input', onInput);
+  // Listeners in a frame that runs no scripts may never be called (WebKit): changes are observed
+  // from the page's side.
+  new MutationObserver(onInput).observe(body, { subtree: true, childList: true, characterData: true, attributes: true });
   // Links and forms do not leave the document while it is edited.
   doc.addEventListener('click', (event) => {
     const target = event.target as Element | null;

@@ -73,7 +73,10 @@ export function RichTextToolbar({ frame, t, onChange }: RichTextToolbarProps) {
     const hide = () => setShown(false);
     doc.addEventListener('selectionchange', reposition);
     win.addEventListener('scroll', hide);
+    // The frame runs no scripts: where its own events are not delivered, the selection is looked at in turn.
+    const look = window.setInterval(reposition, 250);
     return () => {
+      window.clearInterval(look);
       doc.removeEventListener('selectionchange', reposition);
       win.removeEventListener('scroll', hide);
     };
