@@ -8,6 +8,7 @@
 
 #include "app/bridge/ipc_request.h"
 #include "app/bridge/local_file_slice.h"
+#include "app/bridge/document_sandbox.h"
 #include "app/bridge/mime_types.h"
 #include "app/bridge/random_token.h"
 
@@ -81,7 +82,10 @@ void handle(SoupServer*, SoupServerMessage* msg, const char* path, GHashTable*, 
   if (!slice.body) return refuse(msg, slice.status, slice.error);
 
   soup_server_message_set_status(msg, slice.status, nullptr);
-  soup_message_headers_replace(response, "Content-Type", std::string(mime_type_for(slice.path)).c_str());
+  const std::string_view mime = mime_type_for(slice.path);
+  soup_message_headers_replace(response, "Content-Type", std::string(mime).c_str());
+  if (auto policy = document_sandbox_policy(mime))
+    soup_message_headers_replace(response, "Content-Security-Policy", std::string(*policy).c_str());
   if (slice.status == 206)
     soup_message_headers_replace(response, "Content-Range", slice.range.content_range(slice.size).c_str());
   soup_message_headers_set_encoding(response, SOUP_ENCODING_CONTENT_LENGTH);

@@ -4,6 +4,7 @@
 
 #include "app/bridge/asset_index.h"
 #include "app/bridge/call_body.h"
+#include "app/bridge/document_sandbox.h"
 #include "app/bridge/ipc_request.h"
 #include "app/bridge/local_file_slice.h"
 #include "app/bridge/mime_types.h"
@@ -125,8 +126,10 @@ void Shell::on_asset_request(WebKitURISchemeRequest* request) {
       headers.emplace_back("Accept-Ranges", "bytes");
       if (slice->status == 206 || slice->status == 416)
         headers.emplace_back("Content-Range", slice->range.content_range(slice->size));
+      const std::string_view mime = mime_type_for(slice->path);
+      if (auto policy = document_sandbox_policy(mime)) headers.emplace_back("Content-Security-Policy", *policy);
       if (slice->body)
-        finish_scheme_request(request, slice->status, mime_type_for(slice->path), headers, slice->body,
+        finish_scheme_request(request, slice->status, mime, headers, slice->body,
                               static_cast<gint64>(slice->body_length));
       else
         finish_scheme_text(request, slice->status, slice->status == 416 ? "range not satisfiable" : slice->error,

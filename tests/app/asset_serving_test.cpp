@@ -3,6 +3,7 @@
 #include "app/bridge/asset_index.h"
 #include "app/bridge/asset_scope.h"
 #include "app/bridge/byte_range.h"
+#include "app/bridge/document_sandbox.h"
 #include "app/bridge/mime_types.h"
 
 namespace tiru {
@@ -90,6 +91,22 @@ TEST(MimeTypes, ByExtensionCaseInsensitive) {
   EXPECT_EQ(mime_type_for("/x/CLIP.WebM"), "video/webm");
   EXPECT_EQ(mime_type_for("/x/.hidden"), "application/octet-stream");
   EXPECT_EQ(mime_type_for("/x.d/noext"), "application/octet-stream");
+}
+
+TEST(DocumentSandbox, FilesAFrameCouldShowAsDocumentsRunInAnOpaqueOrigin) {
+  const std::optional<std::string_view> sandbox = "sandbox allow-scripts allow-popups allow-forms";
+  struct Case {
+    const char* path;
+    std::optional<std::string_view> policy;
+  } cases[] = {
+      {"/home/u/page.html", sandbox}, {"/home/u/PAGE.HTM", sandbox}, {"/home/u/logo.svg", sandbox},
+      {"/home/u/photo.png", std::nullopt}, {"/home/u/style.css", std::nullopt}, {"/home/u/app.js", std::nullopt},
+      {"/home/u/notes.txt", std::nullopt}, {"/home/u/no-extension", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(document_sandbox_policy(mime_type_for(c.path)), c.policy);
+  }
 }
 
 }  // namespace

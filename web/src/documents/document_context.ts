@@ -5,6 +5,7 @@ import type { DocumentStore } from './document_store';
 import type { SaveRoad } from './save';
 import type { TextReaderDeps } from './text_reader';
 import type { ViewStateMemory } from './view_state';
+import type { RenderedHtmlSlot } from './rendered_html';
 
 // The native reads that opening a document needs.
 export interface DocumentFiles extends TextReaderDeps {
@@ -27,6 +28,8 @@ export interface DocumentContext {
   files: DocumentFiles;
   recent: RecentRecorder;
   viewState: ViewStateMemory;
+  // The rendered HTML view's edits, which source mode starts from.
+  renderedHtml: RenderedHtmlSlot;
   platform: DocumentPlatform;
   host: HostFacts;
   log: (...values: unknown[]) => void;

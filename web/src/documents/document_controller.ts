@@ -185,6 +185,12 @@ export class DocumentController {
     const path = document.path;
     try {
       const fileText = await this.ctx.files.readTextFile(path);
+      // In-place edits not yet saved are what the source shows.
+      const rendered = this.state().htmlChanged ? (this.ctx.renderedHtml.current?.getHtml() ?? null) : null;
+      if (rendered !== null) {
+        this.dispatch({ type: 'html-source-entered', source: rendered, changed: true, baseText: this.state().baseText, recoveryOffer: null });
+        return;
+      }
       const identity = draftIdentity('html-source', path);
       const draft = await this.ctx.saveRoad.loadTextDraft(identity);
       if (this.state().document?.path !== path) return;

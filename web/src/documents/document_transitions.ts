@@ -48,6 +48,8 @@ export type DocumentEvent =
   // Saving and drafts
   | { type: 'saved'; kind: TextDraftKind; content: string; fingerprint: string }
   | { type: 'saved-as-new'; document: OpenedDocument }
+  // The rendered HTML view's edits are in the file.
+  | { type: 'rendered-html-saved'; content: string; fingerprint: string }
   | { type: 'auto-saved'; kind: TextDraftKind; revision: number }
   | { type: 'auto-save-turned-off' }
   | { type: 'recovery-kept' }
@@ -61,6 +63,11 @@ function reloaded(document: OpenedDocument | null, fingerprint: string, requestI
   if (!document) return null;
   const { revision } = document;
   return { ...document, revision: { ...revision, fingerprint, generation: revision.generation + 1, requestId } };
+}
+
+// The shown revision is the file's version with this fingerprint.
+function withFingerprint(document: OpenedDocument, fingerprint: string): OpenedDocument {
+  return { ...document, revision: { ...document.revision, fingerprint } };
 }
 
 // One text for the editor or the HTML source, from disk: nothing left to save.
@@ -105,7 +112,7 @@ export function reduceDocument(state: ShellState, event: DocumentEvent): ShellSt
         opening: null,
       });
     case 'fingerprint-moved':
-      return state.document ? change({ document: { ...state.document, revision: { ...state.document.revision, fingerprint: event.fingerprint } } }) : state;
+      return state.document ? change({ document: withFingerprint(state.document, event.fingerprint) }) : state;
     case 'failed':
       return change({ message: event.text, messagePath: event.path, opening: null });
     case 'message-cleared':
@@ -168,8 +175,8 @@ export function reduceDocument(state: ShellState, event: DocumentEvent): ShellSt
       return change({
         baseText: event.content,
         ...(source ? {} : { savedText: event.content }),
-        ...(source && state.htmlSource === event.content ? { htmlSourceChanged: false } : {}),
-        document: state.document && { ...state.document, revision: { ...state.document.revision, fingerprint: event.fingerprint } },
+        ...(source && state.htmlSource === event.content ? { htmlSourceChanged: false, htmlChanged: false } : {}),
+        document: state.document && withFingerprint(state.document, event.fingerprint),
       });
     }
     case 'document-moved': {
@@ -177,6 +184,12 @@ export function reduceDocument(state: ShellState, event: DocumentEvent): ShellSt
       if (document?.path !== event.from) return state;
       return change({ document: { ...document, path: event.path, revision: { ...document.revision, documentId: event.documentId } } });
     }
+    case 'rendered-html-saved':
+      return change({
+        baseText: event.content,
+        htmlChanged: false,
+        document: state.document && withFingerprint(state.document, event.fingerprint),
+      });
     case 'saved-as-new': {
       const text = event.document.content;
       return change({ document: event.document, savedText: text, baseText: text, recoveryOffer: null });

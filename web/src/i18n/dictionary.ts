@@ -686,6 +686,8 @@ const PageTexts = {
   saveNotWritten: ["「{name}」没有写入。改动仍在编辑器和本地草稿里。", "“{name}” was not written. Your changes are still in the editor and the local draft."],
   renameDots: ["文件名不能是 . 或 ..", "The file name can't be . or .."],
   ctxRevealLinux: ["在文件管理器中显示", "Show in file manager"],
+  htmlReadFailed: ["HTML 读取失败", "The HTML file could not be read"],
+  htmlSaveConflict: ["这个文件已被其他程序修改，Tiru 没有覆盖它。你的改动仍在页面上，没有丢失。", "Another app changed this file, so Tiru did not overwrite it. Your changes are still on the page and nothing was lost."],
 } as const satisfies Texts;
 
 export const I18nDictionary = { ...ListedTexts, ...PageTexts };

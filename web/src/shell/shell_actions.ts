@@ -1,5 +1,5 @@
 import { useMemo } from 'react';
-import { quitAck, revealInFinder } from '../bridge/commands';
+import { openExternal, quitAck, revealInFinder } from '../bridge/commands';
 import { currentWindow } from '../bridge/window';
 import { DebugLog } from '../debug/debug_log';
 import { savingOffered, saveAsOffered } from '../documents/edit_modes';
@@ -82,6 +82,16 @@ export function useShellActions(services: ShellServices, t: Lookup): ShellAction
       htmlSourceChanged: (text) => controller.htmlSourceChanged(text),
       viewDirty: () => controller.viewDirty(),
       viewClean: () => controller.viewClean(),
+      htmlViewMounted: (handle) => {
+        services.renderedHtml.current = handle;
+      },
+      readingPosition: (path) => {
+        const { slideIndex, scrollRatio } = services.viewState.read(path);
+        return { slide: slideIndex, ratio: scrollRatio };
+      },
+      keepReadingPosition: (path, { slide, ratio }) =>
+        services.viewState.write(path, slide !== null ? { slideIndex: slide } : { scrollRatio: ratio ?? 0 }),
+      openExternalLink: (href) => void openExternal(href).catch((error: unknown) => DebugLog('html link not opened:', href, error)),
       zoomBy: (delta) => controller.zoomBy(delta),
       zoomReset: () => controller.zoomReset(),
       zoomTo: (zoom, path) => controller.zoomTo(zoom, path),

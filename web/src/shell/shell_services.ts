@@ -30,6 +30,7 @@ import { Store } from '../documents/store';
 import { ViewStateMemory } from '../documents/view_state';
 import { FileMover } from './file_moves';
 import { SidebarModel } from './sidebar_model';
+import { RenderedHtmlSlot } from '../documents/rendered_html';
 import type { SidebarState } from './sidebar_state';
 
 // What the main window's application works with, made once per mount.
@@ -43,9 +44,11 @@ export interface ShellServices {
   mover: FileMover;
   controller: DocumentController;
   saveRoad: LiveSaveRoad;
+  // Per-path view settings, reading positions among them.
+  viewState: ViewStateMemory;
+  renderedHtml: RenderedHtmlSlot;
   platform: DocumentPlatform;
   host: HostFacts;
-  viewState: ViewStateMemory;
   needsWindowsDecoder(path: string): boolean;
   addRecent(paths: string[]): void;
   linkFolder(path: string): void;
@@ -59,7 +62,10 @@ export function createShellServices(sidebarOpen: boolean): ShellServices {
   const sidebarModel = new SidebarModel(sidebarOpen, platform, { listDirDeep: (path) => listDirDeep(path), isDirectory });
   const sidebar = sidebarModel.state;
   const language = initialLanguage();
+  const renderedHtml = new RenderedHtmlSlot();
+  const viewState = new ViewStateMemory();
   const saveRoad = createSaveRoad({
+    renderedHtml,
     shell: store,
     pendingText,
     files: {
@@ -82,7 +88,8 @@ export function createShellServices(sidebarOpen: boolean): ShellServices {
       paths: () => sidebar.get().recent.map((entry) => entry.path),
       recordOpened: (path) => sidebarModel.recordOpened(path),
     },
-    viewState: new ViewStateMemory(),
+    viewState,
+    renderedHtml,
     platform,
     host,
     log: DebugLog,
@@ -113,9 +120,10 @@ export function createShellServices(sidebarOpen: boolean): ShellServices {
     mover,
     controller,
     saveRoad,
+    viewState,
+    renderedHtml,
     platform,
     host,
-    viewState: ctx.viewState,
     needsWindowsDecoder: (path) => needsWindowsImageDecoder(host, path),
     addRecent: (paths) => sidebarModel.addRecent(paths),
     linkFolder: (path) => sidebarModel.linkFolder(path),

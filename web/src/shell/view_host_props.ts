@@ -1,4 +1,5 @@
 import type { DocumentPlatform } from '../documents/platform';
+import type { RenderedHtml } from '../documents/rendered_html';
 import type { ShellState } from '../documents/shell_state';
 import type { ViewStateMemory } from '../documents/view_state';
 import type { UiLanguage } from '../i18n/translate';
@@ -11,6 +12,11 @@ export interface ViewHostActions {
   htmlSourceChanged(text: string): void;
   viewDirty(): void;
   viewClean(): void;
+  // The rendered HTML view: its handle while mounted, its reading position, its links to the web.
+  htmlViewMounted(handle: RenderedHtml | null): void;
+  readingPosition(path: string): { slide: number; ratio: number };
+  keepReadingPosition(path: string, position: { slide: number | null; ratio: number | null }): void;
+  openExternalLink(href: string): void;
   zoomBy(delta: number): void;
   zoomReset(): void;
   zoomTo(zoom: number, path: string): void;

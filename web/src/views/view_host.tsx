@@ -7,6 +7,8 @@ import { maxZoom } from '../documents/zoom';
 import { HomeScreen } from './home_screen';
 import { ViewScrollMemory } from './scroll_restore';
 import { ImageView } from './image/image_view';
+import { HtmlSourceEditor } from './html/html_source_editor';
+import { HtmlView } from './html/html_view';
 import { ViewPlaceholder } from './view_placeholder';
 import { chooseView } from './view_table';
 
@@ -19,7 +21,6 @@ export function ViewHost({ state, language, splashUp, needsWindowsDecoder, viewS
   const choice = chooseView({ state, language, needsWindowsDecoder });
   if (!choice) return null;
   if (choice.view === 'HomeScreen') return <HomeScreen t={t} onStart={actions.startNewDocument} listening={!splashUp} />;
-  const onChange = choice.view === 'HtmlSourceEditor' ? actions.htmlSourceChanged : actions.editorChanged;
   const path = state.document?.path ?? null;
   let view;
   if (choice.view === 'CodeView' && path !== null) {
@@ -44,6 +45,25 @@ export function ViewHost({ state, language, splashUp, needsWindowsDecoder, viewS
         t={t}
       />
     );
+  } else if (choice.view === 'HtmlView' && path !== null) {
+    view = (
+      <HtmlView
+        key={choice.key}
+        path={path}
+        generation={state.document?.revision.generation ?? 0}
+        zoom={choice.zoom ?? 1}
+        sourceOverride={state.htmlSourceOverride}
+        editing={state.htmlEditing}
+        t={t}
+        position={actions.readingPosition(path)}
+        onPosition={(position) => actions.keepReadingPosition(path, position)}
+        onExternalLink={actions.openExternalLink}
+        onHandle={actions.htmlViewMounted}
+        onDirty={actions.viewDirty}
+      />
+    );
+  } else if (choice.view === 'HtmlSourceEditor' && path !== null) {
+    view = <HtmlSourceEditor key={choice.key} value={choice.text ?? ''} path={path} t={t} onChange={actions.htmlSourceChanged} />;
   } else if (choice.view === 'MarkdownReader' && path !== null) {
     view = (
       <Suspense fallback={null}>
@@ -64,7 +84,7 @@ export function ViewHost({ state, language, splashUp, needsWindowsDecoder, viewS
         path={path}
         t={t}
         autoFocus={!state.document && !splashUp}
-        onChange={onChange}
+        onChange={actions.editorChanged}
       />
     );
   }

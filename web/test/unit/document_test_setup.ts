@@ -7,6 +7,7 @@ import { DocumentStore } from '../../src/documents/document_store';
 import type { DiskConflict, SaveRoad } from '../../src/documents/save';
 import { initialShellState, type ShellState } from '../../src/documents/shell_state';
 import { ViewStateMemory } from '../../src/documents/view_state';
+import { RenderedHtmlSlot } from '../../src/documents/rendered_html';
 import { recordOpened, type RecentEntry } from '../../src/shell/recent_list';
 
 export interface DocumentTestSetup {
@@ -74,6 +75,7 @@ export function setUpDocuments(
       recordOpened: (path) => void (setup.recent = recordOpened(setup.recent, path, 'linux')),
     },
     viewState: new ViewStateMemory(),
+    renderedHtml: new RenderedHtmlSlot(),
     platform: 'linux',
     host: { userAgent: 'X11; Linux x86_64', platform: 'Linux x86_64', maxTouchPoints: 0 },
     log: () => undefined,

@@ -85,7 +85,37 @@ export class SavePipeline {
       return false;
     }
     const kind = textSaveKind(state);
-    return kind ? this.saveText(kind) : false;
+    if (kind) return this.saveText(kind);
+    return state.document.kind === 'html' && state.htmlChanged ? this.saveRenderedHtml() : false;
+  }
+
+  // In-place HTML edits: written only over the text read at open or at the last save, so that
+  // another program's change is never overwritten; a conflict keeps the edits on the page.
+  private async saveRenderedHtml(): Promise<boolean> {
+    const { path } = this.shell().document!;
+    const token = this.begin();
+    try {
+      const view = this.core.renderedHtml.current;
+      const content = view?.getHtml() ?? null;
+      if (!view || content === null) {
+        this.core.log('save SKIPPED: html view not loaded');
+        return this.finish(token, false);
+      }
+      const expected = this.shell().baseText;
+      if (content !== expected && (await this.writeChecked(path, content, expected)) === 'conflict') {
+        if (this.stillFor(token)) this.core.road.update({ notice: this.core.t('htmlSaveConflict') });
+        return this.finish(token, false);
+      }
+      if (this.stillFor(token)) {
+        view.saved(content);
+        this.core.shell.dispatch({ type: 'rendered-html-saved', content, fingerprint: textFingerprint(content) });
+      }
+      return this.finish(token, true);
+    } catch (error) {
+      this.core.log('save FAILED: html ::', errorText(error));
+      if (this.stillFor(token)) this.core.road.update({ notice: failureText(this.core.t, saveFailureText(path, error, this.core.t)) });
+      return this.finish(token, false);
+    }
   }
 
   private async saveText(kind: TextDraftKind): Promise<boolean> {
@@ -145,17 +175,21 @@ export class SavePipeline {
   // True when written, false when a conflict was raised; throws when the write failed or
   // could not be verified.
   async safeWriteText(write: { path: string; documentId: string; kind: TextDraftKind; content: string; expectedContent: string }): Promise<boolean> {
+    if ((await this.writeChecked(write.path, write.content, write.expectedContent)) === 'written') return true;
+    const disk = await this.core.files.readTextFile(write.path);
+    this.raiseConflict({ documentId: write.documentId, path: write.path, kind: write.kind, diskText: disk });
+    return false;
+  }
+
+  // The safe write; after a durability warning the file must read back as written.
+  private async writeChecked(path: string, content: string, expectedContent: string): Promise<'written' | 'conflict'> {
     const { files } = this.core;
-    const result = await files.safeWriteTextFile(write.path, write.content, write.expectedContent);
-    if (result.outcome === 'conflict') {
-      const disk = await files.readTextFile(write.path);
-      this.raiseConflict({ documentId: write.documentId, path: write.path, kind: write.kind, diskText: disk });
-      return false;
-    }
-    if (result.durabilityWarning !== null && (await files.readTextFile(write.path)) !== write.content) {
+    const result = await files.safeWriteTextFile(path, content, expectedContent);
+    if (result.outcome === 'conflict') return 'conflict';
+    if (result.durabilityWarning !== null && (await files.readTextFile(path)) !== content) {
       throw new Error(this.core.t('writeNotVerified'));
     }
-    return true;
+    return 'written';
   }
 
   raiseConflict(raise: { documentId: string; path: string; kind: TextDraftKind; diskText: string }): SaveConflict {

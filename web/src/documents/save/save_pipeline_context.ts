@@ -6,6 +6,7 @@ import type { DraftFlushReason } from './save_road';
 import type { DocumentSaveState, DraftProtectionPhase, SaveStateEvent } from './save_state';
 import type { DocumentStore } from '../document_store';
 import type { Store } from '../store';
+import type { RenderedHtmlSlot } from '../rendered_html';
 
 // The native calls the save road makes.
 export interface SaveFiles {
@@ -64,6 +65,8 @@ export interface SaveCore {
   flushDraft(reason: DraftFlushReason): Promise<boolean>;
   // The conflict or the auto-save switch changed: auto-save looks again.
   rearmAutoSave(): void;
+  // The rendered HTML view's edits.
+  renderedHtml: RenderedHtmlSlot;
 }
 
 // "保存失败", a full-width colon and the detail.

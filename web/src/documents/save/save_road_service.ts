@@ -1,4 +1,5 @@
 import type { DocumentEvent, DocumentEventType } from '../document_transitions';
+import { RenderedHtmlSlot } from '../rendered_html';
 import type { DocumentStore } from '../document_store';
 import { draftIdentity, draftableState, hasUnsavedChanges, type DraftableState } from '../draftable_state';
 import { DraftFlushLoop } from './draft_flush';
@@ -28,6 +29,8 @@ export interface SaveRoadDeps {
   recordOpened(path: string): void;
   documentIdOf(path: string): string;
   now?: () => number;
+  // The rendered HTML view's edits, for saving them.
+  renderedHtml?: RenderedHtmlSlot;
 }
 
 // The save road with what the page shows of it and the actions of its bars and switches.
@@ -139,6 +142,7 @@ export function createSaveRoad(deps: SaveRoadDeps): LiveSaveRoad {
     dispatch,
     flushDraft,
     rearmAutoSave: () => autoSave.rearm(),
+    renderedHtml: deps.renderedHtml ?? new RenderedHtmlSlot(),
   };
   const pipeline = new SavePipeline(core, {
     store: untitledStore,
