@@ -13,10 +13,11 @@ import { describe, expect, test } from 'vitest';
 //   workers    the heavy readers, run in workers and reading files through asset URLs
 //   documents  document state, drafts and the save road, free of React
 //   markdown   Markdown formats and the renderer, free of React
+//   agent      the data-folder protocol with the user's own agent, the chat panel and the open-request inbox
 //   shell      the main window's application and its bars
 //   views      the views of every file kind, mounted by the shell through its props
 // main.tsx sits above all of them and wires the shell to the views.
-const LAYERS = ['bridge', 'storage', 'i18n', 'debug', 'capture', 'workers', 'documents', 'markdown', 'shell', 'views'] as const;
+const LAYERS = ['bridge', 'storage', 'i18n', 'debug', 'capture', 'workers', 'documents', 'markdown', 'agent', 'shell', 'views'] as const;
 
 const SOURCE_ROOT = fileURLToPath(new URL('../../src/', import.meta.url));
 
