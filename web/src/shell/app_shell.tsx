@@ -3,11 +3,14 @@ import { autoSaveDisabledReason } from '../documents/save';
 import { initialLanguage } from '../i18n/language';
 import { fillPlaceholder, translate } from '../i18n/translate';
 import { baseName } from '../documents/paths';
+import { AgentChatHost } from '../agent/agent_chat_host';
 import { CloseProtectionBar } from './close_protection_bar';
 import { ConflictBar } from './conflict_bar';
 import { EncodingNotice } from './encoding_notice';
+import { useOpenInbox } from './open_inbox_effects';
 import { PageTitleBar } from './page_title_bar';
 import { RecoveryOfferBar } from './recovery_offer_bar';
+import { ResumePrompt } from './resume_prompt';
 import { SaveNotice } from './save_notice';
 import { SaveStateBadge } from './save_state_badge';
 import { useShellActions } from './shell_actions';
@@ -55,6 +58,7 @@ export function AppShell({ ViewHost }: { ViewHost: ComponentType<ViewHostProps> 
   useShortcutKeys(services, actions, nativeChromeRef);
   useFileDrop(services);
   useFocusRefresh(services);
+  useOpenInbox(services);
 
   const draftable = state.decision ? controller.draftable() : null;
   const encoding = state.document?.encoding;
@@ -144,6 +148,8 @@ export function AppShell({ ViewHost }: { ViewHost: ComponentType<ViewHostProps> 
           />
         )}
       </main>
+      <ResumePrompt path={state.document?.path ?? null} viewState={services.viewState} t={t} />
+      <AgentChatHost currentFile={state.document?.path ?? null} t={t} />
       {splashUp && <SplashScreen t={t} hurry={splashHurry} onGone={hideSplash} />}
     </div>
   );

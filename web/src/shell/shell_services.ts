@@ -18,6 +18,7 @@ import { ViewStateMemory } from '../documents/view_state';
 import { addRecentPaths, loadRecent, recordOpened, storeRecent, type RecentEntry } from './recent_list';
 import { addLinkedFolder, loadFolders, storeFolders } from './sidebar_folders';
 import type { SidebarState } from './sidebar_state';
+import { ViewReadiness } from './view_readiness';
 
 // What the main window's application works with, made once per mount.
 export interface ShellServices {
@@ -30,6 +31,8 @@ export interface ShellServices {
   platform: DocumentPlatform;
   host: HostFacts;
   needsWindowsDecoder(path: string): boolean;
+  readiness: ViewReadiness;
+  viewState: ViewStateMemory;
   addRecent(paths: string[]): void;
   linkFolder(path: string): void;
 }
@@ -60,6 +63,7 @@ export function createShellServices(sidebarOpen: boolean): ShellServices {
     recordOpened: (path) => setRecent(recordOpened(sidebar.get().recent, path, platform)),
     documentIdOf: (path) => documentIdentity(path, platform).documentId,
   });
+  const viewState = new ViewStateMemory();
   const ctx: DocumentContext = {
     store,
     saveRoad,
@@ -68,7 +72,7 @@ export function createShellServices(sidebarOpen: boolean): ShellServices {
       paths: () => sidebar.get().recent.map((entry) => entry.path),
       recordOpened: (path) => setRecent(recordOpened(sidebar.get().recent, path, platform)),
     },
-    viewState: new ViewStateMemory(),
+    viewState,
     platform,
     host,
     log: DebugLog,
@@ -83,6 +87,8 @@ export function createShellServices(sidebarOpen: boolean): ShellServices {
     platform,
     host,
     needsWindowsDecoder: (path) => needsWindowsImageDecoder(host, path),
+    readiness: new ViewReadiness(),
+    viewState,
     addRecent: (paths) => setRecent(addRecentPaths(sidebar.get().recent, paths)),
     linkFolder(path) {
       const folders = addLinkedFolder(sidebar.get().folders, path);
