@@ -35,6 +35,7 @@ std::vector<CommandRow> doc_command_rows() {
       command("cancel_windows_image_preview", main, windows_image_preview::cancel_windows_image_preview,
               arg::string("requestId")),
       command("save_chat_image", task_pool, save_chat_image, arg::base64("data")),
+      command("read_chat_image", task_pool, read_chat_image, arg::string("name")),
       // The same blocking job as read_file_bytes: the whole file as a raw body.
       command("read_pdf_bytes", task_pool, read_file_bytes, arg::string("path")),
       command("pdf_source_fingerprint", task_pool, pdf_source_fingerprint_impl, arg::string("path")),

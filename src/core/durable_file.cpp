@@ -61,8 +61,8 @@ std::expected<void, PublishFailure> publish_new_file(const std::string& folder, 
   return {};
 }
 
-std::expected<void, int> replace_durably(const std::string& folder, const std::string& name,
-                                         std::span<const std::uint8_t> bytes, mode_t mode) {
+std::expected<void, int> replace_whole(const std::string& folder, const std::string& name,
+                                       std::span<const std::uint8_t> bytes, mode_t mode) {
   const std::string temp = join_path(folder, temporary_name(name, "."));
   SysFd fd(sys().open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
   if (!fd) return std::unexpected(errno);
@@ -75,6 +75,12 @@ std::expected<void, int> replace_durably(const std::string& folder, const std::s
     sys().unlink(temp.c_str());
     return std::unexpected(error);
   }
+  return {};
+}
+
+std::expected<void, int> replace_durably(const std::string& folder, const std::string& name,
+                                         std::span<const std::uint8_t> bytes, mode_t mode) {
+  if (auto replaced = replace_whole(folder, name, bytes, mode); !replaced) return replaced;
   return sync_directory(folder);
 }
 

@@ -38,9 +38,14 @@ struct PublishFailure {
 std::expected<void, PublishFailure> publish_new_file(const std::string& folder, const std::string& name,
                                                      std::span<const std::uint8_t> bytes, mode_t mode);
 
-// Replaces the file at `folder`/`name` whole, flushed, or leaves it as it was: the bytes go into an exclusive
-// temporary sibling named by temporary_name (mode `mode` less the umask), which is flushed and renamed over
-// the name; then the folder is flushed. The temporary is removed after a failure. The error is an errno.
+// Replaces the entry `folder`/`name` whole or leaves it as it was: the bytes go into an exclusive temporary
+// sibling named by temporary_name (mode `mode` less the umask), which is flushed and renamed over the name, so
+// a reader sees the old file or the complete new one. A link at the name is replaced itself, never followed.
+// The temporary is removed after a failure. The error is an errno.
+std::expected<void, int> replace_whole(const std::string& folder, const std::string& name,
+                                       std::span<const std::uint8_t> bytes, mode_t mode);
+
+// replace_whole, then the folder is flushed as well.
 std::expected<void, int> replace_durably(const std::string& folder, const std::string& name,
                                          std::span<const std::uint8_t> bytes, mode_t mode);
 

@@ -18,9 +18,11 @@ ReadFailure system_failure(int error_number) { return {error_number, system_erro
 ReadFailure not_regular() { return {0, std::string(kNotARegularFile)}; }
 
 template <typename Buffer>
-std::expected<Buffer, ReadFailure> read_whole(const std::string& path, std::size_t limit, bool regular_only = false) {
+std::expected<Buffer, ReadFailure> read_whole(const std::string& path, std::size_t limit, bool regular_only = false,
+                                              Links links = Links::follow) {
   struct stat status;
-  auto fd = regular_only ? open_regular_file(path, status) : open_for_reading(path, status);
+  auto fd = open_for_reading(path, status, links);
+  if (fd && regular_only && !S_ISREG(status.st_mode)) return std::unexpected(not_regular());
   if (!fd) return std::unexpected(std::move(fd.error()));
   const std::size_t size = S_ISREG(status.st_mode) ? static_cast<std::size_t>(status.st_size) : 0;
   if (size > limit) return std::unexpected(system_failure(EFBIG));
@@ -33,13 +35,17 @@ std::expected<Buffer, ReadFailure> read_whole(const std::string& path, std::size
 
 }  // namespace
 
-std::expected<SysFd, ReadFailure> open_for_reading(const std::string& path, struct stat& status) {
+std::expected<SysFd, ReadFailure> open_for_reading(const std::string& path, struct stat& status, Links links) {
   if (auto ok = check_path(path); !ok) return std::unexpected(ReadFailure{0, ok.error()});
+  const bool follow = links == Links::follow;
   // Looked at before opening: opening a device can itself act on it, and a FIFO could wait for ever.
   struct stat seen;
-  if (sys().stat(path.c_str(), &seen) != 0) return std::unexpected(system_failure(errno));
+  if ((follow ? sys().stat(path.c_str(), &seen) : sys().lstat(path.c_str(), &seen)) != 0)
+    return std::unexpected(system_failure(errno));
+  if (S_ISLNK(seen.st_mode)) return std::unexpected(system_failure(ELOOP));
   if (!S_ISREG(seen.st_mode) && !S_ISDIR(seen.st_mode)) return std::unexpected(not_regular());
-  SysFd fd(sys().open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0));
+  const int no_follow = follow ? 0 : O_NOFOLLOW;
+  SysFd fd(sys().open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | no_follow, 0));
   if (!fd) return std::unexpected(system_failure(errno));
   if (sys().fstat(fd.get(), &status) != 0) return std::unexpected(system_failure(errno));
   // Something else took the name between the look and the open.
@@ -63,16 +69,16 @@ std::expected<Bytes, ReadFailure> read_whole_file(const std::string& path, std::
   return read_whole<Bytes>(path, limit);
 }
 
-std::expected<Bytes, ReadFailure> read_regular_file(const std::string& path, std::size_t limit) {
-  return read_whole<Bytes>(path, limit, true);
+std::expected<Bytes, ReadFailure> read_regular_file(const std::string& path, std::size_t limit, Links links) {
+  return read_whole<Bytes>(path, limit, true, links);
 }
 
 std::expected<std::string, ReadFailure> read_whole_file_as_string(const std::string& path, std::size_t limit) {
   return read_whole<std::string>(path, limit);
 }
 
-std::expected<std::string, ReadFailure> read_utf8_file(const std::string& path, std::size_t limit) {
-  auto text = read_whole_file_as_string(path, limit);
+std::expected<std::string, ReadFailure> read_utf8_file(const std::string& path, std::size_t limit, Links links) {
+  auto text = read_whole<std::string>(path, limit, false, links);
   if (text && !is_valid_utf8(*text)) return std::unexpected(ReadFailure{0, kNotUtf8Text});
   return text;
 }

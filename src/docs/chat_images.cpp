@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 
@@ -86,6 +88,35 @@ std::expected<std::string, std::string> save_chat_image(const std::string& data)
                                                static_cast<std::uint32_t>(nanos.count()));
   if (!path) return path;
   return utf8_lossy(*path);
+}
+
+namespace {
+
+bool has_image_extension(std::string_view name) {
+  const auto dot = name.rfind('.');
+  if (dot == std::string_view::npos) return false;
+  std::string ext(name.substr(dot + 1));
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  return ext == "png" || ext == "jpg" || ext == "jpeg" || ext == "gif" || ext == "webp";
+}
+
+}  // namespace
+
+// Messages name their images by path, and an agent writes messages: only the name is taken from it, and only
+// this folder's own image files are read, so a message cannot make the page read anything else.
+std::expected<RawBody, std::string> read_chat_image(const std::string& name) {
+  if (auto ok = check_data_name(name); !ok) return std::unexpected(ok.error());
+  if (!has_image_extension(name)) return std::unexpected("chat-image-not-an-image");
+  auto data_folder = ensure_tiru_dir();
+  if (!data_folder) return std::unexpected(data_folder.error());
+  const std::string folder = join_path(*data_folder, "chat-images");
+  struct stat status;
+  if (sys().lstat(folder.c_str(), &status) != 0) return std::unexpected(system_error_text(errno));
+  if (!S_ISDIR(status.st_mode)) return std::unexpected(system_error_text(ENOTDIR));
+  auto bytes = read_regular_file(join_path(folder, name), chat_images::max_bytes, Links::refuse);
+  if (bytes) return RawBody{std::move(*bytes)};
+  if (bytes.error().error_number == EFBIG) return std::unexpected("chat-image-too-large");
+  return std::unexpected(std::move(bytes.error().text));
 }
 
 }  // namespace tiru

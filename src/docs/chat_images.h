@@ -28,6 +28,10 @@ std::expected<std::string, std::string> save_chat_image_in(const std::string& fo
                                                            std::uint64_t secs, std::uint32_t nanos);
 }  // namespace agent_window
 
+// One stored chat image for a thumbnail, by its name inside the data folder's "chat-images": only a regular
+// file (never a link) with an image extension, of at most max_bytes.
+std::expected<RawBody, std::string> read_chat_image(const std::string& name);
+
 // `data` is the image in strict standard base64; answers the stored file's path.
 std::expected<std::string, std::string> save_chat_image(const std::string& data);
 

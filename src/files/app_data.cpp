@@ -8,13 +8,13 @@
 #include <cerrno>
 #include <span>
 
+#include "core/durable_file.h"
 #include "core/paths.h"
 #include "core/sys.h"
 #include "core/sys_error.h"
 #include "core/sys_io.h"
 #include "core/whole_file.h"
 #include "files/data_folder.h"
-#include "files/plain_file_access.h"
 
 namespace tiru {
 
@@ -32,17 +32,23 @@ std::expected<std::string, std::string> data_file_path(const std::string& name) 
 std::expected<std::string, std::string> read_app_data(const std::string& name) {
   auto path = data_file_path(name);
   if (!path) return path;
-  auto text = read_utf8_file(*path);
+  // A link planted at a data name is never followed out of the folder.
+  auto text = read_utf8_file(*path, kNoReadLimit, Links::refuse);
   if (text) return std::move(*text);
   if (text.error().error_number == ENOENT) return std::string();
   return std::unexpected(std::move(text.error().text));
 }
 
+// Agents read these files while the page writes them: each write publishes a complete new file, and a link at
+// the name is replaced, never written through.
 std::expected<void, std::string> write_app_data(const std::string& name, const std::string& content) {
-  auto path = data_file_path(name);
-  if (!path) return std::unexpected(std::move(path.error()));
-  ensure_writable(*path);
-  return write_whole_file(*path, content, kDataFileMode);
+  if (auto ok = check_data_name(name); !ok) return std::unexpected(ok.error());
+  auto folder = ensure_tiru_dir();
+  if (!folder) return std::unexpected(std::move(folder.error()));
+  const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(content.data()), content.size());
+  if (auto replaced = replace_whole(*folder, name, bytes, kDataFileMode); !replaced)
+    return std::unexpected(system_error_text(replaced.error()));
+  return {};
 }
 
 std::expected<void, std::string> write_debug_log(const std::string& content) {

@@ -77,6 +77,21 @@ const std::string_view kDataFolderGuide = R"GUIDE(# ~/.tiru/ — 本程序的数
 - 修改字体包后需要重启程序。
 - 字体只注册给本程序使用，不会安装到系统里。
 
+## 和用户聊天 — agent.online、agent-busy.json、chat-*.jsonl
+
+程序里的聊天面板只通过下面这些文件和你交流。时间一律写 ISO-8601（例如 `2026-12-17T10:00:00.000Z`）。
+
+- `agent.online`：你的心跳，`{"at": "…", "name": "…"}`。`at` 距现在不到 15 秒就算在线，请每隔几秒重写一次。
+- `agent-busy.json`：你正在处理某条消息时写 `{"session": "会话 id", "phase": "tool" 或 "responding" 或其它, "at": "心跳", "since": "开始时间", "lastOutput": "最近一次有输出的时间", "note": "简短说明"}`。`at` 超过 8 秒没更新，面板会显示进程可能崩了。
+- `chat-user-<会话 id>.jsonl`：用户的消息，只由程序写，你只读。每行一个 JSON：`role`、`at`、`text`、`file`（用户当时打开的文件），可能还有 `context`（`images` 是 `chat-images/` 里的图片路径，`selection` 是划词，`styles`、`page`）。
+- `chat-agent-<会话 id>.jsonl`：你的回复，只由你写。每行一个完整的 JSON 对象并以换行结尾：`{"role": "agent", "at": "…", "text": "…"}`，可选 `opened`（你替用户打开的文件路径）和 `error`（这句没处理成；`auth`、`not_found`、`unknown` 会让面板提示重新接入）。请先写到临时文件再改名覆盖，别让程序读到半行。
+- `agent-restart.json`：用户点了“重新连接”时程序写 `{"at": "…"}`，你的接入脚本看到后应重连。
+- 面板只把你写的内容当纯文本显示，不解释 HTML 或 Markdown。
+
+## 让程序打开文件 — open-request-*.json
+
+写一个 `open-request-<id>.json`：`{"version": 1, "requestId": "<id>", "path": "/绝对/路径", "at": "现在的时间"}`，`requestId` 为 16 到 80 个字母、数字、`_` 或 `-`。请求在 `at` 前后 120 秒内有效；程序打开文件、等界面真正显示出来后，写出一次 `open-result-<id>.json`（`status` 为 `applied`、`conflict` 或 `failed`，失败时有 `code`、`reason` 和 `retryable`），并删掉请求文件。同一个 id 只会被处理一次；要再打开请换一个新的 id。用户有还没保存也没存成草稿的修改时，程序不会丢掉它们，而是答复可重试的失败。
+
 ## 给 agent 的几条建议
 
 1. 标签词汇要少：尽量复用已有标签，总数保持在 20 个以内——筛选栏太长就没用了。

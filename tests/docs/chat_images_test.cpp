@@ -141,5 +141,43 @@ TEST(ChatImages, RefusedDataTouchesAsLittleAsItMay) {
   EXPECT_EQ(h.call("save_chat_image", Json{{"data", ""}})->error, "chat-image-not-an-image");
 }
 
+TEST(ChatImages, ThumbnailsAreReadOnlyFromTheChatImagesFolder) {
+  DataFolder data;
+  CommandHarness h;
+  Bytes png = starting("\x89PNG\r\n\x1A\n", 64);
+  auto saved = h.call("save_chat_image", Json{{"data", base64_encode(png)}});
+  ASSERT_EQ(saved->kind, Reply::Kind::json) << saved->error;
+  const std::string path = saved->value.get<std::string>();
+  const std::string name = fs::path(path).filename().string();
+  auto read = h.call("read_chat_image", Json{{"name", name}});
+  ASSERT_EQ(read->kind, Reply::Kind::raw) << read->error;
+  EXPECT_EQ(read->bytes, png);
+
+  const std::string images = data.home() + "/chat-images";
+  TempDir outside;
+  write_file(outside / "secret.png", "not for the page");
+  fs::create_symlink(outside / "secret.png", images + "/link.png");
+  write_file(images + "/notes.txt", "text");
+  fs::create_directory(images + "/folder.png");
+  write_file(images + "/big.png", std::string(chat_images::max_bytes + 1, 'x'));
+  struct Case {
+    std::string name, error;
+  } cases[] = {
+      {"../secret.png", "非法的数据文件名: ../secret.png"},
+      {"a/b.png", "非法的数据文件名: a/b.png"},
+      {"link.png", "Too many levels of symbolic links (os error 40)"},
+      {"notes.txt", "chat-image-not-an-image"},
+      {"folder.png", "not a regular file"},
+      {"big.png", "chat-image-too-large"},
+      {"gone.png", "No such file or directory (os error 2)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(h.call("read_chat_image", Json{{"name", c.name}})->error, c.error) << c.name;
+
+  // A link in place of the folder itself leads nowhere either.
+  fs::rename(images, data.home() + "/moved");
+  fs::create_symlink(data.home() + "/moved", images);
+  EXPECT_EQ(h.call("read_chat_image", Json{{"name", name}})->error, "Not a directory (os error 20)");
+}
+
 }  // namespace
 }  // namespace tiru

@@ -12,6 +12,7 @@
 #include "core/sys.h"
 #include "files/app_data.h"
 #include "support/command_harness.h"
+#include "support/data_env.h"
 #include "support/faulty_sys.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
@@ -20,35 +21,11 @@ namespace tiru {
 namespace {
 
 using namespace std::string_literals;
+using testing::DataEnv;
 using testing::mode_of;
 using testing::read_file;
 using testing::TempDir;
 using testing::write_file;
-
-// Sets the three variables that locate the data folder for one test and restores them afterwards.
-class DataEnv {
- public:
-  DataEnv(std::optional<std::string> tiru_home, std::optional<std::string> home, std::optional<std::string> profile) {
-    set("TIRU_HOME", tiru_home);
-    set("HOME", home);
-    set("USERPROFILE", profile);
-  }
-  ~DataEnv() {
-    for (const auto& [name, value] : saved_) apply(name.c_str(), value);
-  }
-
- private:
-  static void apply(const char* name, const std::optional<std::string>& value) {
-    if (value) ::setenv(name, value->c_str(), 1);
-    else ::unsetenv(name);
-  }
-  void set(const char* name, const std::optional<std::string>& value) {
-    const char* old = std::getenv(name);
-    saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
-    apply(name, value);
-  }
-  std::map<std::string, std::optional<std::string>> saved_;
-};
 
 TEST(DataFolder, ResolvedFromTheEnvironment) {
   TempDir dir;
@@ -164,7 +141,8 @@ TEST(AppData, ReadOnlyDataFileAsAnOrdinaryUser) {
     return read_file(dir / "data/notes.json") + " " + std::to_string(mode_of(dir / "data/notes.json"));
   });
   if (!outcome) GTEST_SKIP() << "cannot drop privileges here";
-  EXPECT_EQ(*outcome, "new " + std::to_string(0644));
+  // The new content arrives as a new private file, whatever the mode of the one it replaces.
+  EXPECT_EQ(*outcome, "new " + std::to_string(0600));
 }
 
 // The one test that uses the fixed path, so that parallel test processes do not meet there.

@@ -10,11 +10,14 @@ import { SkinManager } from '../settings/skin_manager';
 import { useLanguage, useSettingsContext } from '../settings/use_settings_context';
 import { useTheme } from '../settings/use_theme';
 import '../settings/settings.css';
+import { AgentChatHost } from '../agent/agent_chat_host';
 import { CloseProtectionBar } from './close_protection_bar';
 import { ConflictBar } from './conflict_bar';
 import { EncodingNotice } from './encoding_notice';
+import { useOpenInbox } from './open_inbox_effects';
 import { PageTitleBar } from './page_title_bar';
 import { RecoveryOfferBar } from './recovery_offer_bar';
+import { ResumePrompt } from './resume_prompt';
 import { SaveNotice } from './save_notice';
 import { SaveStateBadge } from './save_state_badge';
 import { DocumentTagBar } from './document_tag_bar';
@@ -72,6 +75,7 @@ export function AppShell({ ViewHost }: { ViewHost: ComponentType<ViewHostProps> 
   useFileDrop(services);
   useFocusRefresh(services);
   useSidebarData(services);
+  useOpenInbox(services);
 
   const draftable = state.decision ? controller.draftable() : null;
   const encoding = state.document?.encoding;
@@ -187,6 +191,8 @@ export function AppShell({ ViewHost }: { ViewHost: ComponentType<ViewHostProps> 
           )}
         </div>
       )}
+      <ResumePrompt path={state.document?.path ?? null} viewState={services.viewState} t={t} />
+      <AgentChatHost currentFile={state.document?.path ?? null} t={t} />
       {splashUp && <SplashScreen t={t} hurry={splashHurry} onGone={hideSplash} />}
     </div>
   );

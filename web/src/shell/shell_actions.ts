@@ -97,6 +97,8 @@ export function useShellActions(services: ShellServices, t: Lookup): ShellAction
       zoomTo: (zoom, path) => controller.zoomTo(zoom, path),
       componentFailed: () => controller.componentFailed(),
       startNewDocument: (text) => controller.startNewDocument(text),
+      viewReady: (path, generation) => services.readiness.ready(path, generation),
+      viewReadyError: (path, message) => services.readiness.failed(path, message),
     };
     const decision: DecisionActions = {
       decisionSave: () => void controller.decisionSave(),

@@ -32,6 +32,7 @@ import { FileMover } from './file_moves';
 import { SidebarModel } from './sidebar_model';
 import { RenderedHtmlSlot } from '../documents/rendered_html';
 import type { SidebarState } from './sidebar_state';
+import { ViewReadiness } from './view_readiness';
 
 // What the main window's application works with, made once per mount.
 export interface ShellServices {
@@ -50,6 +51,7 @@ export interface ShellServices {
   platform: DocumentPlatform;
   host: HostFacts;
   needsWindowsDecoder(path: string): boolean;
+  readiness: ViewReadiness;
   addRecent(paths: string[]): void;
   linkFolder(path: string): void;
 }
@@ -125,6 +127,7 @@ export function createShellServices(sidebarOpen: boolean): ShellServices {
     platform,
     host,
     needsWindowsDecoder: (path) => needsWindowsImageDecoder(host, path),
+    readiness: new ViewReadiness(),
     addRecent: (paths) => sidebarModel.addRecent(paths),
     linkFolder: (path) => sidebarModel.linkFolder(path),
   };

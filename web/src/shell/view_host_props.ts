@@ -21,6 +21,9 @@ export interface ViewHostActions {
   zoomReset(): void;
   zoomTo(zoom: number, path: string): void;
   componentFailed(): void;
+  // The view's rendered output shows the revision of `generation` of `path`, or failed to render it.
+  viewReady(path: string, generation: number): void;
+  viewReadyError(path: string, message: string): void;
   // A click or the first typed characters on the home screen.
   startNewDocument(text?: string): void;
 }

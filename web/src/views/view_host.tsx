@@ -22,13 +22,15 @@ export function ViewHost({ state, language, splashUp, needsWindowsDecoder, viewS
   if (!choice) return null;
   if (choice.view === 'HomeScreen') return <HomeScreen t={t} onStart={actions.startNewDocument} listening={!splashUp} />;
   const path = state.document?.path ?? null;
+  const generation = state.document?.revision.generation ?? 0;
+  const onReady = path === null ? undefined : () => actions.viewReady(path, generation);
   let view;
   if (choice.view === 'CodeView' && path !== null) {
     view = (
-      <CodeView key={choice.key} value={choice.text ?? ''} filename={path} editable={choice.editable} onEdit={actions.editorEdited} />
+      <CodeView key={choice.key} value={choice.text ?? ''} filename={path} editable={choice.editable} onEdit={actions.editorEdited} onReady={onReady} />
     );
   } else if (choice.view === 'CsvTableView' && path !== null) {
-    view = <CsvTableView key={choice.key} text={choice.text ?? ''} path={path} zoom={choice.zoom ?? 1} t={t} />;
+    view = <CsvTableView key={choice.key} text={choice.text ?? ''} path={path} zoom={choice.zoom ?? 1} t={t} onReady={onReady} />;
   } else if (choice.view === 'ImageView' && path !== null) {
     view = (
       <ImageView
@@ -67,7 +69,7 @@ export function ViewHost({ state, language, splashUp, needsWindowsDecoder, viewS
   } else if (choice.view === 'MarkdownReader' && path !== null) {
     view = (
       <Suspense fallback={null}>
-        <MarkdownReader key={choice.key} source={choice.text ?? ''} path={path} language={language} />
+        <MarkdownReader key={choice.key} source={choice.text ?? ''} path={path} language={language} onReady={onReady} />
       </Suspense>
     );
   } else if (choice.view === 'PdfView' && path !== null) {

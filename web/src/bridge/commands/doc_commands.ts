@@ -19,6 +19,7 @@ export const readWindowsImagePreview = (path: string, frameIndex: number, reques
 export const cancelWindowsImagePreview = (requestId: string) =>
   invoke<null>('cancel_windows_image_preview', { requestId });
 export const saveChatImage = (data: string) => invoke<string>('save_chat_image', { data });
+export const readChatImage = (name: string) => invoke<ArrayBuffer>('read_chat_image', { name });
 export const readPdfBytes = (path: string) => invoke<ArrayBuffer>('read_pdf_bytes', { path });
 export const pdfSourceFingerprint = (path: string) => invoke<string>('pdf_source_fingerprint', { path });
 export const binarySourceFingerprint = (path: string) => invoke<string>('binary_source_fingerprint', { path });

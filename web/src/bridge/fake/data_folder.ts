@@ -1,10 +1,10 @@
+import { decodeBase64 } from './base64';
 import { utf8 } from './bytes';
 import { arg } from './command_args';
 import type { FakeCommandRow } from './command_row';
 import type { FakeCore } from './fake_core';
 import { joinNative } from './native_paths';
 import { CommandError, ENOENT, OsError } from './os_error';
-import { plainWrite } from './plain_file_access';
 import { strictUtf8 } from './text_decoding';
 
 export const DEBUG_LOG_PATH = '/tmp/velt-debug.log';
@@ -45,6 +45,18 @@ function readAppData(core: FakeCore, name: string): string {
   }
 }
 
+// A new private file renamed over the name, as the native side publishes data files.
+function publishWhole(core: FakeCore, path: string, bytes: Uint8Array): void {
+  const temp = `${path}.tiru-publishing.tmp`;
+  core.fs.writeFile(temp, bytes, { exclusive: true, mode: 0o600 });
+  try {
+    core.fs.rename(temp, path);
+  } catch (error) {
+    core.fs.removeFile(temp);
+    throw error;
+  }
+}
+
 export const dataFolderRows: FakeCommandRow[] = [
   {
     name: 'read_app_data',
@@ -58,7 +70,7 @@ export const dataFolderRows: FakeCommandRow[] = [
     reply: 'null',
     run: (a, core) => {
       checkDataName(a.text('name'));
-      plainWrite(core.fs, joinNative(ensureDataDir(core), a.text('name')), utf8(a.text('content')));
+      publishWhole(core, joinNative(ensureDataDir(core), a.text('name')), utf8(a.text('content')));
     },
   },
   {
@@ -73,3 +85,38 @@ export const dataFolderRows: FakeCommandRow[] = [
 export function debugLogText(core: FakeCore): string | null {
   return core.fs.isFile(DEBUG_LOG_PATH) ? new TextDecoder().decode(core.fs.readFile(DEBUG_LOG_PATH)) : null;
 }
+
+const CHAT_IMAGE_LIMIT = 20_971_520;
+const CHAT_IMAGE_EXTENSIONS = /\.(png|jpe?g|gif|webp)$/i;
+
+// Stores a chat image as the native side does: by its first bytes, under a time-based name.
+export function saveChatImage(core: FakeCore, data: string): string {
+  let bytes: Uint8Array;
+  try {
+    bytes = decodeBase64(data);
+  } catch {
+    throw new CommandError('chat-image-bad-data');
+  }
+  const folder = joinNative(ensureDataDir(core), 'chat-images');
+  if (bytes.length > CHAT_IMAGE_LIMIT) throw new CommandError('chat-image-too-large');
+  const starts = (text: string, at = 0) => [...text].every((c, i) => bytes[at + i] === c.charCodeAt(0));
+  const ext = starts('\x89PNG') ? 'png' : starts('\xFF\xD8\xFF') ? 'jpg'
+    : bytes.length >= 13 && starts('RIFF') && starts('WEBP', 8) ? 'webp' : starts('GIF8') ? 'gif' : null;
+  if (ext === null) throw new CommandError('chat-image-not-an-image');
+  core.fs.makeDirs(folder);
+  chatImageCount += 1;
+  const path = joinNative(folder, `shot-${Math.floor(Date.now() / 1000)}-${chatImageCount.toString(16).padStart(8, '0')}.${ext}`);
+  core.fs.writeFile(path, bytes);
+  return path;
+}
+let chatImageCount = 0;
+
+export function readChatImage(core: FakeCore, name: string): Uint8Array {
+  checkDataName(name);
+  if (!CHAT_IMAGE_EXTENSIONS.test(name)) throw new CommandError('chat-image-not-an-image');
+  const path = joinNative(joinNative(ensureDataDir(core), 'chat-images'), name);
+  const bytes = core.fs.readFile(path);
+  if (bytes.length > CHAT_IMAGE_LIMIT) throw new CommandError('chat-image-too-large');
+  return bytes;
+}
+

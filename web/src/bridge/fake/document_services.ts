@@ -3,6 +3,7 @@ import { encodeBase64 } from './base64';
 import { arg } from './command_args';
 import type { FakeCommandRow } from './command_row';
 import { splitExtension, lastComponent } from './native_paths';
+import { readChatImage, saveChatImage } from './data_folder';
 import { CommandError } from './os_error';
 
 const HTML_LIMIT_BYTES = 64 * 1024 * 1024;
@@ -74,7 +75,8 @@ export const documentServiceRows: FakeCommandRow[] = [
     },
   },
   { name: 'cancel_windows_image_preview', args: [arg.string('requestId')], reply: 'null', run: () => undefined },
-  { name: 'save_chat_image', args: [arg.base64('data')], reply: 'json' },
+  { name: 'save_chat_image', args: [arg.base64('data')], reply: 'json', run: (a, core) => saveChatImage(core, a.text('data')) },
+  { name: 'read_chat_image', args: [arg.string('name')], reply: 'raw', run: (a, core) => readChatImage(core, a.text('name')) },
   { name: 'read_pdf_bytes', args: [arg.string('path')], reply: 'raw', run: (a, core) => core.fs.readFile(a.text('path')) },
   {
     name: 'pdf_source_fingerprint',
