@@ -7,6 +7,7 @@ import { HomeScreen } from './home_screen';
 import { ViewPlaceholder } from './view_placeholder';
 import { chooseView } from './view_table';
 
+const BlockEditor = lazy(() => import('./markdown/block_editor').then((module) => ({ default: module.BlockEditor })));
 const MarkdownReader = lazy(() => import('./markdown/markdown_reader').then((module) => ({ default: module.MarkdownReader })));
 
 // Mounts the one view that serves the open document; a new key mounts it afresh.
@@ -28,6 +29,22 @@ export function ViewHost({ state, language, splashUp, needsWindowsDecoder, actio
     view = (
       <Suspense fallback={null}>
         <MarkdownReader key={choice.key} source={choice.text ?? ''} path={path} language={language} />
+      </Suspense>
+    );
+  } else if (choice.view === 'BlockEditor') {
+    view = (
+      <Suspense fallback={null}>
+        <BlockEditor
+          key={choice.key}
+          value={choice.text ?? ''}
+          onChange={actions.editorChanged}
+          newDocument={!state.document}
+          autoFocus={!state.document && !splashUp}
+          focusOnOpen={state.document !== null}
+          positionKey={path ?? 'new'}
+          documentPath={path}
+          language={language}
+        />
       </Suspense>
     );
   } else {

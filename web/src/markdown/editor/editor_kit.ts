@@ -7,6 +7,7 @@ import type { MilkdownPlugin } from '@milkdown/kit/ctx';
 import { hardbreakFilterNodes } from '@milkdown/kit/preset/commonmark';
 import { remarkGFMPlugin } from '@milkdown/kit/preset/gfm';
 import type { Node } from '@milkdown/kit/prose/model';
+import type { Root } from 'mdast';
 import { Plugin } from '@milkdown/kit/prose/state';
 import type { EditorView } from '@milkdown/kit/prose/view';
 import { $prose, $remark } from '@milkdown/kit/utils';
@@ -17,6 +18,7 @@ import { calloutPlugin } from './callouts.ts';
 import { remarkCompleteChildren } from './complete_children.ts';
 import { gfmWriterOptions, writerOptions } from './markdown_writer.ts';
 import { pageTitlePlugin } from './page_title_plugin.ts';
+import { remarkImageTitles } from './image_titles.ts';
 import { remarkTableCellBreaks } from './table_cell_breaks.ts';
 import { tableCellClickFilter } from './table_cell_click_filter.ts';
 import { taskCaretPlugin } from './task_caret.ts';
@@ -45,13 +47,19 @@ const texts = (language: UiLanguage) =>
     : { search: '搜索语言', none: '无结果', copy: '复制', preview: '预览', loading: '加载中…', placeholder: '输入内容，或按 / 插入区块', link: '粘贴链接' };
 
 const cjkFriendly = $remark('tiruCjkFriendlyRemark', () => remarkCjkFriendly);
-// "tiruTableCellBreak" goes before the reader's own passes, which drop every raw <br>.
-const tableCellBreak: MilkdownPlugin = (ctx) => async () => {
-  await ctx.wait(InitReady);
-  const entry = { plugin: remarkTableCellBreaks, options: {} };
-  ctx.update(remarkPluginsCtx, (plugins) => [entry, ...plugins]);
-  return () => ctx.update(remarkPluginsCtx, (plugins) => plugins.filter((plugin) => plugin !== entry));
-};
+// A reader pass that must see the tree before the editor's own passes, which drop every
+// raw <br> ("tiruTableCellBreak" keeps those in table cells).
+function firstReaderPass(transform: () => (tree: Root) => void): MilkdownPlugin {
+  return (ctx) => async () => {
+    await ctx.wait(InitReady);
+    const entry = { plugin: transform, options: {} };
+    ctx.update(remarkPluginsCtx, (plugins) => [entry, ...plugins]);
+    return () => ctx.update(remarkPluginsCtx, (plugins) => plugins.filter((plugin) => plugin !== entry));
+  };
+}
+
+const tableCellBreak = firstReaderPass(remarkTableCellBreaks);
+const imageTitles = $remark('tiruImageTitles', () => remarkImageTitles);
 const completeChildren = $remark('tiruCompleteChildren', () => remarkCompleteChildren);
 
 function changeReporter(options: EditorKitOptions): Plugin {
@@ -95,7 +103,8 @@ export async function createEditor(host: HTMLElement, markdown: string, options:
     .use($prose(() => taskCaretPlugin()))
     .use($prose(() => pageTitlePlugin(options.language)))
     .use((options.plugins ?? []).map((plugin) => $prose(() => plugin)).flat())
-    .use($prose(() => changeReporter(options)));
+    .use($prose(() => changeReporter(options)))
+    .use(imageTitles);
   await crepe.create();
   const { view, serialise, parse } = crepe.editor.action((ctx) => ({ view: ctx.get(editorViewCtx), serialise: ctx.get(serializerCtx), parse: ctx.get(parserCtx) }));
   const serialiser = new BlockSerialiser(serialise);

@@ -21,6 +21,8 @@ describe('writing', () => {
     ['Chinese headers count double', '| 中文 | b |\n| - | - |\n| x | y |\n', '| 中文 | b |\n| ---- | - |\n| x    | y |\n\n'],
     ['an empty cell stays empty', '| a | b |\n| - | - |\n|  | y |\n', '| a | b |\n| - | - |\n|   | y |\n\n'],
     ['a break outside tables is a backslash', 'one\\\ntwo\n', 'one\\\ntwo\n'],
+    ['an inline image without a title is kept', 'x ![a](b.png) y\n', 'x ![a](b.png) y\n'],
+    ['an image alone without a title becomes an image block', '![1.50](b.png)\n\nend\n', '![1.50](b.png)\n\nend\n'],
     ['emphasis next to Chinese punctuation stays emphasis', '**重要：**文字\n', '**重要：**文字\n'],
   ])('%s', (_name, input, expected) => {
     expect(roundTrip(kit, input)).toBe(expected);
