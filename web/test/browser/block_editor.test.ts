@@ -57,7 +57,7 @@ test('typing then Ctrl+S at once saves the last keystroke, and only that block c
 test('a document opened and closed without edits is not written', async () => {
   const { page, path } = await editing('# Plain\n\n*   odd list\n\ntext\n');
   await caretAfter(page, 'text');
-  await topBarButton(page, 'Edit');
+  await topBarButton(page, 'Preview');
   await page.locator('[data-tiru-view="MarkdownReader"]').waitFor();
   await topBarButton(page, '✕ Close');
   await page.locator('[data-tiru-view="HomeScreen"]').waitFor();
@@ -72,7 +72,7 @@ test('the caret and the scroll position come back when the document is edited ag
   const canvas = page.locator('.editor-canvas');
   await canvas.evaluate((element) => (element.scrollTop = 900));
   const before = await page.evaluate(() => window.getSelection()!.anchorNode!.textContent);
-  await topBarButton(page, 'Edit');
+  await topBarButton(page, 'Preview');
   await page.locator('[data-tiru-view="MarkdownReader"]').waitFor();
   await topBarButton(page, 'Edit');
   await blockEditor(page).waitFor();

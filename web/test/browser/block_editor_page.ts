@@ -15,6 +15,12 @@ export async function pasteOverAll(page: Page, markdown: string): Promise<void> 
   }, markdown);
 }
 
+export async function clearAll(page: Page): Promise<void> {
+  await blockEditor(page).click();
+  await page.keyboard.press('Control+a');
+  await page.keyboard.press('Backspace');
+}
+
 // The text of each top-level block, one per line; empty blocks at the end left out.
 export async function shownText(page: Page): Promise<string> {
   const blocks = await blockEditor(page).evaluate((root) =>

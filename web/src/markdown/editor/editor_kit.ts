@@ -21,6 +21,7 @@ import { pageTitlePlugin } from './page_title_plugin.ts';
 import { remarkImageTitles } from './image_titles.ts';
 import { remarkTableCellBreaks } from './table_cell_breaks.ts';
 import { tableCellClickFilter } from './table_cell_click_filter.ts';
+import { sectionFoldPlugin } from './section_fold.ts';
 import { taskCaretPlugin } from './task_caret.ts';
 
 export interface EditorKitOptions {
@@ -62,11 +63,11 @@ const tableCellBreak = firstReaderPass(remarkTableCellBreaks);
 const imageTitles = $remark('tiruImageTitles', () => remarkImageTitles);
 const completeChildren = $remark('tiruCompleteChildren', () => remarkCompleteChildren);
 
-function changeReporter(options: EditorKitOptions): Plugin {
+function changeReporter(options: EditorKitOptions, created: () => boolean): Plugin {
   return new Plugin({
     view: () => ({
       update(view, previous) {
-        if (view.state.doc !== previous.doc) options.onDocumentChange?.(view);
+        if (created() && view.state.doc !== previous.doc) options.onDocumentChange?.(view);
       },
     }),
   });
@@ -89,6 +90,7 @@ function makeCrepe(host: HTMLElement, markdown: string, language: UiLanguage): C
 
 export async function createEditor(host: HTMLElement, markdown: string, options: EditorKitOptions): Promise<BlockEditorKit> {
   const crepe = makeCrepe(host, markdown, options.language);
+  let created = false;
   crepe.editor
     .config((ctx) => {
       ctx.update(remarkStringifyOptionsCtx, writerOptions);
@@ -102,11 +104,13 @@ export async function createEditor(host: HTMLElement, markdown: string, options:
     .use($prose(() => tableCellClickFilter()))
     .use($prose(() => taskCaretPlugin()))
     .use($prose(() => pageTitlePlugin(options.language)))
+    .use($prose(() => sectionFoldPlugin()))
     .use((options.plugins ?? []).map((plugin) => $prose(() => plugin)).flat())
-    .use($prose(() => changeReporter(options)))
+    .use($prose(() => changeReporter(options, () => created)))
     .use(imageTitles);
   await crepe.create();
   const { view, serialise, parse } = crepe.editor.action((ctx) => ({ view: ctx.get(editorViewCtx), serialise: ctx.get(serializerCtx), parse: ctx.get(parserCtx) }));
+  created = true;
   const serialiser = new BlockSerialiser(serialise);
   return {
     crepe,

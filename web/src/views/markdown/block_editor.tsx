@@ -100,7 +100,7 @@ export const BlockEditor = forwardRef<MarkdownEditorHandle, BlockEditorProps>(fu
     };
 
     const initial = editorText(value, newDocument);
-    if (newDocument) markNewDocument(element, initial);
+    if (newDocument) markNewDocument(element, value);
     const keys = editorKeys({ flush: () => frame !== 0 && (report(), true) });
     createEditor(element, initial, { language, onDocumentChange: changed, plugins: [keys] })
       .then((created) => {

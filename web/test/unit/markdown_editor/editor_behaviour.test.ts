@@ -5,6 +5,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { insertCallout } from '../../../src/markdown/editor/callouts.ts';
 import type { BlockEditorKit } from '../../../src/markdown/editor/editor_kit.ts';
 import { applyTitleKey, pageTitle, setPageTitle } from '../../../src/markdown/editor/page_title.ts';
+import { editorText } from '../../../src/markdown/editor/initial_text.ts';
 import { load, openEditor } from './editor_dom.ts';
 
 let kit: BlockEditorKit;
@@ -107,4 +108,11 @@ it('reading and writing twice gives what once gives', () => {
     load(kit, once);
     expect(kit.serializeDocument()).toBe(once);
   }
+});
+
+it('a new blank document opens as an empty title and an empty paragraph', async () => {
+  const fresh = await openEditor(editorText('', true));
+  const { doc } = fresh.view.state;
+  expect([doc.childCount, doc.child(0).type.name, doc.child(0).attrs.level, doc.child(1).type.name, doc.content.size]).toEqual([2, 'heading', 1, 'paragraph', 4]);
+  await fresh.destroy();
 });
