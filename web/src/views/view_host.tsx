@@ -2,12 +2,13 @@ import { lazy, Suspense, useMemo } from 'react';
 import { translate } from '../i18n/translate';
 import type { ViewHostProps } from '../shell/view_host_props';
 import { CodeView } from './code/code_view';
+// Not loaded lazily: keys typed on the home screen go straight on into the editor.
+import { BlockEditor } from './markdown/block_editor';
 import { CsvTableView } from './csv/csv_table_view';
 import { HomeScreen } from './home_screen';
 import { ViewPlaceholder } from './view_placeholder';
 import { chooseView } from './view_table';
 
-const BlockEditor = lazy(() => import('./markdown/block_editor').then((module) => ({ default: module.BlockEditor })));
 const MarkdownReader = lazy(() => import('./markdown/markdown_reader').then((module) => ({ default: module.MarkdownReader })));
 
 // Mounts the one view that serves the open document; a new key mounts it afresh.
@@ -33,19 +34,17 @@ export function ViewHost({ state, language, splashUp, needsWindowsDecoder, actio
     );
   } else if (choice.view === 'BlockEditor') {
     view = (
-      <Suspense fallback={null}>
-        <BlockEditor
-          key={choice.key}
-          value={choice.text ?? ''}
-          onChange={actions.editorChanged}
-          newDocument={!state.document}
-          autoFocus={!state.document && !splashUp}
-          focusOnOpen={state.document !== null}
-          positionKey={path ?? 'new'}
-          documentPath={path}
-          language={language}
-        />
-      </Suspense>
+      <BlockEditor
+        key={choice.key}
+        value={choice.text ?? ''}
+        onChange={actions.editorChanged}
+        newDocument={!state.document}
+        autoFocus={!state.document && !splashUp}
+        focusOnOpen={state.document !== null}
+        positionKey={path ?? 'new'}
+        documentPath={path}
+        language={language}
+      />
     );
   } else {
     view = (

@@ -1,4 +1,4 @@
-import { TextSelection } from '@milkdown/kit/prose/state';
+import { Selection, TextSelection } from '@milkdown/kit/prose/state';
 import { forwardRef, useEffect, useImperativeHandle, useRef } from 'react';
 import type { UiLanguage } from '../../i18n/translate';
 import { documentTitleState } from '../../markdown/editor/document_title';
@@ -99,6 +99,19 @@ export const BlockEditor = forwardRef<MarkdownEditorHandle, BlockEditorProps>(fu
       if (kit && kit.serialiser.warm(kit.view.state.doc, 12) > 0) warmTimer = window.setTimeout(warm, 30);
     };
 
+    // Keys typed while the editor is being made go after the text once it is there.
+    const early: string[] = [];
+    const keepEarlyKey = (event: KeyboardEvent) => {
+      if (event.key.length !== 1 || event.ctrlKey || event.metaKey || event.altKey) return;
+      event.preventDefault();
+      early.push(event.key);
+    };
+    const canvasElement = canvas.current!;
+    if (latest.current.autoFocus) {
+      canvasElement.addEventListener('keydown', keepEarlyKey);
+      canvasElement.focus({ preventScroll: true });
+    }
+
     const initial = editorText(value, newDocument);
     if (newDocument) markNewDocument(element, value);
     const keys = editorKeys({ flush: () => frame !== 0 && (report(), true) });
@@ -112,7 +125,14 @@ export const BlockEditor = forwardRef<MarkdownEditorHandle, BlockEditorProps>(fu
         const root = created.view.dom;
         root.setAttribute('aria-label', language === 'en' ? 'Document editor' : '文档编辑器');
         root.setAttribute('aria-keyshortcuts', KEY_SHORTCUTS);
+        canvasElement.removeEventListener('keydown', keepEarlyKey);
         positions.restore(latest.current);
+        if (early.length > 0) {
+          const { view } = created;
+          const tr = view.state.tr.setSelection(Selection.atEnd(view.state.doc));
+          view.dispatch(tr.insertText(early.join('')));
+          view.focus();
+        }
         warmTimer = window.setTimeout(warm, 300);
         requestAnimationFrame(() => !disposed && latest.current.onReady?.());
       })
@@ -122,6 +142,7 @@ export const BlockEditor = forwardRef<MarkdownEditorHandle, BlockEditorProps>(fu
 
     return () => {
       disposed = true;
+      canvasElement.removeEventListener('keydown', keepEarlyKey);
       if (frame) report();
       window.clearTimeout(warmTimer);
       positions.remember();
@@ -132,7 +153,7 @@ export const BlockEditor = forwardRef<MarkdownEditorHandle, BlockEditorProps>(fu
   }, []);
 
   return (
-    <div ref={canvas} className="editor-canvas" data-tiru-view="BlockEditor">
+    <div ref={canvas} className="editor-canvas" data-tiru-view="BlockEditor" tabIndex={-1}>
       <div id="tiru-block-state-status" className="editor-block-state-status" role="status" aria-live="polite" />
       <div ref={host} className={`milkdown-host lang-${props.language}`} />
     </div>
