@@ -32,11 +32,12 @@ export async function shownText(page: Page): Promise<string> {
   return blocks.join('\n');
 }
 
-// What `shownText` gives for a Markdown text of headings and paragraphs.
+// What `shownText` gives for a Markdown text of headings and paragraphs (a line break
+// inside a paragraph shows as a space).
 export const plainOf = (markdown: string): string =>
   markdown
     .split(/\n{2,}/)
-    .map((block) => block.replace(/^#{1,6} /, '').replace(/\n$/, ''))
+    .map((block) => block.replace(/^#{1,6} /, '').replace(/\n$/, '').replace(/\n/g, ' '))
     .filter((block) => block !== '')
     .join('\n');
 

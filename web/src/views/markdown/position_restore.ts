@@ -1,5 +1,5 @@
 // Caret and scroll of the document as the user left it, restored on the next opening.
-import { TextSelection } from '@milkdown/kit/prose/state';
+import { Selection, TextSelection } from '@milkdown/kit/prose/state';
 import { useMemo, type RefObject } from 'react';
 import type { BlockEditorKit } from '../../markdown/editor/editor_kit';
 import { pageTitle } from '../../markdown/editor/page_title';
@@ -82,6 +82,10 @@ export function usePositionMemory(key: string, scroller: RefObject<HTMLElement |
           return;
         }
         if (autoFocus) {
+          // A document started by typing goes on after what was typed; a blank one starts in its title.
+          const { doc } = view.state;
+          const caret = doc.textContent === '' ? Selection.atStart(doc) : Selection.atEnd(doc);
+          view.dispatch(view.state.tr.setSelection(caret).setMeta('addToHistory', false));
           requestAnimationFrame(() => view.focus());
           return;
         }
