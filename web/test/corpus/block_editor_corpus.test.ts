@@ -27,6 +27,11 @@ const JUSTIFIED_DRIFT: Record<string, string> = {
   // Strong inside strong cannot exist among the editor's marks: the nesting is flattened
   // on the first reading and the flattened form is not read back the same way.
   'example 432': 'strong nested in strong',
+  // A raw tag spread over indented lines is written back as a paragraph's inline HTML,
+  // whose continuation lines lose their indentation on the next reading. Untouched, the
+  // block keeps the file's bytes; edited, it is reported as raw HTML that gets rewritten.
+  'nanoid/README.md': 'raw tag over indented lines',
+  'postcss/README.md': 'raw tag over indented lines',
 };
 
 interface Figures {
