@@ -2,6 +2,8 @@ import { lazy, Suspense, useMemo } from 'react';
 import { translate } from '../i18n/translate';
 import type { ViewHostProps } from '../shell/view_host_props';
 import { CodeView } from './code/code_view';
+// Not loaded lazily: keys typed on the home screen go straight on into the editor.
+import { BlockEditor } from './markdown/block_editor';
 import { CsvTableView } from './csv/csv_table_view';
 import { maxZoom } from '../documents/zoom';
 import { HomeScreen } from './home_screen';
@@ -77,6 +79,20 @@ export function ViewHost({ state, language, splashUp, needsWindowsDecoder, viewS
       <Suspense fallback={null}>
         <PdfView key={choice.key} path={path} generation={state.document?.revision.generation ?? 0} zoom={choice.zoom ?? 1} t={t} />
       </Suspense>
+    );
+  } else if (choice.view === 'BlockEditor') {
+    view = (
+      <BlockEditor
+        key={choice.key}
+        value={choice.text ?? ''}
+        onChange={actions.editorChanged}
+        newDocument={!state.document}
+        autoFocus={!state.document && !splashUp}
+        focusOnOpen={state.document !== null}
+        positionKey={path ?? 'new'}
+        documentPath={path}
+        language={language}
+      />
     );
   } else {
     view = (

@@ -1,6 +1,9 @@
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import type { FakeBridge } from '../../src/bridge/fake/fake_bridge';
+import { blockEditor, clearAll, pasteOverAll, plainOf, shownText } from './block_editor_page.ts';
+
+const editor = blockEditor;
 import { startBrowserHarness, type BrowserHarness, type PageOptions } from './browser_harness.ts';
 import { answerWith, argsOfCalls, bridgeCalls, injectEvent, storedJson } from './fake_bridge_page.ts';
 
@@ -142,8 +145,7 @@ test('close protection: unsaved edits are asked about and Cancel keeps everythin
   await expect.poll(() => fileLabel(page)).toBe('a.md');
   await page.locator('[data-tiru-topbar]').hover();
   await page.getByRole('button', { name: 'Edit' }).click();
-  const editor = page.locator('textarea[data-tiru-view="BlockEditor"]');
-  await editor.fill('# Alpha\n\nChanged here.\n');
+  await pasteOverAll(page, '# Alpha\n\nChanged here.\n');
   await expect(page.getByRole('button', { name: '● Save' }).count()).resolves.toBe(1);
 
   await page.locator('[data-tiru-topbar]').hover();
@@ -157,7 +159,7 @@ test('close protection: unsaved edits are asked about and Cancel keeps everythin
 
   await decision.getByRole('button', { name: 'Cancel' }).click();
   await decision.waitFor({ state: 'detached' });
-  await expect(editor.inputValue()).resolves.toBe('# Alpha\n\nChanged here.\n');
+  await expect(shownText(page)).resolves.toBe(plainOf('# Alpha\n\nChanged here.\n'));
   await expect(fileLabel(page)).resolves.toBe('a.md');
 });
 
@@ -171,7 +173,7 @@ test('window close: held for the decision while edits are unsaved; without them 
     ],
   });
   await page.locator('[data-tiru-view="HomeScreen"]').click();
-  await page.locator('textarea[data-tiru-view="BlockEditor"]').fill('a new thought');
+  await pasteOverAll(page, 'a new thought');
 
   await injectEvent(page, 'tiru://close-requested');
   const decision = page.locator('[data-tiru-close-protection="decision"]');
@@ -181,9 +183,9 @@ test('window close: held for the decision while edits are unsaved; without them 
   await injectEvent(page, 'tiru://close-requested');
   await decision.getByRole('button', { name: 'Cancel' }).click();
   await expect(bridgeCalls(page)).resolves.not.toContain('plugin:window|destroy');
-  await expect(page.locator('textarea[data-tiru-view="BlockEditor"]').inputValue()).resolves.toBe('a new thought');
+  await expect(shownText(page)).resolves.toBe(plainOf('a new thought'));
 
-  await page.locator('textarea[data-tiru-view="BlockEditor"]').fill('');
+  await clearAll(page);
   await injectEvent(page, 'tiru://close-requested');
   await expect.poll(() => bridgeCalls(page)).toContain('plugin:window|destroy');
 });
@@ -205,7 +207,7 @@ test('without native chrome the page draws its title bar and takes the file keys
   await page.keyboard.press('Control+o');
   await expect.poll(() => fileLabel(page)).toBe('b.md');
   await page.keyboard.press('Control+e');
-  await page.locator('textarea[data-tiru-view="BlockEditor"]').waitFor();
+  await editor(page).waitFor();
 });
 
 test('zoom keys and buttons step the zoom of the open document', async () => {

@@ -1,5 +1,6 @@
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, expect, test } from 'vitest';
+import { pasteOverAll, plainOf, shownText } from './block_editor_page.ts';
 import { startBrowserHarness, type BrowserHarness } from './browser_harness.ts';
 import { answerWith, argsOfCalls } from './fake_bridge_page.ts';
 
@@ -20,7 +21,6 @@ let notePath = '';
 const LOCAL = '# Note\n\nmine\n';
 const OTHER = '# Note\n\nanother program\n';
 
-const editor = (page: Page) => page.locator('textarea[data-tiru-view="BlockEditor"]');
 const bar = (page: Page) => page.locator('[data-tiru-save-conflict="external"]');
 const badge = (page: Page) => page.locator('[data-save-state]');
 const barButton = (page: Page, index: number) => bar(page).locator('button').nth(index);
@@ -47,7 +47,7 @@ async function editedNote(): Promise<Page> {
   await page.locator('[data-tiru-view="MarkdownReader"]').waitFor();
   await page.locator('[data-tiru-topbar]').hover();
   await page.getByRole('button', { name: 'Edit' }).click();
-  await editor(page).fill(LOCAL);
+  await pasteOverAll(page, LOCAL);
   await expect.poll(() => badge(page).getAttribute('data-save-state')).toBe('draft-protected');
   return page;
 }
@@ -81,7 +81,7 @@ test('changed on disk before the save: the bar with four choices, nothing writte
   await expect(bar(page).getAttribute('role')).resolves.toBe('alert');
   await expect(bar(page).locator('button').count()).resolves.toBe(4);
   await expect(diskText(page)).resolves.toBe(OTHER);
-  await expect(editor(page).inputValue()).resolves.toBe(LOCAL);
+  await expect(shownText(page)).resolves.toBe(plainOf(LOCAL));
   await expect(badge(page).getAttribute('data-save-state')).resolves.toBe('failed');
   const stored = await page.evaluate((path) => localStorage.getItem('tiru.protected-document-draft.v2:' + encodeURIComponent(`markdown:${path}`)), notePath);
   expect(JSON.parse(stored!)).toMatchObject({ content: LOCAL });
@@ -92,7 +92,7 @@ test('Keep local keeps the text and the bar says so', async () => {
   const before = await bar(page).textContent();
   await barButton(page, 0).click();
   await expect.poll(() => bar(page).textContent()).not.toBe(before);
-  await expect(editor(page).inputValue()).resolves.toBe(LOCAL);
+  await expect(shownText(page)).resolves.toBe(plainOf(LOCAL));
   await expect(diskText(page)).resolves.toBe(OTHER);
 });
 
@@ -100,7 +100,7 @@ test('Load disk shows the disk text, clean', async () => {
   const page = await conflictAfterOutsideChange();
   await barButton(page, 1).click();
   await bar(page).waitFor({ state: 'detached' });
-  await expect.poll(() => editor(page).inputValue()).toBe(OTHER);
+  await expect.poll(() => shownText(page)).toBe(plainOf(OTHER));
   await expect(badge(page).getAttribute('data-save-state')).resolves.toBe('clean');
 });
 
@@ -132,7 +132,7 @@ test('Overwrite writes once over the version seen, which stays as a snapshot', a
 
 test('Overwrite is single-use: after one more keystroke or another outside change it raises a new conflict', async () => {
   const page = await conflictAfterOutsideChange();
-  await editor(page).fill(`${LOCAL}!`);
+  await pasteOverAll(page, `${LOCAL}\n!\n`);
   await barButton(page, 3).click();
   await expect.poll(() => argsOfCalls(page, 'read_text_file').then((calls) => calls.length)).toBeGreaterThan(2);
   await expect(bar(page).count()).resolves.toBe(1);
@@ -143,7 +143,7 @@ test('Overwrite is single-use: after one more keystroke or another outside chang
   await page.waitForTimeout(300);
   await expect(diskText(page)).resolves.toBe(`${OTHER}again\n`);
   await barButton(page, 3).click();
-  await expect.poll(() => diskText(page)).toBe(`${LOCAL}!`);
+  await expect.poll(() => diskText(page)).toBe(`${LOCAL}\n!\n`);
 });
 
 test('changed on disk during the write: the native conflict raises the bar with the newer text', async () => {
@@ -176,7 +176,7 @@ test('a durability warning re-reads: equal counts as saved, different fails the 
   await save(page);
   await expect.poll(() => badge(page).getAttribute('data-save-state')).toBe('saved');
 
-  await editor(page).fill(`${LOCAL}more\n`);
+  await pasteOverAll(page, `${LOCAL}\nmore\n`);
   await page.evaluate((path) => {
     const bridge = window.__TIRU_FAKE_BRIDGE__!;
     bridge.override('safe_write_text_file', async (args, fake) => {
@@ -189,7 +189,7 @@ test('a durability warning re-reads: equal counts as saved, different fails the 
   await save(page);
   await expect.poll(() => badge(page).getAttribute('data-save-state')).toBe('failed');
   await expect(page.locator('[data-tiru-save-notice]').textContent()).resolves.toContain('The source file did not read back as it was written');
-  await expect(editor(page).inputValue()).resolves.toBe(`${LOCAL}more\n`);
+  await expect(shownText(page)).resolves.toBe(plainOf(`${LOCAL}\nmore\n`));
 });
 
 test('a file removed from outside fails the save with its reason and keeps the edit', async () => {
@@ -199,5 +199,5 @@ test('a file removed from outside fails the save with its reason and keeps the e
   await expect.poll(() => badge(page).getAttribute('data-save-state')).toBe('failed');
   await expect(page.locator('[data-tiru-save-notice]').textContent()).resolves.toMatch(/^(保存失败|Save failed)：.+/);
   await expect(diskText(page)).resolves.toBeNull();
-  await expect(editor(page).inputValue()).resolves.toBe(LOCAL);
+  await expect(shownText(page)).resolves.toBe(plainOf(LOCAL));
 });

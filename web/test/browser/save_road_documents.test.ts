@@ -1,6 +1,7 @@
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import type { FakeBridge } from '../../src/bridge/fake/fake_bridge';
+import { pasteOverAll, plainOf, shownText } from './block_editor_page.ts';
 import { startBrowserHarness, type BrowserHarness } from './browser_harness.ts';
 import { answerWith, argsOfCalls } from './fake_bridge_page.ts';
 
@@ -20,14 +21,13 @@ function recoveryFile(bridge: FakeBridge): void {
   bridge.core.fs.writeFile('/docs/recover.md', new TextEncoder().encode('on disk\n'));
 }
 
-const editor = (page: Page) => page.locator('textarea[data-tiru-view="BlockEditor"]');
 const badgeState = (page: Page) => page.locator('[data-save-state]').getAttribute('data-save-state');
 const storedKeys = (page: Page) => page.evaluate(() => Object.keys(localStorage));
 
 async function newDocument(page: Page, text: string): Promise<void> {
   await page.locator('[data-tiru-topbar]').waitFor();
   await page.locator('[data-tiru-view="HomeScreen"]').click();
-  await editor(page).fill(text);
+  await pasteOverAll(page, text);
   await expect.poll(() => badgeState(page)).toBe('draft-protected');
 }
 
@@ -54,7 +54,7 @@ test('an untitled document comes back after a reload', async () => {
   const { page } = await harness.openPage('/');
   await newDocument(page, 'remember me');
   await page.reload();
-  await expect.poll(() => editor(page).inputValue()).toBe('remember me');
+  await expect.poll(() => shownText(page)).toBe(plainOf('remember me'));
   await expect.poll(() => badgeState(page)).toBe('draft-protected');
 });
 
@@ -68,19 +68,19 @@ test('a recovered draft: offered at the next opening; Discard loads the disk and
   await open();
   await page.locator('[data-tiru-topbar]').hover();
   await page.getByRole('button', { name: 'Edit' }).click();
-  await editor(page).fill('on disk\nand my line\n');
+  await pasteOverAll(page, 'on disk\nand my line\n');
   await expect.poll(() => badgeState(page)).toBe('draft-protected');
 
   await page.reload();
   await open();
   const offer = page.locator('[data-tiru-file-draft-recovery="offered"]');
   await offer.waitFor();
-  await expect(editor(page).inputValue()).resolves.toBe('on disk\nand my line\n');
+  await expect(shownText(page)).resolves.toBe(plainOf('on disk\nand my line\n'));
   await expect.poll(() => badgeState(page)).toBe('draft-protected');
 
   await offer.locator('button').nth(1).click();
   await offer.waitFor({ state: 'detached' });
-  await expect.poll(() => editor(page).inputValue()).toBe('on disk\n');
+  await expect.poll(() => shownText(page)).toBe(plainOf('on disk\n'));
   await expect(badgeState(page)).resolves.toBe('clean');
 
   await page.reload();

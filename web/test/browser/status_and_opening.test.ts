@@ -1,5 +1,6 @@
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, expect, test } from 'vitest';
+import { blockEditor, pasteOverAll, plainOf, shownText } from './block_editor_page.ts';
 import { startBrowserHarness, type BrowserHarness } from './browser_harness.ts';
 
 let harness: BrowserHarness;
@@ -16,7 +17,6 @@ afterAll(async () => {
 let fileCount = 0;
 const DISK = '# Note\n\nfrom disk\n';
 
-const editor = (page: Page) => page.locator('textarea[data-tiru-view="BlockEditor"]');
 const badge = (page: Page) => page.locator('[data-save-state]').getAttribute('data-save-state');
 const fileLabel = (page: Page) => page.locator('[data-tiru-file-identity] b').textContent();
 const conflictBar = (page: Page) => page.locator('[data-tiru-save-conflict="external"]');
@@ -45,7 +45,7 @@ async function openNote(page: Page, text = DISK): Promise<string> {
   await page.locator('[data-tiru-view="MarkdownReader"]').waitFor();
   await page.locator('[data-tiru-topbar]').hover();
   await page.getByRole('button', { name: 'Edit' }).click();
-  await editor(page).waitFor();
+  await blockEditor(page).waitFor();
   return path;
 }
 
@@ -57,7 +57,7 @@ async function saveNow(page: Page): Promise<void> {
 // A note edited here and changed by another program: the save raises the conflict bar.
 async function conflictOnSave(page: Page): Promise<string> {
   const path = await openNote(page);
-  await editor(page).fill('# Note\n\nmine\n');
+  await pasteOverAll(page, '# Note\n\nmine\n');
   await expect.poll(() => badge(page)).toBe('draft-protected');
   await writeDisk(page, path, '# Note\n\nanother program\n');
   await saveNow(page);
@@ -68,10 +68,10 @@ async function conflictOnSave(page: Page): Promise<string> {
 test('edits undone back to the file text leave no draft behind, and the badge says so', async () => {
   const { page } = await harness.openPage('/');
   const path = await openNote(page);
-  await editor(page).fill(`${DISK}a line to take back\n`);
+  await pasteOverAll(page, `${DISK}a line to take back\n`);
   await expect.poll(() => badge(page)).toBe('draft-protected');
 
-  await editor(page).fill(DISK);
+  await pasteOverAll(page, DISK);
   await expect.poll(() => badge(page)).toBe('clean');
   await page.waitForTimeout(600);
 
@@ -90,11 +90,11 @@ test('after Load disk, a newer disk text shows on the next focus and the turned-
   const path = await conflictOnSave(page);
   await conflictBar(page).locator('button').nth(1).click();
   await conflictBar(page).waitFor({ state: 'detached' });
-  await expect.poll(() => editor(page).inputValue()).toBe('# Note\n\nanother program\n');
+  await expect.poll(() => shownText(page)).toBe(plainOf('# Note\n\nanother program\n'));
 
   await writeDisk(page, path, '# Note\n\nnewer still\n');
   await focusWindow(page);
-  await expect.poll(() => editor(page).inputValue()).toBe('# Note\n\nnewer still\n');
+  await expect.poll(() => shownText(page)).toBe(plainOf('# Note\n\nnewer still\n'));
   await expect(recoveryOffer(page).count()).resolves.toBe(0);
   await expect(badge(page)).resolves.toBe('clean');
 });
@@ -125,11 +125,11 @@ test('an open that takes a while shows its file as loading at once, not the docu
   await loading.waitFor();
   await expect(loading.getAttribute('data-tiru-opening')).resolves.toBe('/docs/slow.md');
   await expect(fileLabel(page)).resolves.toBe('slow.md');
-  await expect(editor(page).count()).resolves.toBe(0);
+  await expect(blockEditor(page).count()).resolves.toBe(0);
 
   await page.evaluate(() => (window as unknown as { releaseRead: () => void }).releaseRead());
   await loading.waitFor({ state: 'detached' });
-  await expect.poll(() => editor(page).inputValue()).toBe('# Slow\n');
+  await expect.poll(() => shownText(page)).toBe(plainOf('# Slow\n'));
 });
 
 test('after Overwrite resolves the conflict, auto-save no longer shows its pause', async () => {
@@ -149,6 +149,6 @@ test('typing on the home screen starts a new document with what was typed', asyn
   const { page } = await harness.openPage('/');
   await page.locator('[data-tiru-view="HomeScreen"]').waitFor();
   await page.keyboard.type('Hi there');
-  await expect.poll(() => editor(page).inputValue()).toBe('Hi there');
+  await expect.poll(() => shownText(page)).toBe(plainOf('Hi there'));
   await expect.poll(() => badge(page)).toBe('draft-protected');
 });

@@ -1,0 +1,20 @@
+// The editor leaves `children` off empty nodes (an empty paragraph or heading); the
+// CJK-friendly writer expects the list. Filled in just before writing.
+import type { Nodes, Root } from 'mdast';
+import type { Processor } from 'unified';
+
+const PHRASING_PARENTS = new Set(['paragraph', 'heading', 'emphasis', 'strong', 'delete', 'link', 'linkReference', 'tableCell']);
+
+function complete(node: Nodes): void {
+  if (PHRASING_PARENTS.has(node.type) && !('children' in node && Array.isArray(node.children))) (node as { children: Nodes[] }).children = [];
+  if ('children' in node && Array.isArray(node.children)) for (const child of node.children) complete(child as Nodes);
+}
+
+export function remarkCompleteChildren(this: Processor) {
+  const compile = this.compiler;
+  if (!compile) return;
+  this.compiler = (tree, file) => {
+    complete(tree as Root);
+    return compile(tree, file);
+  };
+}

@@ -1,0 +1,125 @@
+// The block editor: the ready-made editor with the features this program uses, its Markdown
+// reader and writer, and the program's own plug-ins. The page and the Node tests both make
+// it here, so tests read and write through the real thing.
+import { Crepe } from '@milkdown/crepe';
+import { editorViewCtx, InitReady, parserCtx, remarkPluginsCtx, remarkStringifyOptionsCtx, serializerCtx } from '@milkdown/kit/core';
+import type { MilkdownPlugin } from '@milkdown/kit/ctx';
+import { hardbreakFilterNodes } from '@milkdown/kit/preset/commonmark';
+import { remarkGFMPlugin } from '@milkdown/kit/preset/gfm';
+import type { Node } from '@milkdown/kit/prose/model';
+import type { Root } from 'mdast';
+import { Plugin } from '@milkdown/kit/prose/state';
+import type { EditorView } from '@milkdown/kit/prose/view';
+import { $prose, $remark } from '@milkdown/kit/utils';
+import remarkCjkFriendly from 'remark-cjk-friendly';
+import type { UiLanguage } from '../../i18n/translate.ts';
+import { BlockSerialiser } from './block_serialiser.ts';
+import { calloutPlugin } from './callouts.ts';
+import { remarkCompleteChildren } from './complete_children.ts';
+import { gfmWriterOptions, writerOptions } from './markdown_writer.ts';
+import { pageTitlePlugin } from './page_title_plugin.ts';
+import { remarkImageTitles } from './image_titles.ts';
+import { remarkTableCellBreaks } from './table_cell_breaks.ts';
+import { tableCellClickFilter } from './table_cell_click_filter.ts';
+import { sectionFoldPlugin } from './section_fold.ts';
+import { taskCaretPlugin } from './task_caret.ts';
+
+export interface EditorKitOptions {
+  language: UiLanguage;
+  // Told after each change of the document (not at creation).
+  onDocumentChange?(view: EditorView): void;
+  // The shell's own plug-ins, after the kit's.
+  plugins?: Plugin[];
+}
+
+export interface BlockEditorKit {
+  crepe: Crepe;
+  view: EditorView;
+  serialiser: BlockSerialiser;
+  // The document's Markdown through the per-block cache.
+  serializeDocument(document?: Node): string;
+  parse(markdown: string): Node;
+  destroy(): Promise<void>;
+}
+
+const texts = (language: UiLanguage) =>
+  language === 'en'
+    ? { search: 'Search language', none: 'No result', copy: 'Copy', preview: 'Preview', loading: 'Loading…', placeholder: 'Type something, or press / for blocks', link: 'Paste link' }
+    : { search: '搜索语言', none: '无结果', copy: '复制', preview: '预览', loading: '加载中…', placeholder: '输入内容，或按 / 插入区块', link: '粘贴链接' };
+
+const cjkFriendly = $remark('tiruCjkFriendlyRemark', () => remarkCjkFriendly);
+// A reader pass that must see the tree before the editor's own passes, which drop every
+// raw <br> ("tiruTableCellBreak" keeps those in table cells).
+function firstReaderPass(transform: () => (tree: Root) => void): MilkdownPlugin {
+  return (ctx) => async () => {
+    await ctx.wait(InitReady);
+    const entry = { plugin: transform, options: {} };
+    ctx.update(remarkPluginsCtx, (plugins) => [entry, ...plugins]);
+    return () => ctx.update(remarkPluginsCtx, (plugins) => plugins.filter((plugin) => plugin !== entry));
+  };
+}
+
+const tableCellBreak = firstReaderPass(remarkTableCellBreaks);
+const imageTitles = $remark('tiruImageTitles', () => remarkImageTitles);
+const completeChildren = $remark('tiruCompleteChildren', () => remarkCompleteChildren);
+
+function changeReporter(options: EditorKitOptions, created: () => boolean): Plugin {
+  return new Plugin({
+    view: () => ({
+      update(view, previous) {
+        if (created() && view.state.doc !== previous.doc) options.onDocumentChange?.(view);
+      },
+    }),
+  });
+}
+
+function makeCrepe(host: HTMLElement, markdown: string, language: UiLanguage): Crepe {
+  const text = texts(language);
+  return new Crepe({
+    root: host,
+    defaultValue: markdown,
+    features: { [Crepe.Feature.TopBar]: false, [Crepe.Feature.AI]: false },
+    featureConfigs: {
+      [Crepe.Feature.Cursor]: { virtual: false },
+      [Crepe.Feature.CodeMirror]: { searchPlaceholder: text.search, noResultText: text.none, copyText: text.copy, previewLabel: text.preview, previewLoading: text.loading },
+      [Crepe.Feature.Placeholder]: { text: text.placeholder },
+      [Crepe.Feature.LinkTooltip]: { inputPlaceholder: text.link },
+    },
+  });
+}
+
+export async function createEditor(host: HTMLElement, markdown: string, options: EditorKitOptions): Promise<BlockEditorKit> {
+  const crepe = makeCrepe(host, markdown, options.language);
+  let created = false;
+  crepe.editor
+    .config((ctx) => {
+      ctx.update(remarkStringifyOptionsCtx, writerOptions);
+      ctx.set(hardbreakFilterNodes.key, ['code_block']);
+      ctx.update(remarkGFMPlugin.options.key, (previous) => ({ ...previous, ...gfmWriterOptions }));
+    })
+    .use(cjkFriendly)
+    .use(tableCellBreak)
+    .use(completeChildren)
+    .use($prose(() => calloutPlugin()))
+    .use($prose(() => tableCellClickFilter()))
+    .use($prose(() => taskCaretPlugin()))
+    .use($prose(() => pageTitlePlugin(options.language)))
+    .use($prose(() => sectionFoldPlugin()))
+    .use((options.plugins ?? []).map((plugin) => $prose(() => plugin)).flat())
+    .use($prose(() => changeReporter(options, () => created)))
+    .use(imageTitles);
+  await crepe.create();
+  const { view, serialise, parse } = crepe.editor.action((ctx) => ({ view: ctx.get(editorViewCtx), serialise: ctx.get(serializerCtx), parse: ctx.get(parserCtx) }));
+  created = true;
+  const serialiser = new BlockSerialiser(serialise);
+  return {
+    crepe,
+    view,
+    serialiser,
+    serializeDocument: (document = view.state.doc) => serialiser.serializeDocument(document),
+    parse: (text) => parse(text),
+    destroy: async () => {
+      await crepe.destroy();
+    },
+  };
+}

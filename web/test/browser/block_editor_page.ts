@@ -1,0 +1,48 @@
+// Driving the block editor from a browser test.
+import type { Locator, Page } from 'playwright-core';
+
+export const blockEditor = (page: Page): Locator => page.locator('[data-tiru-view="BlockEditor"] .ProseMirror');
+
+// Replaces the whole document by pasting `markdown` over a select-all.
+export async function pasteOverAll(page: Page, markdown: string): Promise<void> {
+  const editor = blockEditor(page);
+  await editor.click();
+  await page.keyboard.press('Control+a');
+  await editor.evaluate((element, text) => {
+    const data = new DataTransfer();
+    data.setData('text/plain', text);
+    element.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+  }, markdown);
+}
+
+export async function clearAll(page: Page): Promise<void> {
+  await blockEditor(page).click();
+  await page.keyboard.press('Control+a');
+  await page.keyboard.press('Backspace');
+}
+
+// The text of each top-level block, one per line; empty blocks at the end left out.
+export async function shownText(page: Page): Promise<string> {
+  const blocks = await blockEditor(page).evaluate((root) =>
+    Array.from(root.children)
+      .filter((child) => !child.matches('.tiru-page-title-placeholder'))
+      .map((child) => child.textContent ?? ''),
+  );
+  while (blocks.length > 0 && blocks[blocks.length - 1] === '') blocks.pop();
+  return blocks.join('\n');
+}
+
+// What `shownText` gives for a Markdown text of headings and paragraphs (a line break
+// inside a paragraph shows as a space).
+export const plainOf = (markdown: string): string =>
+  markdown
+    .split(/\n{2,}/)
+    .map((block) => block.replace(/^#{1,6} /, '').replace(/\n$/, '').replace(/\n/g, ' '))
+    .filter((block) => block !== '')
+    .join('\n');
+
+// The caret at the end of the top-level block holding `text`.
+export async function caretAfter(page: Page, text: string): Promise<void> {
+  await blockEditor(page).locator(':scope > *', { hasText: text }).first().click();
+  await page.keyboard.press('End');
+}
