@@ -7,6 +7,7 @@ import { HomeScreen } from './home_screen';
 import { ViewPlaceholder } from './view_placeholder';
 import { chooseView } from './view_table';
 
+const DocxView = lazy(() => import('./docx/docx_view').then((module) => ({ default: module.DocxView })));
 const MarkdownReader = lazy(() => import('./markdown/markdown_reader').then((module) => ({ default: module.MarkdownReader })));
 
 // Mounts the one view that serves the open document; a new key mounts it afresh.
@@ -28,6 +29,20 @@ export function ViewHost({ state, language, splashUp, needsWindowsDecoder, actio
     view = (
       <Suspense fallback={null}>
         <MarkdownReader key={choice.key} source={choice.text ?? ''} path={path} language={language} />
+      </Suspense>
+    );
+  } else if (choice.view === 'DocxView' && path !== null) {
+    view = (
+      <Suspense fallback={null}>
+        <DocxView
+          key={choice.key}
+          path={path}
+          generation={state.document?.revision.generation ?? 0}
+          zoom={choice.zoom ?? 1}
+          editing={choice.editable}
+          t={t}
+          onDirty={actions.viewDirty}
+        />
       </Suspense>
     );
   } else {
