@@ -2,7 +2,7 @@ import * as CFB from 'cfb';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import { bundleForPage } from '../page_bundle.ts';
-import { docx, paragraph } from '../support/docx_files.ts';
+import { docx, paragraph, textBox } from '../support/docx_files.ts';
 import { legacyDoc } from '../support/legacy_doc_files.ts';
 import { deflatedZeros, rawZip } from '../support/zip_files.ts';
 import { startBrowserHarness, type BrowserHarness } from './browser_harness.ts';
@@ -41,7 +41,7 @@ async function openDocument(path: string, bytes: Uint8Array): Promise<{ page: Pa
 
 const shownFailure = (page: Page) => page.locator('.tiru-docx-failed').textContent();
 
-test('a Word document renders; its links and alternative chunk are disarmed; symbol bullets are mapped', async () => {
+test('a Word document renders; its links and alternative chunk are disarmed; symbol bullets are mapped; a text box gets its fallback box', async () => {
   const chunk = `<html><body><script>
     parent.document.body.setAttribute('data-chunk-ran', '1');
     localStorage.setItem('chunk-ran', '1');
@@ -49,7 +49,7 @@ test('a Word document renders; its links and alternative chunk are disarmed; sym
   </script>chunk</body></html>`;
   const link = (id: string, text: string) => `<w:p><w:hyperlink r:id="${id}"><w:r><w:t>${text}</w:t></w:r></w:hyperlink></w:p>`;
   const bytes = docx({
-    body: `${paragraph('Hello from Word')}${paragraph('\uf0b7 first point')}${link('rIdJs', 'script link')}${link('rIdWeb', 'web link')}
+    body: `${paragraph('Hello from Word')}${paragraph('\uf0b7 first point')}${textBox(['Boxed ', 'words'])}${link('rIdJs', 'script link')}${link('rIdWeb', 'web link')}
       <w:altChunk r:id="rIdChunk"/>`,
     relationships: {
       rIdJs: ['hyperlink', "javascript:parent.document.body.setAttribute('data-link-ran','1')", true],
@@ -76,6 +76,8 @@ test('a Word document renders; its links and alternative chunk are disarmed; sym
   }));
   expect(traces).toEqual({ marked: null, stored: null, written: false });
   await expect(stage(page).getAttribute('data-reading-copy')).resolves.toBe('supported');
+  const fallback = page.locator('.docx-drawing[data-docx-wrap="square"] .docx-textbox-fallback[data-tiru-docx-fallback="textbox"]');
+  await expect(fallback.textContent()).resolves.toBe('Boxed words');
   expect(errors.filter((error) => !/sandboxed|Blocked script/i.test(error))).toEqual([]);
 });
 

@@ -24,7 +24,8 @@ export function documentXml(body: string): string {
 <w:document xmlns:w="${W_NS}" xmlns:r="${R_NS}"
   xmlns:wp="http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing"
   xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main"
-  xmlns:pic="http://schemas.openxmlformats.org/drawingml/2006/picture"><w:body>${body}</w:body></w:document>`;
+  xmlns:pic="http://schemas.openxmlformats.org/drawingml/2006/picture"
+  xmlns:wps="http://schemas.microsoft.com/office/word/2010/wordprocessingShape"><w:body>${body}</w:body></w:document>`;
 }
 
 export function docx(parts: DocxParts): Uint8Array {
@@ -74,4 +75,16 @@ export function theme(options: { majorLatin?: string; minorLatin?: string; major
 <a:fontScheme name="F"><a:majorFont>${fonts(options.majorLatin ?? 'Major Latin', options.majorFonts ?? {})}</a:majorFont>
 <a:minorFont>${fonts(options.minorLatin ?? 'Minor Latin', {})}</a:minorFont></a:fontScheme>
 </a:themeElements></a:theme>`;
+}
+
+// An anchored text box, square-wrapped to the right, filled and outlined, its text centred.
+export function textBox(words: [string, string]): string {
+  const run = (text: string) => `<w:r><w:rPr><w:b/></w:rPr><w:t xml:space="preserve">${text}</w:t></w:r>`;
+  return `<w:p><w:r><w:drawing><wp:anchor distT="0" distB="0" distL="114300" distR="114300" behindDoc="0">
+<wp:positionH relativeFrom="column"><wp:align>right</wp:align></wp:positionH><wp:extent cx="1270000" cy="635000"/>
+<wp:wrapSquare wrapText="bothSides"/><a:graphic><a:graphicData uri="http://schemas.microsoft.com/office/word/2010/wordprocessingShape">
+<wps:wsp><wps:spPr><a:prstGeom prst="rect"/><a:solidFill><a:srgbClr val="FFEEAA"/></a:solidFill>
+<a:ln w="12700"><a:solidFill><a:srgbClr val="336699"/></a:solidFill></a:ln></wps:spPr>
+<wps:txbx><w:txbxContent><w:p><w:pPr><w:jc w:val="center"/></w:pPr>${run(words[0])}${run(words[1])}</w:p></w:txbxContent></wps:txbx>
+<wps:bodyPr anchor="ctr"/></wps:wsp></a:graphicData></a:graphic></wp:anchor></w:drawing></w:r></w:p>`;
 }

@@ -8,7 +8,7 @@ import {
   FIDELITY_PACKAGE_LIMIT,
   fontList,
 } from '../../src/views/docx/docx_fidelity';
-import { docx, paragraph, theme, W_NS } from '../support/docx_files';
+import { docx, paragraph, textBox, theme, W_NS } from '../support/docx_files';
 import { rawZip } from '../support/zip_files';
 
 const { DOMParser } = new JSDOM('').window;
@@ -138,5 +138,24 @@ describe('limits of the analysis', () => {
   test('malformed XML fails with the parser text', () => {
     const broken = docx({ body: '<w:p><w:r>' });
     expect(() => model(broken)).toThrow(/./);
+  });
+});
+
+test('a text box is read with its place, frame and merged runs', () => {
+  const [drawing] = model(docx({ body: textBox(['Boxed ', 'words']) })).drawings;
+  expect(drawing).toMatchObject({
+    anchor: true,
+    behindDocument: false,
+    wrap: 'square',
+    alignX: 'right',
+    widthPt: 100,
+    heightPt: 50,
+    distanceLeftPt: 9,
+    presetGeometry: 'rect',
+    fill: '#FFEEAA',
+    outline: '#336699',
+    outlineWidthPt: 1,
+    verticalAnchor: 'ctr',
+    paragraphs: [{ align: 'center', runs: [{ text: 'Boxed words', bold: true, italic: false }] }],
   });
 });

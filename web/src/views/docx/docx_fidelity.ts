@@ -1,4 +1,6 @@
 import { unzipSync } from 'fflate';
+import { drawingsOf, type Drawing } from './docx_drawings';
+import { attr, descendants as all, isHexColor, kid, kids, type ThemeColors } from './docx_xml';
 
 // What docx-preview leaves out, read from the package's XML: theme fonts, page geometry and the
 // table-style formats of every table cell. Pure: the XML parser is handed in.
@@ -33,6 +35,7 @@ export interface FidelityModel {
   tables: CellFormat[][][];
   // Per table, how many leading rows repeat as a header on each page.
   headerRows: number[];
+  drawings: Drawing[];
 }
 
 export type ParseXml = (text: string) => Document;
@@ -78,17 +81,6 @@ function parse(text: string | undefined, parseXml: ParseXml): Document | null {
   return document;
 }
 
-// Elements and attributes by local name, whatever prefix the package uses.
-const kids = (parent: Element | null | undefined, name: string): Element[] =>
-  parent ? Array.from(parent.children).filter((child) => child.localName === name) : [];
-const kid = (parent: Element | null | undefined, name: string): Element | null => kids(parent, name)[0] ?? null;
-const all = (root: Document | Element | null, name: string): Element[] =>
-  root ? Array.from(root.getElementsByTagName('*')).filter((element) => element.localName === name) : [];
-export function attr(element: Element | null | undefined, name: string): string | null {
-  if (!element) return null;
-  for (const attribute of Array.from(element.attributes)) if (attribute.localName === name) return attribute.value;
-  return null;
-}
 const number = (value: string | null): number | null => {
   if (value === null) return null;
   const parsed = Number(value);
@@ -102,11 +94,13 @@ export function buildFidelityModel(bytes: Uint8Array, parseXml: ParseXml): Fidel
   const themeName = [...members.keys()].find((name) => THEME_MEMBER.test(name));
   const theme = parse(themeName ? members.get(themeName) : undefined, parseXml);
   const colors = themeColors(theme);
+  const fonts = themeFontLists(theme, styles);
   return {
-    themeCss: themeCss(theme, styles),
+    themeCss: themeCss(fonts),
     sections: sections(document),
     tables: tables(document, styles, colors),
     headerRows: layoutTables(document).map(headerRowCount),
+    drawings: drawingsOf(document, colors, fonts),
   };
 }
 
@@ -172,8 +166,7 @@ export function themeFontLists(theme: Document | null, styles: Document | null):
   return { major: list('major'), minor: list('minor') };
 }
 
-function themeCss(theme: Document | null, styles: Document | null): string {
-  const lists = themeFontLists(theme, styles);
+function themeCss(lists: { major: string; minor: string }): string {
   const declarations = (['major', 'minor'] as const).flatMap((which) =>
     SLOTS.map((slot) => `--docx-${which}${slot}-font: ${lists[which]};`),
   );
@@ -185,20 +178,18 @@ const THEME_COLOR_SLOTS: Record<string, string> = {
   background2: 'lt2', hyperlink: 'hlink', followedHyperlink: 'folHlink',
 };
 
-export type ThemeColors = Map<string, string>;
-
 function themeColors(theme: Document | null): ThemeColors {
   const colors: ThemeColors = new Map();
   const scheme = all(theme, 'clrScheme')[0];
   for (const entry of Array.from(scheme?.children ?? [])) {
     const value = attr(kid(entry, 'srgbClr'), 'val') ?? attr(kid(entry, 'sysClr'), 'lastClr');
-    if (value && /^[0-9a-f]{6}$/i.test(value)) colors.set(entry.localName, `#${value}`);
+    if (isHexColor(value)) colors.set(entry.localName, `#${value}`);
   }
   return colors;
 }
 
 function colorOf(hex: string | null, themeName: string | null, colors: ThemeColors): string | null {
-  if (hex && /^[0-9a-f]{6}$/i.test(hex)) return `#${hex}`;
+  if (isHexColor(hex)) return `#${hex}`;
   if (themeName) return colors.get(THEME_COLOR_SLOTS[themeName] ?? themeName) ?? null;
   return null;
 }

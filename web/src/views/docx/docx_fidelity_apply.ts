@@ -1,3 +1,4 @@
+import { applyDrawings } from './docx_drawing_boxes';
 import { SIDES, type FidelityModel } from './docx_fidelity';
 
 export const FIDELITY_STYLE_ATTRIBUTE = 'data-tiru-docx-fidelity';
@@ -32,6 +33,7 @@ export function applyFidelity(root: HTMLElement, model: FidelityModel | null, st
       fill('paddingLeft', geometry.marginLeftPt);
     });
   }
+  if (model) applyDrawings(root, model.drawings);
   for (const section of sections) {
     for (const list of Array.from(section.children).filter((child) => child.tagName === 'OL')) {
       list.classList.add('docx-notes');
