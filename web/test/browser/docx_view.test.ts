@@ -2,7 +2,7 @@ import * as CFB from 'cfb';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import { bundleForPage } from '../page_bundle.ts';
-import { docx, paragraph, textBox } from '../support/docx_files.ts';
+import { docx, paragraph, textBox, W_NS } from '../support/docx_files.ts';
 import { legacyDoc } from '../support/legacy_doc_files.ts';
 import { deflatedZeros, rawZip } from '../support/zip_files.ts';
 import { startBrowserHarness, type BrowserHarness } from './browser_harness.ts';
@@ -81,11 +81,18 @@ test('a Word document renders; its links and alternative chunk are disarmed; sym
   expect(errors.filter((error) => !/sandboxed|Blocked script/i.test(error))).toEqual([]);
 });
 
-test('a table taller than three pages is split with its header repeated, and paginating again changes nothing', async () => {
+test('a table taller than three pages is split with its header repeated, notes stay on the last page, and paginating again changes nothing', async () => {
   const cell = (text: string) => `<w:tc><w:tcPr><w:tcW w:w="4000" w:type="dxa"/></w:tcPr>${paragraph(text)}</w:tc>`;
   const rows = Array.from({ length: 130 }, (_, i) => `<w:tr>${cell(`row ${i + 1}`)}${cell(`value ${i + 1}`)}</w:tr>`).join('');
   const header = `<w:tr><w:trPr><w:tblHeader/></w:trPr>${cell('Name')}${cell('Value')}</w:tr>`;
-  const bytes = docx({ body: `${paragraph('Before the table')}<w:tbl><w:tblPr/>${header}${rows}</w:tbl>` });
+  const noted = '<w:p><w:r><w:t>Before the table</w:t></w:r><w:r><w:footnoteReference w:id="1"/></w:r></w:p>';
+  const footnotes = `<?xml version="1.0" encoding="UTF-8"?><w:footnotes xmlns:w="${W_NS}">
+    <w:footnote w:id="1"><w:p><w:r><w:t>The note</w:t></w:r></w:p></w:footnote></w:footnotes>`;
+  const bytes = docx({
+    body: `${noted}<w:tbl><w:tblPr/>${header}${rows}</w:tbl>`,
+    relationships: { rIdNotes: ['footnotes', 'footnotes.xml'] },
+    members: { 'word/footnotes.xml': footnotes },
+  });
   const { page, errors } = await openDocument('/docs/table.docx', bytes);
   const chunks = await page.locator('table[data-tiru-docx-table-chunk]').evaluateAll((tables) =>
     tables.map((table) => ({
@@ -102,6 +109,11 @@ test('a table taller than three pages is split with its header repeated, and pag
   expect(pages).toBeGreaterThanOrEqual(chunks.length);
   const rowsShown = await page.locator('.tiru-docx-document tbody tr').count();
   expect(rowsShown).toBe(130);
+  const notesOnPages = await page.locator('section.docx[data-tiru-docx-page]').evaluateAll((sections) =>
+    sections.map((section) => section.querySelectorAll(':scope > ol.docx-notes').length),
+  );
+  expect(notesOnPages).toEqual([...Array(pages - 1).fill(0), 1]);
+  await expect(page.locator('ol.docx-notes').textContent()).resolves.toContain('The note');
 
   await page.addScriptTag({ content: pagination });
   const again = await page.evaluate(() => {
