@@ -7,8 +7,6 @@ import {
   type OfficeSourceServices,
 } from '../../src/views/office/office_package_source';
 
-const fullPiece = new ArrayBuffer(RANGE_PIECE_BYTES);
-
 interface Stub {
   services: OfficeSourceServices;
   calls: string[];
@@ -23,7 +21,7 @@ function stub(size: number, options: { fingerprints?: string[]; status?: number;
     fileSize: async (path) => (calls.push(`stat ${path}`), size),
     fingerprint: async () => (calls.push('fingerprint'), fingerprints.length > 1 ? fingerprints.shift()! : fingerprints[0]!),
     readIndex: async () => (calls.push('index'), Uint8Array.from([1, 2]).buffer),
-    readRange: async (_path, offset, length) => (calls.push(`range ${offset} ${length}`), length === fullPiece.byteLength ? fullPiece : new ArrayBuffer(length)),
+    readRange: async (_path, offset, length) => (calls.push(`range ${offset} ${length}`), new ArrayBuffer(length)),
     fileUrl: (path) => `asset://localhost/${encodeURIComponent(path)}`,
     fetch: async (url, init) => {
       calls.push(`fetch ${url} ${init.cache}`);
@@ -84,17 +82,20 @@ describe('the whole-file road', () => {
   });
 });
 
+// Scaled down 2^20 times, so that no test holds hundreds of megabytes.
+const sizes = { large: LARGE_PACKAGE_BYTES >> 20, piece: RANGE_PIECE_BYTES >> 20 };
+
 describe('reading the original of a large package', () => {
-  const size = LARGE_PACKAGE_BYTES + RANGE_PIECE_BYTES * 2 + 5;
+  const size = sizes.large + sizes.piece * 2 + 5;
 
   test('pieces of 8 MiB one after another, the last only the remainder', async () => {
     const { services, calls } = stub(size);
-    const source = await loadOfficeSource({ path: '/d/a.docx', generation: 1 }, services);
+    const source = await loadOfficeSource({ path: '/d/a.docx', generation: 1 }, services, sizes);
     calls.length = 0;
     const whole = await source.readOriginal();
     expect(whole.length).toBe(size);
     const ranges = calls.filter((call) => call.startsWith('range'));
-    expect(ranges.length).toBe(Math.ceil(size / RANGE_PIECE_BYTES));
+    expect(ranges.length).toBe(Math.ceil(size / sizes.piece));
     expect(ranges.at(-1)).toBe(`range ${size - 5} 5`);
     expect(calls[0]).toBe('fingerprint');
     expect(calls.at(-1)).toBe('fingerprint');
@@ -102,17 +103,17 @@ describe('reading the original of a large package', () => {
 
   test.each([
     ['before any piece', ['fp', 'other'], 0],
-    ['after the pieces', ['fp', 'fp', 'other'], Math.ceil(size / RANGE_PIECE_BYTES)],
+    ['after the pieces', ['fp', 'fp', 'other'], Math.ceil(size / sizes.piece)],
   ])('a file changed %s fails with the changed-source text', async (_when, fingerprints, pieces) => {
     const { services, calls } = stub(size, { fingerprints });
-    const source = await loadOfficeSource({ path: '/d/a.docx', generation: 1, changedMessage: 'Reopen it' }, services);
+    const source = await loadOfficeSource({ path: '/d/a.docx', generation: 1, changedMessage: 'Reopen it' }, services, sizes);
     await expect(source.readOriginal()).rejects.toThrow('Reopen it');
     expect(calls.filter((call) => call.startsWith('range')).length).toBe(pieces);
   });
 
   test('without a message the change is "Source changed"', async () => {
     const { services } = stub(size, { fingerprints: ['fp', 'other'] });
-    const source = await loadOfficeSource({ path: '/d/a.docx', generation: 1 }, services);
+    const source = await loadOfficeSource({ path: '/d/a.docx', generation: 1 }, services, sizes);
     await expect(source.readOriginal()).rejects.toThrow('Source changed');
   });
 });

@@ -53,12 +53,18 @@ export function revisionUrl(url: string, generation: number): string {
 
 const takesSkeleton = (path: string) => LARGE_EXTENSIONS.some((extension) => path.toLowerCase().endsWith(extension));
 
-export async function loadOfficeSource(request: OfficeLoadRequest, services: OfficeSourceServices): Promise<OfficeSource> {
+export const OFFICE_SOURCE_SIZES = { large: LARGE_PACKAGE_BYTES, piece: RANGE_PIECE_BYTES };
+
+export async function loadOfficeSource(
+  request: OfficeLoadRequest,
+  services: OfficeSourceServices,
+  sizes = OFFICE_SOURCE_SIZES,
+): Promise<OfficeSource> {
   const { path, generation, sourceBytes } = request;
   if (!sourceBytes && services.inApplication && takesSkeleton(path)) {
     const size = await services.fileSize(path);
-    if (size !== null && size > LARGE_PACKAGE_BYTES) {
-      return loadLarge(path, generation, size, request.changedMessage ?? 'Source changed', services);
+    if (size !== null && size > sizes.large) {
+      return loadLarge(path, generation, size, request.changedMessage ?? 'Source changed', services, sizes.piece);
     }
   }
   const bytes = sourceBytes ? sourceBytes.slice() : await fetchWhole(path, generation, services);
@@ -77,6 +83,7 @@ async function loadLarge(
   size: number,
   changedMessage: string,
   services: OfficeSourceServices,
+  pieceBytes: number,
 ): Promise<OfficeSource> {
   const expected = await services.fingerprint(path);
   const bytes = new Uint8Array(await services.readIndex(path));
@@ -91,8 +98,8 @@ async function loadLarge(
       await unchanged();
       const whole = new Uint8Array(size);
       // One piece in flight, so the page never holds more than the file and that piece.
-      for (let offset = 0; offset < size; offset += RANGE_PIECE_BYTES) {
-        const piece = await services.readRange(path, offset, Math.min(RANGE_PIECE_BYTES, size - offset));
+      for (let offset = 0; offset < size; offset += pieceBytes) {
+        const piece = await services.readRange(path, offset, Math.min(pieceBytes, size - offset));
         whole.set(new Uint8Array(piece), offset);
       }
       await unchanged();
