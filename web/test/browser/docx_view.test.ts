@@ -142,19 +142,16 @@ function workbookCompoundFile(): Uint8Array {
   return Uint8Array.from(CFB.write(container, { type: 'array' }) as ArrayLike<number>);
 }
 
-const entries = (count: number) =>
-  rawZip(Array.from({ length: count }, (_, i) => ({ name: `p${i}.xml`, data: new Uint8Array(), method: 0 as const, declaredSize: 0 })));
 const good = docx({ body: paragraph('fine') });
 
 test.each([
   ['a truncated package', good.subarray(0, good.length - 40), 'Office package is damaged or not a ZIP archive'],
   ['a PNG named .docx', Uint8Array.from([0x89, 0x50, 0x4e, 0x47, 13, 10, 26, 10, ...new Uint8Array(200)]), 'Office package is damaged or not a ZIP archive'],
-  ['20,000 entries', entries(20_000), 'Office package has too many entries'],
-  // One that hides its size is inflated until it passes the limit: that road is covered by the unit
-  // tables, at a cost this suite should not pay on every run.
+  // Small stand-ins: the unit tables walk real archives of 20,000 entries and bombs that hide their size.
+  ['20,000 entries', rawZip([], { statedCount: 20_000 }), 'Office package has too many entries'],
   [
     'a ZIP bomb',
-    rawZip([{ name: 'word/document.xml', data: deflatedZeros(Math.ceil(300 * 2 ** 20 / 258)), method: 8, declaredSize: 300 * 2 ** 20 }]),
+    rawZip([{ name: 'word/document.xml', data: deflatedZeros(1000), method: 8, declaredSize: 300 * 2 ** 20 }]),
     'Office package expands beyond the safe limit',
   ],
   ['malformed XML', docx({ body: '<w:p><w:r><w:t>open' }), ''],

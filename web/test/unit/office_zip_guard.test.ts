@@ -17,10 +17,10 @@ const small = zipSync({
   'word/media/image1.png': [new Uint8Array(100), { level: 0 }],
 });
 
-// The inflating cases run against limits scaled down by 256, so that they stay quick: 1 MiB per
-// part, 4 MiB in all, and a bomb of 1.2 MiB of zeros in under 2 KiB.
-const scaled = { entries: OFFICE_ZIP_LIMITS.entries, member: OFFICE_ZIP_LIMITS.member / 256, total: OFFICE_ZIP_LIMITS.total / 256 };
-const bombRuns = Math.ceil((1.2 * 1024 * 1024) / 258);
+// The inflating and counting cases run against limits scaled down 4,096 times, so that they stay
+// quick: 64 KiB per part, 256 KiB in all, three entries; the bomb is 100 KiB of zeros.
+const scaled = { entries: 3, member: OFFICE_ZIP_LIMITS.member / 4096, total: OFFICE_ZIP_LIMITS.total / 4096 };
+const bombRuns = Math.ceil((100 * 1024) / 258);
 
 test('the hand-written deflate stream inflates to the zeros it claims', () => {
   const zeros = inflateSync(deflatedZeros(1000));
@@ -47,7 +47,7 @@ describe('hostile packages fail with their text', () => {
     [
       'pictures that each stay small but together pass the limit for all parts',
       rawZip(
-        [1, 2, 3, 4].map((n) => ({ name: `word/media/image${n}.png`, data: bomb, method: 8 as const, declaredSize: 10 })),
+        [1, 2, 3].map((n) => ({ name: `word/media/image${n}.png`, data: bomb, method: 8 as const, declaredSize: 10 })),
       ),
       EXPANDS_TOO_FAR,
     ],
@@ -75,16 +75,20 @@ describe('entry counts', () => {
   const empties = (count: number) =>
     rawZip(Array.from({ length: count }, (_, i) => ({ name: `p${i}.xml`, data: new Uint8Array(), method: 0 as const, declaredSize: 0 })));
 
-  test('10,000 entries pass and 20,000 fail', () => {
-    expect(() => guardOfficePackage(empties(OFFICE_ZIP_LIMITS.entries))).not.toThrow();
-    expect(() => guardOfficePackage(empties(20_000))).toThrow(TOO_MANY_ENTRIES);
+  test('as many entries as the limit pass, one more fails', () => {
+    expect(() => guardOfficePackage(empties(3), scaled)).not.toThrow();
+    expect(() => guardOfficePackage(empties(4), scaled)).toThrow(TOO_MANY_ENTRIES);
+  });
+
+  test('a directory that states 20,000 entries fails before it is walked', () => {
+    expect(() => guardOfficePackage(rawZip([], { statedCount: 20_000 }))).toThrow(TOO_MANY_ENTRIES);
   });
 
   test('a directory that understates its count is walked, not trusted', () => {
     const lying = rawZip(
-      Array.from({ length: 12 }, (_, i) => ({ name: `p${i}`, data: new Uint8Array(), method: 0 as const, declaredSize: 0 })),
+      Array.from({ length: 4 }, (_, i) => ({ name: `p${i}`, data: new Uint8Array(), method: 0 as const, declaredSize: 0 })),
       { statedCount: 1 },
     );
-    expect(() => guardOfficePackage(lying, { ...OFFICE_ZIP_LIMITS, entries: 10 })).toThrow(TOO_MANY_ENTRIES);
+    expect(() => guardOfficePackage(lying, scaled)).toThrow(TOO_MANY_ENTRIES);
   });
 });

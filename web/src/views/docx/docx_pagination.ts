@@ -63,40 +63,51 @@ function tableRows(table: HTMLTableElement): { header: HTMLTableRowElement[]; bo
 }
 
 // A table taller than a page becomes one copy per page-full of body rows, each with the header rows.
-function splitTable(table: HTMLTableElement, contentHeight: number): number {
+// Measures now; the answer, when there is one, changes the page.
+function tableSplit(table: HTMLTableElement, contentHeight: number): (() => number) | null {
   const box = table.getBoundingClientRect();
-  if (box.height <= contentHeight + SLACK_PX) return 0;
+  if (box.height <= contentHeight + SLACK_PX) return null;
   const { header, body } = tableRows(table);
-  if (header.length + body.length < 2 || body.length < 2) return 0;
-  if (Array.from(table.querySelectorAll('td, th')).some((cell) => (cell as HTMLTableCellElement).rowSpan > 1)) return 0;
+  if (header.length + body.length < 2 || body.length < 2) return null;
+  if (Array.from(table.querySelectorAll('td, th')).some((cell) => (cell as HTMLTableCellElement).rowSpan > 1)) return null;
   const measuredBody = body.map(measure);
   const rowsHeight = measuredBody.reduce((sum, row) => sum + (row.bottom - row.top), 0);
   const headerHeight = header.reduce((sum, row) => sum + row.getBoundingClientRect().height, 0);
   const extra = Math.max(0, box.height - rowsHeight - headerHeight);
   const groups = groupByHeight(measuredBody, contentHeight - extra - headerHeight);
-  if (groups.length < 2) return 0;
-  const copies = groups.map((group, index) => {
-    const copy = table.cloneNode(false) as HTMLTableElement;
-    for (const child of Array.from(table.children)) {
-      if (child.tagName === 'COLGROUP' || child.tagName === 'CAPTION') copy.append(child.cloneNode(true));
-    }
-    if (header.length > 0) {
-      const head = copy.createTHead();
-      for (const row of header) {
-        const repeated = row.cloneNode(true) as HTMLTableRowElement;
-        if (index > 0) repeated.setAttribute('data-tiru-repeated-header', 'true');
-        head.append(repeated);
+  if (groups.length < 2) return null;
+  return () => {
+    const copies = groups.map((group, index) => {
+      const copy = table.cloneNode(false) as HTMLTableElement;
+      for (const child of Array.from(table.children)) {
+        if (child.tagName === 'COLGROUP' || child.tagName === 'CAPTION') copy.append(child.cloneNode(true));
       }
-    }
-    const bodySection = copy.createTBody();
-    for (const row of group) bodySection.append(row.element);
-    copy.setAttribute('data-tiru-docx-table-chunk', `${index + 1}/${groups.length}`);
-    return copy;
-  });
-  table.replaceWith(...copies);
-  return 1;
+      if (header.length > 0) {
+        const head = copy.createTHead();
+        for (const row of header) {
+          const repeated = row.cloneNode(true) as HTMLTableRowElement;
+          if (index > 0) repeated.setAttribute('data-tiru-repeated-header', 'true');
+          head.append(repeated);
+        }
+      }
+      const bodySection = copy.createTBody();
+      for (const row of group) bodySection.append(row.element);
+      copy.setAttribute('data-tiru-docx-table-chunk', `${index + 1}/${groups.length}`);
+      return copy;
+    });
+    table.replaceWith(...copies);
+    return 1;
+  };
 }
 
+interface PagePlan {
+  height: number;
+  contentHeight: number;
+  article: HTMLElement;
+}
+
+// Reads every measurement before changing anything, in two rounds (tables, then blocks), so that
+// the layout is computed twice for the whole document instead of once per section.
 export function paginate(root: ParentNode): PaginationCounters | null {
   const sections = Array.from(root.querySelectorAll<HTMLElement>('section.docx'));
   if (sections.some((section) => section.hasAttribute(PAGE_ATTRIBUTE))) return null;
@@ -108,28 +119,43 @@ export function paginate(root: ParentNode): PaginationCounters | null {
     oversizedBlocks: 0,
     skippedSections: 0,
   };
+  const plans = new Map<HTMLElement, PagePlan>();
+  for (const section of sections) {
+    const style = getComputedStyle(section);
+    const height = pageHeight(section, style);
+    const article = directChildren(section, 'ARTICLE')[0];
+    if (article && height > 0) {
+      const contentHeight = height - px(style.paddingTop) - px(style.paddingBottom);
+      plans.set(section, { height, contentHeight, article });
+    }
+  }
+
+  const splits = [...plans.values()].flatMap((plan) =>
+    directChildren(plan.article, 'TABLE').map((table) => tableSplit(table as HTMLTableElement, plan.contentHeight)),
+  );
+  for (const split of splits) if (split) counters.tablesSplit += split();
+
+  const groupsOf = new Map<HTMLElement, ReturnType<typeof measure<Element>>[][]>();
+  for (const [section, plan] of plans) {
+    const blocks = Array.from(plan.article.children).map(measure);
+    counters.oversizedBlocks += blocks.filter((block) => block.bottom - block.top > plan.contentHeight + SLACK_PX).length;
+    groupsOf.set(section, groupByHeight(blocks, plan.contentHeight));
+  }
+
   const number = (page: HTMLElement, sectionIndex: number, height: number | null) => {
     page.setAttribute(PAGE_ATTRIBUTE, String(++counters.pagesAfter));
     page.setAttribute('data-tiru-docx-source-section', String(sectionIndex + 1));
     if (height !== null) page.style.minHeight = `${height}px`;
   };
   sections.forEach((section, sectionIndex) => {
-    const style = getComputedStyle(section);
-    const height = pageHeight(section, style);
-    const article = directChildren(section, 'ARTICLE')[0];
-    if (!article || !(height > 0)) {
+    const plan = plans.get(section);
+    if (!plan) {
       counters.skippedSections++;
       number(section, sectionIndex, null);
       return;
     }
-    const contentHeight = height - px(style.paddingTop) - px(style.paddingBottom);
-    for (const table of directChildren(article, 'TABLE')) {
-      counters.tablesSplit += splitTable(table as HTMLTableElement, contentHeight);
-    }
-    const blocks = Array.from(article.children).map(measure);
-    counters.oversizedBlocks += blocks.filter((block) => block.bottom - block.top > contentHeight + SLACK_PX).length;
-    const groups = groupByHeight(blocks, contentHeight);
-    number(section, sectionIndex, height);
+    const groups = groupsOf.get(section)!;
+    number(section, sectionIndex, plan.height);
     if (groups.length < 2) return;
     counters.measuredBreaks += groups.length - 1;
     const pages = [section];
@@ -137,7 +163,7 @@ export function paginate(root: ParentNode): PaginationCounters | null {
       const page = section.cloneNode(true) as HTMLElement;
       directChildren(page, 'ARTICLE')[0]!.replaceChildren(...group.map((block) => block.element));
       pages.at(-1)!.after(page);
-      number(page, sectionIndex, height);
+      number(page, sectionIndex, plan.height);
       pages.push(page);
     }
     // Notes belong at the end of the section's last page.
