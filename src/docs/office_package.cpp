@@ -1,5 +1,8 @@
 #include "docs/office_package.h"
 
+#include <mutex>
+#include <unordered_set>
+
 #include "core/paths.h"
 #include "core/whole_file.h"
 #include "docs/heic_file_check.h"
@@ -33,7 +36,16 @@ class MetadataBudget {
   std::uint64_t read_ = 0;
 };
 
+// Paths whose skeleton was answered in this run.
+std::mutex INDEXED_LOCK;
+std::unordered_set<std::string> INDEXED;
+
 }  // namespace
+
+bool was_indexed(const std::string& path) {
+  std::lock_guard lock(INDEXED_LOCK);
+  return INDEXED.contains(path);
+}
 
 bool is_media_part(std::string_view entry_name) {
   return entry_name.starts_with("word/media/") || entry_name.starts_with("xl/media/");
@@ -74,7 +86,12 @@ std::expected<Bytes, std::string> index(const std::string& path) {
     if (auto ok = budget.read(content->size()); !ok) return std::unexpected(std::move(ok.error()));
     if (auto added = skeleton.add(info->name, *content); !added) return std::unexpected(std::move(added.error()));
   }
-  return std::move(skeleton).finish();
+  auto finished = std::move(skeleton).finish();
+  if (finished) {
+    std::lock_guard lock(INDEXED_LOCK);
+    INDEXED.insert(path);
+  }
+  return finished;
 }
 
 std::expected<RawBody, std::string> read_office_index(const std::string& path) {

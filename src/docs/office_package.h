@@ -24,11 +24,16 @@ bool is_media_part(std::string_view entry_name);
 // (the file is not touched), the system's error text of opening, the ZIP reader's error text.
 std::expected<ZipReader, std::string> archive(const std::string& path);
 
-// The skeleton: every entry but folders, in order, stored; picture parts empty.
+// The skeleton: every entry but folders, in order, stored; picture parts empty. A package indexed
+// once may have its pictures served for the rest of the run.
 std::expected<Bytes, std::string> index(const std::string& path);
 
+// Whether `index` answered a skeleton for this path (as given) in this run.
+bool was_indexed(const std::string& path);
+
 // A picture and its MIME type, named by the path of an office URL: "/", the package path in hexadecimal,
-// ".", the entry name in hexadecimal.
+// ".", the entry name in hexadecimal. Only packages indexed in this run are served, so that no page can
+// probe the user's files by path.
 struct Media {
   Bytes bytes;
   std::string_view mime;

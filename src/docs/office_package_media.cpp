@@ -66,6 +66,7 @@ std::expected<Media, std::string> media(std::string_view url_path) {
   auto entry_name = unhex(url_path.substr(dot + 1));
   if (!entry_name) return std::unexpected(std::move(entry_name.error()));
   if (!is_media_part(*entry_name)) return std::unexpected(std::string("not an Office media part"));
+  if (!was_indexed(*package_path)) return std::unexpected(std::string("Office package was not opened in this run"));
   const std::string_view mime = picture_mime(*entry_name);
 
   auto package = archive(*package_path);

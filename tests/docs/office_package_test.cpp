@@ -182,6 +182,9 @@ TEST(OfficeScheme, AnswersPicturesAndRefusesEverythingElse) {
   TempDir dir;
   const std::string docx = (dir / "文档.docx");
   const auto pictures = make_package("docx", docx);
+  const std::string never_indexed = (dir / "other.docx");
+  make_package("docx", never_indexed);
+  ASSERT_TRUE(office_package::index(docx));
   const std::string origin = "tiru://localhost";
   fs::create_directory(dir.path() / "folder.docx");
   ASSERT_EQ(::mkfifo((dir / "pipe.xlsx").c_str(), 0600), 0);
@@ -213,12 +216,13 @@ TEST(OfficeScheme, AnswersPicturesAndRefusesEverythingElse) {
       {office_url(docx, "word/document.xml"), 404, "not an Office media part"},
       {office_url(docx, "ppt/media/image1.png"), 404, "not an Office media part"},
       {office_url(docx, "word/media/image9.png"), 404, "No such file"},
-      {office_url((dir / "deck.pptx"), "word/media/image1.png"), 404, "not an OOXML document"},
+      {office_url(never_indexed, "word/media/image1.png"), 404, "Office package was not opened in this run"},
+      {office_url((dir / "deck.pptx"), "word/media/image1.png"), 404, "Office package was not opened in this run"},
       {office_url(docx + std::string(1, '\0') + ".docx", "word/media/image1.png"), 404,
-       "path contains a NUL character"},
+       "Office package was not opened in this run"},
       {office_url(docx, "word/media/image1.png" + std::string(1, '\0')), 404, "No such file"},
-      {office_url((dir / "folder.docx"), "word/media/image1.png"), 404, "not a regular file"},
-      {office_url((dir / "pipe.xlsx"), "xl/media/image1.png"), 404, "not a regular file"},
+      {office_url((dir / "folder.docx"), "word/media/image1.png"), 404, "Office package was not opened in this run"},
+      {office_url((dir / "pipe.xlsx"), "xl/media/image1.png"), 404, "Office package was not opened in this run"},
       {"office://localhost", 404, "invalid Office URL"},
   };
   for (const auto& c : cases) {
@@ -237,6 +241,7 @@ TEST(OfficeScheme, PicturesAreBoundedByWhatInflates) {
   TempDir dir;
   const std::string out = (dir / "big.docx");
   make_package("picture-bomb", out, std::to_string(65 * MiB));
+  ASSERT_TRUE(office_package::index(out));
   auto answer = office_scheme_response(office_url(out, "word/media/huge.png"), "tiru://localhost");
   EXPECT_EQ(text_of(answer.body), "Office image expands beyond the safe limit");
 }

@@ -33,3 +33,10 @@ export function readLegacyFile<T>(read: () => T, unreadable: string): T {
     throw new Error(unreadable);
   }
 }
+
+const SIGNATURE = [0xd0, 0xcf, 0x11, 0xe0, 0xa1, 0xb1, 0x1a, 0xe1];
+
+// Word and PowerPoint 97-2003 files: judged by the bytes, never by the extension.
+export function isCompoundFile(bytes: Uint8Array): boolean {
+  return bytes.length > SIGNATURE.length && SIGNATURE.every((byte, i) => bytes[i] === byte);
+}

@@ -14,6 +14,7 @@ import { HtmlView } from './html/html_view';
 import { ViewPlaceholder } from './view_placeholder';
 import { chooseView } from './view_table';
 
+const DocxView = lazy(() => import('./docx/docx_view').then((module) => ({ default: module.DocxView })));
 const MarkdownReader = lazy(() => import('./markdown/markdown_reader').then((module) => ({ default: module.MarkdownReader })));
 const PdfView = lazy(() => import('./pdf/pdf_view').then((module) => ({ default: module.PdfView })));
 
@@ -93,6 +94,20 @@ export function ViewHost({ state, language, splashUp, needsWindowsDecoder, viewS
         documentPath={path}
         language={language}
       />
+    );
+  } else if (choice.view === 'DocxView' && path !== null) {
+    view = (
+      <Suspense fallback={null}>
+        <DocxView
+          key={choice.key}
+          path={path}
+          generation={state.document?.revision.generation ?? 0}
+          zoom={choice.zoom ?? 1}
+          editing={choice.editable}
+          t={t}
+          onDirty={actions.viewDirty}
+        />
+      </Suspense>
     );
   } else {
     view = (

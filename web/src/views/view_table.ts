@@ -91,7 +91,7 @@ export function chooseView({ state, language, needsWindowsDecoder }: ViewTableIn
     return { ...base('HtmlView', `${key}#${state.htmlHandBacks}`), zoom: state.htmlEditing ? 1 : zoom };
   }
   const office = OFFICE_VIEWS[kind];
-  if (office) return { ...base(office, `${key}#source`), zoom: editing ? 1 : zoom };
+  if (office) return { ...base(office, `${key}#source`), zoom: editing ? 1 : zoom, editable: editing };
   if (kind === 'image' || kind === 'heic') {
     if (needsWindowsDecoder(path)) return { ...base('WindowsImageView', key), zoom };
     return { ...base(kind === 'image' ? 'ImageView' : 'HeicView', key), zoom };

@@ -1,5 +1,6 @@
 import type { LargeModelResult } from './geometry_part';
 import type { LargeParseRequest } from './large_parse';
+import { NOT_A_PACKAGE } from './office_zip_guard';
 import { runWorker } from './run_worker';
 
 // A worker of its own for each file, so that a crash, a hang or a huge file never blocks the page.
@@ -38,4 +39,15 @@ export function decodeTiffInWorker(bytes: ArrayBuffer, options: { signal?: Abort
     clearTimeout(timer);
     options.signal?.removeEventListener('abort', passOn);
   });
+}
+
+// Checks an Office package against ZIP bombs off the page's thread. The bytes travel to the worker
+// and back without a copy; until the answer the caller's buffer is detached.
+export function guardOfficePackageInWorker(bytes: Uint8Array, options: { signal?: AbortSignal } = {}): Promise<Uint8Array> {
+  const whole = bytes.byteOffset === 0 && bytes.byteLength === bytes.buffer.byteLength ? bytes : bytes.slice();
+  const buffer = whole.buffer as ArrayBuffer;
+  const worker = new Worker(new URL('./office_zip_guard.worker.ts', import.meta.url), { type: 'module' });
+  return runWorker<{ buffer: ArrayBuffer }>(worker, buffer, [buffer], { ...options, crashText: NOT_A_PACKAGE }).then(
+    (answer) => new Uint8Array(answer.buffer),
+  );
 }

@@ -24,7 +24,12 @@ test('the built page starts the app shell without console errors', async () => {
     nodes.map((node) => node.getAttribute('src') ?? node.getAttribute('href')),
   );
   expect(assetUrls.length).toBeGreaterThan(0);
-  for (const url of assetUrls) expect(url).toMatch(/^\/assets\//);
+  // Vite's preload helper writes the links it adds as absolute URLs of the page's own origin.
+  const origin = new URL(page.url()).origin;
+  for (const url of assetUrls) {
+    const resolved = new URL(url!, page.url());
+    expect([resolved.origin, resolved.pathname]).toEqual([origin, expect.stringMatching(/^\/assets\//)]);
+  }
 
   expect(errors).toEqual([]);
 });

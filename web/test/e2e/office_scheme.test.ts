@@ -1,7 +1,7 @@
 import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
 import { afterAll, beforeAll, expect, test } from 'vitest';
-import { pageFetch } from './page.ts';
+import { callCommand, pageFetch } from './page.ts';
 import { repoRoot, startProgram, type RunningProgram } from './program.ts';
 
 let program: RunningProgram;
@@ -32,8 +32,15 @@ afterAll(async () => {
   await program?.dispose();
 });
 
+test('a package never indexed in this run answers 404, even for a picture it holds', async () => {
+  const [member] = [...pictures.keys()];
+  const result = await pageFetch(program.driver, officeUrl(docx, member!));
+  expect(result.status).toBe(404);
+});
+
 test('the page fetches a picture of a Word package through the office scheme, byte for byte', async () => {
   expect(pictures.size).toBeGreaterThan(0);
+  expect((await callCommand(program.driver, 'read_office_index', { path: docx })).status).toBe(200);
   for (const [member, bytes] of pictures) {
     const result = await pageFetch(program.driver, officeUrl(docx, member));
     expect([member, result.status, result.bytes]).toEqual([member, 200, bytes]);

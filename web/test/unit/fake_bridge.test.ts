@@ -1,3 +1,4 @@
+import { unzipSync, zipSync } from 'fflate';
 import { describe, expect, test } from 'vitest';
 import { debugLogText } from '../../src/bridge/fake/data_folder';
 import { FakeBridge, installFakeBridge } from '../../src/bridge/fake/fake_bridge';
@@ -21,10 +22,23 @@ describe('fake bridge', () => {
   test('unknown and unbuilt commands fail as the native table does', async () => {
     const bridge = new FakeBridge();
     expect(await rejection(bridge.invoke('no_such_command', {}))).toBe('Command no_such_command not found');
-    expect(await rejection(bridge.invoke('read_office_index', { path: '/a.docx' }))).toBe('command read_office_index is not available yet');
+    expect(await rejection(bridge.invoke('read_pptx_font_pack', {}))).toBe('command read_pptx_font_pack is not available yet');
     expect(await rejection(bridge.invoke('read_text_file', Uint8Array.from([1])))).toBe(
       'invalid args `path` for command `read_text_file`: command read_text_file expected a value for key path but the IPC call used a bytes payload',
     );
+  });
+
+  test('the Office index is the package with its pictures emptied, every part stored', async () => {
+    const bridge = new FakeBridge();
+    bridge.core.fs.makeDirs('/docs');
+    const document = new TextEncoder().encode('<w:document/>'.repeat(20));
+    bridge.core.fs.writeFile('/docs/a.docx', zipSync({ 'word/document.xml': document, 'word/media/p.png': new Uint8Array(500).fill(7), 'word/': {} }));
+    const skeleton = new Uint8Array((await bridge.invoke('read_office_index', { path: '/docs/a.docx' })) as ArrayBuffer);
+    expect(Object.entries(unzipSync(skeleton)).map(([name, bytes]) => [name, bytes.length])).toEqual([
+      ['word/document.xml', document.length],
+      ['word/media/p.png', 0],
+    ]);
+    expect(skeleton.length).toBeGreaterThan(document.length); // stored, not deflated
   });
 
   test('injected failures hit the next calls of one command, then the real answer returns', async () => {

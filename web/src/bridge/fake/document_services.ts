@@ -4,6 +4,7 @@ import { arg } from './command_args';
 import type { FakeCommandRow } from './command_row';
 import { splitExtension, lastComponent } from './native_paths';
 import { readChatImage, saveChatImage } from './data_folder';
+import { readOfficeIndex, readOfficeRange } from './office_package';
 import { CommandError } from './os_error';
 
 const HTML_LIMIT_BYTES = 64 * 1024 * 1024;
@@ -61,8 +62,18 @@ export const documentServiceRows: FakeCommandRow[] = [
     reply: 'json',
     run: (a, core) => `data:${mimeOf(a.text('path'))};base64,${encodeBase64(core.fs.readFile(a.text('path')))}`,
   },
-  { name: 'read_office_index', args: [arg.string('path')], reply: 'raw' },
-  { name: 'read_office_range', args: [arg.string('path'), arg.u64('offset'), arg.size('length')], reply: 'raw' },
+  {
+    name: 'read_office_index',
+    args: [arg.string('path')],
+    reply: 'raw',
+    run: (a, core) => readOfficeIndex(core, a.text('path')),
+  },
+  {
+    name: 'read_office_range',
+    args: [arg.string('path'), arg.u64('offset'), arg.size('length')],
+    reply: 'raw',
+    run: (a, core) => readOfficeRange(core, a.text('path'), a.value('offset') as number, a.value('length') as number),
+  },
   { name: 'read_pptx_font_pack', args: [], reply: 'json' },
   { name: 'read_heic_preview', args: [arg.string('path'), arg.optBoolean('full')], reply: 'raw' },
   { name: 'convert_heic', args: [arg.string('src'), arg.string('dst'), arg.string('fmt')], reply: 'null' },

@@ -1,0 +1,132 @@
+import { useEffect, useImperativeHandle, useRef, useState, type Ref } from 'react';
+import { DebugLog } from '../../debug/debug_log';
+import type { Lookup } from '../../i18n/translate';
+import { guardOfficePackageInWorker } from '../../workers/reader_workers';
+import { isCompoundFile } from '../compound_file';
+import { handleLinkClick } from '../link_clicks';
+import { loadOfficeSource } from '../office/office_package_source';
+import { bridgeOfficeServices } from '../office/office_services';
+import { useReadingCopy } from '../reading_copy';
+import type { OfficeViewHandle, ViewProps } from '../view_contract';
+import { buildFidelityModel } from './docx_fidelity';
+import { renderDocx } from './docx_render';
+import { extractLegacyWordText } from './legacy_doc';
+import './docx_view.css';
+
+export interface DocxViewProps extends ViewProps {
+  t: Lookup;
+  editing?: boolean;
+  // A restored draft's package, shown in place of the file.
+  sourceBytes?: Uint8Array | null;
+  ref?: Ref<OfficeViewHandle>;
+}
+
+type Shown = { phase: 'opening' } | { phase: 'failed'; message: string } | { phase: 'legacy'; text: string } | { phase: 'rendered' };
+
+const parseXml = (text: string) => new DOMParser().parseFromString(text, 'application/xml');
+
+export function failureMessage(error: unknown): string {
+  if (error instanceof Error) return error.message;
+  return typeof error === 'string' ? error : String(error);
+}
+
+// A Word document as docx-preview draws it, with the fidelity pass and measured pages; a
+// Word 97-2003 file as its extracted text.
+export function DocxView({ path, generation, zoom = 1, t, editing = false, sourceBytes, onReady, onReadyError, ref }: DocxViewProps) {
+  const stage = useRef<HTMLDivElement>(null);
+  const documentRoot = useRef<HTMLDivElement>(null);
+  const [shown, setShown] = useState<Shown>({ phase: 'opening' });
+  // The latest callbacks and texts, read when an open finishes rather than restarting it.
+  const reported = useRef({ onReady, onReadyError, t });
+  reported.current = { onReady, onReadyError, t };
+
+  useEffect(() => {
+    const controller = new AbortController();
+    const { signal } = controller;
+    setShown({ phase: 'opening' });
+    documentRoot.current?.replaceChildren();
+    void (async () => {
+      const source = await loadOfficeSource(
+        { path, generation, sourceBytes, changedMessage: reported.current.t('officeSourceChanged') },
+        bridgeOfficeServices,
+      );
+      if (signal.aborted) return;
+      if (isCompoundFile(source.bytes)) {
+        setShown({ phase: 'legacy', text: extractLegacyWordText(source.bytes) });
+        requestAnimationFrame(() => !signal.aborted && reported.current.onReady?.());
+        return;
+      }
+      const bytes = await guardOfficePackageInWorker(source.bytes, { signal });
+      const fidelity = new Promise<ReturnType<typeof buildFidelityModel>>((resolve) => setTimeout(resolve, 0)).then(() =>
+        buildFidelityModel(bytes, parseXml),
+      );
+      fidelity.catch(() => undefined);
+      const container = documentRoot.current;
+      if (!container || signal.aborted) return;
+      const report = await renderDocx({
+        bytes,
+        container,
+        ...(source.mediaUrl ? { mediaUrl: source.mediaUrl } : {}),
+        fidelity,
+        signal,
+      });
+      if (signal.aborted) return;
+      DebugLog('docx rendered:', report);
+      setShown({ phase: 'rendered' });
+      reported.current.onReady?.();
+    })().catch((error: unknown) => {
+      if (signal.aborted) return;
+      const message = failureMessage(error);
+      documentRoot.current?.replaceChildren();
+      setShown({ phase: 'failed', message });
+      reported.current.onReadyError?.(message);
+    });
+    return () => controller.abort();
+  }, [path, generation, sourceBytes]);
+
+  // Editing Word text lands with the edit scheme; until then there is never anything to save.
+  useImperativeHandle(ref, () => ({ commitEdits: async () => null, acceptSavedBytes: () => false }), []);
+
+  const legacy = shown.phase === 'legacy';
+  useReadingCopy(documentRoot, !editing || legacy);
+  useEffect(() => {
+    const element = documentRoot.current;
+    if (!element) return;
+    const onClick = (event: MouseEvent) => {
+      if (editing) event.preventDefault();
+      else handleLinkClick(element, event);
+    };
+    element.addEventListener('click', onClick);
+    return () => element.removeEventListener('click', onClick);
+  }, [editing]);
+
+  return (
+    <div
+      ref={stage}
+      className="tiru-docx-stage"
+      data-tiru-view="DocxView"
+      data-tiru-docx-state={shown.phase}
+      data-reading-copy={editing && !legacy ? 'editing' : 'supported'}
+    >
+      {shown.phase === 'opening' && <div className="tiru-docx-status">{t('openingWord')}</div>}
+      {shown.phase === 'failed' && (
+        <div className="tiru-docx-status tiru-docx-failed" role="alert">
+          {t('openWordFailed')}
+          {shown.message}
+        </div>
+      )}
+      {legacy && (
+        <div className="tiru-docx-legacy">
+          <p className="tiru-docx-legacy-note">{t('oldDocNote')}</p>
+          <div className="tiru-docx-legacy-paper">{shown.text}</div>
+        </div>
+      )}
+      {/* Laid out while hidden: pagination measures it before it is shown, at zoom 1. */}
+      <div
+        ref={documentRoot}
+        className="tiru-docx-document"
+        style={shown.phase === 'rendered' ? { zoom } : { visibility: 'hidden' }}
+      />
+    </div>
+  );
+}
