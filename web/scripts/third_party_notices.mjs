@@ -28,7 +28,9 @@ function readJson(path) {
 
 // The packages `npm ls --omit=dev` reports: every lock entry outside development, except
 // optional ones (optional peers of production packages among them) this machine did not install.
+// One entry per name and version: npm may install the same version at several nested paths.
 export function productionPackages(lock, root = webRoot) {
+  const seen = new Set();
   return Object.entries(lock.packages ?? {})
     .filter(([path, entry]) => path.startsWith('node_modules/') && !entry.dev && !entry.link)
     .filter(([path, entry]) => !(entry.optional || entry.devOptional) || existsSync(join(root, path)))
@@ -37,7 +39,13 @@ export function productionPackages(lock, root = webRoot) {
       version: entry.version,
       dir: join(root, path),
       lockLicence: entry.license,
-    }));
+    }))
+    .filter((pkg) => {
+      const key = `${pkg.name}@${pkg.version}`;
+      if (seen.has(key)) return false;
+      seen.add(key);
+      return true;
+    });
 }
 
 export function licenceName(manifest, fallback) {

@@ -47,6 +47,7 @@ describe('notices built from a lock file', () => {
     };
     pkg('node_modules/alpha', { license: 'MIT', homepage: 'https://alpha.example' }, { 'LICENSE.md': 'Alpha licence', NOTICE: 'Alpha notice' });
     pkg('node_modules/beta', { license: 'ISC', repository: { url: 'git+https://example.org/beta.git' } });
+    pkg('node_modules/alpha/node_modules/beta', { license: 'ISC' });
     pkg('node_modules/alpha/node_modules/gamma', { license: '(MPL-2.0 OR Apache-2.0)' }, { 'LICENCE-APACHE': 'Gamma licence' });
     pkg('node_modules/tool', { license: 'MIT' }, { LICENSE: 'dev only' });
     pkg('node_modules/typings', { license: 'MIT' }, { LICENSE: 'Typings licence' });
@@ -55,6 +56,8 @@ describe('notices built from a lock file', () => {
         '': { name: 'root' },
         'node_modules/alpha': { version: '1.0.0' },
         'node_modules/beta': { version: '2.0.0' },
+        // the same version installed twice is listed once
+        'node_modules/alpha/node_modules/beta': { version: '2.0.0' },
         'node_modules/alpha/node_modules/gamma': { version: '3.0.0' },
         'node_modules/tool': { version: '4.0.0', dev: true },
         'node_modules/absent-binary': { version: '5.0.0', optional: true },
