@@ -1,6 +1,7 @@
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import type { FakeBridge } from '../../src/bridge/fake/fake_bridge';
+import { pasteOverAll } from './block_editor_page.ts';
 import { startBrowserHarness, type BrowserHarness } from './browser_harness.ts';
 
 let harness: BrowserHarness;
@@ -110,7 +111,7 @@ const STATES: Array<[string, (page: Page) => Promise<void>]> = [
     await handOver(page, path);
     await page.locator('[data-tiru-file-identity] b', { hasText: path.split('/').pop()! }).waitFor();
     await page.evaluate(() => window.__TIRU_FAKE_BRIDGE__!.injectEvent('menu', 'toggle_edit'));
-    await page.locator('textarea[data-tiru-view]').fill('# Note\n\nchanged\n');
+    await pasteOverAll(page, '# Note\n\nchanged\n');
     await page.evaluate(() => window.__TIRU_FAKE_BRIDGE__!.injectEvent('menu', 'close'));
     await page.locator('[data-tiru-close-protection]').waitFor();
   }],

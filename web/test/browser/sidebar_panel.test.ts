@@ -1,6 +1,7 @@
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import type { FakeBridge } from '../../src/bridge/fake/fake_bridge';
+import { pasteOverAll, plainOf, shownText } from './block_editor_page.ts';
 import { startBrowserHarness, type BrowserHarness, type PageOptions } from './browser_harness.ts';
 import { bridgeCalls, storedJson } from './fake_bridge_page.ts';
 
@@ -232,21 +233,20 @@ test('tags: the filter follows tags.json as an agent edits it, and the tag edito
 
 test('a renamed document keeps its unsaved edits: the draft moves to the new name and a save writes there', async () => {
   const page = await openApp({ storage: { 'velt.recent': recent('/docs/a.md') } });
-  const editor = page.locator('textarea[data-tiru-view="BlockEditor"]');
   const badge = () => page.locator('[data-save-state]').getAttribute('data-save-state');
   const draftKey = (path: string) => `tiru.protected-document-draft.v2:${encodeURIComponent(`markdown:${path}`)}`;
   await rowsIn(page, 'recent').first().click();
   await page.locator('[data-tiru-view="MarkdownReader"]').waitFor();
   await page.locator('[data-tiru-topbar]').hover();
   await page.getByRole('button', { name: 'Edit' }).click();
-  await editor.fill('# A\n\nnot saved yet\n');
+  await pasteOverAll(page, '# A\n\nnot saved yet\n');
   await expect.poll(badge).toBe('draft-protected');
 
   await rowsIn(page, 'recent').first().dblclick();
   await section(page, 'recent').locator('.tiru-inline-rename input').fill('renamed');
   await page.keyboard.press('Enter');
   await expect.poll(() => fileLabel(page)).toBe('renamed.md');
-  await expect(editor.inputValue()).resolves.toBe('# A\n\nnot saved yet\n');
+  await expect(shownText(page)).resolves.toBe(plainOf('# A\n\nnot saved yet\n'));
   await expect.poll(() => storedJson(page, draftKey('/docs/renamed.md'))).toMatchObject({ content: '# A\n\nnot saved yet\n', path: '/docs/renamed.md' });
   await expect(storedJson(page, draftKey('/docs/a.md'))).resolves.toBeNull();
 
