@@ -130,9 +130,15 @@ test('zooming 100 → 150 → 100 % keeps the line at the top', { timeout: 90_00
     for (let i = 0; i < times; i++) await page.keyboard.press(key);
   };
   await press('Control+=', 5);
-  await expect.poll(async () => (await topLine()).width).toBeCloseTo(before.width * 1.5, 0);
-  expect(await topLine()).toMatchObject({ page: '5', fraction: 0.3 });
+  // page widths are whole pixels, so an odd width scaled by 1.5 may round either way
+  await expect.poll(async () => Math.abs((await topLine()).width - before.width * 1.5)).toBeLessThanOrEqual(1);
+  // the top line is kept to within 2 px, which a 3-decimal fraction of a page can show
+  const zoomed = await topLine();
+  expect(zoomed.page).toBe('5');
+  expect(Math.abs(zoomed.fraction - 0.3)).toBeLessThanOrEqual(0.002);
   await press('Control+-', 5);
   await expect.poll(async () => (await topLine()).width).toBeCloseTo(before.width, 0);
-  expect(await topLine()).toEqual(before);
+  const back = await topLine();
+  expect(back.page).toBe('5');
+  expect(Math.abs(back.fraction - before.fraction)).toBeLessThanOrEqual(0.002);
 });
