@@ -1,5 +1,6 @@
 import { useEffect, useRef, useState, type ReactNode } from 'react';
 import { splitTagText } from '../agent/tag_index';
+import { useEscapeKey } from '../settings/modal_frame';
 
 export interface PointerAnchor {
   x: number;
@@ -9,19 +10,9 @@ export interface PointerAnchor {
 // Kept at least this far from the window's right edge.
 const RIGHT_MARGIN = 200;
 
-function useCloseKeys(onClose: () => void): void {
-  useEffect(() => {
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key === 'Escape') onClose();
-    };
-    window.addEventListener('keydown', onKey);
-    return () => window.removeEventListener('keydown', onKey);
-  }, [onClose]);
-}
-
 // A menu at the pointer over a full-window catcher: a click outside or Escape closes it.
 export function PointerMenu({ anchor, label, onClose, children }: { anchor: PointerAnchor; label: string; onClose(): void; children: ReactNode }) {
-  useCloseKeys(onClose);
+  useEscapeKey(onClose);
   const left = Math.max(0, Math.min(anchor.x, window.innerWidth - RIGHT_MARGIN));
   return (
     <>
@@ -57,7 +48,7 @@ export interface TagEditorProps {
 export function TagEditor({ anchor, initial, suggestions, texts, onCommit, onClose }: TagEditorProps) {
   const [text, setText] = useState(initial);
   const field = useRef<HTMLInputElement>(null);
-  useCloseKeys(onClose);
+  useEscapeKey(onClose);
   useEffect(() => field.current?.focus(), []);
   const left = Math.max(0, Math.min(anchor.x, window.innerWidth - RIGHT_MARGIN));
   return (

@@ -1,4 +1,5 @@
-import { useEffect, type ReactNode } from 'react';
+import type { ReactNode } from 'react';
+import { useEscapeKey } from '../settings/modal_frame';
 
 export interface MenuAnchor {
   top: number;
@@ -13,13 +14,7 @@ export function anchorUnder(button: HTMLElement): MenuAnchor {
 
 // A menu over a full-window catcher: a click outside or Escape closes it.
 export function TopBarMenu({ anchor, label, onClose, children }: { anchor: MenuAnchor; label: string; onClose(): void; children: ReactNode }) {
-  useEffect(() => {
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key === 'Escape') onClose();
-    };
-    window.addEventListener('keydown', onKey);
-    return () => window.removeEventListener('keydown', onKey);
-  }, [onClose]);
+  useEscapeKey(onClose);
   return (
     <>
       <div className="tiru-menu-catcher" onClick={onClose} />
