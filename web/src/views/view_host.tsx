@@ -27,6 +27,7 @@ export function ViewHost({ state, language, splashUp, needsWindowsDecoder, viewS
   const path = state.document?.path ?? null;
   const generation = state.document?.revision.generation ?? 0;
   const onReady = path === null ? undefined : () => actions.viewReady(path, generation);
+  const onReadyError = path === null ? undefined : (message: string) => actions.viewReadyError(path, message);
   let view;
   if (choice.view === 'CodeView' && path !== null) {
     view = (
@@ -46,6 +47,8 @@ export function ViewHost({ state, language, splashUp, needsWindowsDecoder, viewS
         onZoomReset={actions.zoomReset}
         onDirty={actions.viewDirty}
         onClean={actions.viewClean}
+        onReady={onReady}
+        onReadyError={onReadyError}
         platform={platform}
         t={t}
       />
@@ -65,6 +68,8 @@ export function ViewHost({ state, language, splashUp, needsWindowsDecoder, viewS
         onExternalLink={actions.openExternalLink}
         onHandle={actions.htmlViewMounted}
         onDirty={actions.viewDirty}
+        onReady={onReady}
+        onReadyError={onReadyError}
       />
     );
   } else if (choice.view === 'HtmlSourceEditor' && path !== null) {
@@ -78,7 +83,7 @@ export function ViewHost({ state, language, splashUp, needsWindowsDecoder, viewS
   } else if (choice.view === 'PdfView' && path !== null) {
     view = (
       <Suspense fallback={null}>
-        <PdfView key={choice.key} path={path} generation={state.document?.revision.generation ?? 0} zoom={choice.zoom ?? 1} t={t} />
+        <PdfView key={choice.key} path={path} generation={state.document?.revision.generation ?? 0} zoom={choice.zoom ?? 1} t={t} onReady={onReady} onReadyError={onReadyError} />
       </Suspense>
     );
   } else if (choice.view === 'BlockEditor') {
@@ -106,6 +111,8 @@ export function ViewHost({ state, language, splashUp, needsWindowsDecoder, viewS
           editing={choice.editable}
           t={t}
           onDirty={actions.viewDirty}
+          onReady={onReady}
+          onReadyError={onReadyError}
         />
       </Suspense>
     );

@@ -125,6 +125,20 @@ describe('the open-request inbox', () => {
     expect(readdirSync(program.dirs.tiruHome).filter((name) => name.startsWith('open-result-'))).toEqual([`open-result-${id}.json`]);
   });
 
+  // Views drawn by their own components report when the file is shown, so the answer comes.
+  test.each([
+    ['page.html', '<!doctype html><title>t</title><p>Shown on request.</p>'],
+    // a 1 × 1 PNG
+    ['dot.png', Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==', 'base64')],
+  ])('a request for %s is answered applied once the view shows it', async (name, content) => {
+    const file = join(program.dirs.home, name);
+    writeFileSync(file, content);
+    const id = `e2e_request_${name.replace('.', '_')}_01`.padEnd(21, '0');
+    writeData(`open-request-${id}.json`, request(id, file));
+    const answer = JSON.parse(await waitFor('the answer', () => readData(`open-result-${id}.json`)));
+    expect(answer).toMatchObject({ requestId: id, path: file, status: 'applied' });
+  });
+
   test('a request for a missing file is answered failed', async () => {
     const id = 'e2e_request_missing01';
     writeData(`open-request-${id}.json`, request(id, join(program.dirs.home, 'not-there.md')));
