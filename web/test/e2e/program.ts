@@ -177,8 +177,13 @@ export async function startProgram(program = testProgram, browserName = programN
     async dispose() {
       await driver.quit().catch(() => undefined);
       await Promise.all([stop(webdriver), stop(bus)]);
-      // The web view's helper processes may still be writing their storage as they end.
-      rmSync(dirs.root, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+      // The web view's helper processes may still be writing their storage as they end. A folder
+      // they keep filling past that is left in /tmp rather than failing the test that ran.
+      try {
+        rmSync(dirs.root, { recursive: true, force: true, maxRetries: 30, retryDelay: 200 });
+      } catch (error) {
+        console.warn(`left ${dirs.root}: ${String(error)}`);
+      }
     },
   };
   return running;
