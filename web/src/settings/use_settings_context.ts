@@ -1,9 +1,8 @@
 import { useCallback, useState } from 'react';
 import { autoSaveDefault, storeAutoSaveDefault, type AutoSaveOrigin } from '../documents/save';
 import { initialLanguage, storeLanguage } from '../i18n/language';
-import type { Lookup, UiLanguage } from '../i18n/translate';
+import type { UiLanguage } from '../i18n/translate';
 import type { SettingsContext } from './settings_context';
-import type { Theme } from './theme_store';
 import { useAppVersion } from './use_app_version';
 
 // The language as the main window holds it: stored on every change.
@@ -28,15 +27,8 @@ function useAutoSaveDefaults(): NonNullable<SettingsContext['autoSaveDefaults']>
   };
 }
 
-export interface SettingsInputs {
-  t: Lookup;
-  language: UiLanguage;
-  setLanguage(language: UiLanguage): void;
-  theme: Theme;
-  setTheme(theme: Theme): void;
-  nativeChrome: boolean;
-  openAppearance(): void;
-}
+// What the main window's application hands in; the rest of the context is read here.
+export type SettingsInputs = Pick<SettingsContext, 't' | 'language' | 'setLanguage' | 'theme' | 'setTheme' | 'nativeChrome' | 'openAppearance'>;
 
 // Everything the settings menu's rows need except closing, which the menu adds.
 export function useSettingsContext(inputs: SettingsInputs): Omit<SettingsContext, 'close'> {
