@@ -18,6 +18,7 @@ export const StorageKeys = {
   lastSplash: 'velt.lastSplash',
   epubTocOpen: 'velt.epubTocOpen',
   readingPositions: 'tiru.readingPos',
+  editorPositions: 'tiru.editor-positions',
   agentPanelPosition: 'tiru.agentPanelPos',
   agentPanelSize: 'tiru.agentPanelSize',
   defaultOpenIntro: 'tiru:default-open-intro:v1',

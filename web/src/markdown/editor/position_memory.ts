@@ -1,5 +1,6 @@
 // The caret and scroll position of the last 200 documents edited, kept between openings.
 import { readJson, writeJson, type KeyValueStorage, pageStorage } from '../../storage/local_store.ts';
+import { StorageKeys } from '../../storage/storage_keys.ts';
 
 export interface EditorPosition {
   anchor: number;
@@ -9,7 +10,7 @@ export interface EditorPosition {
   writing: boolean;
 }
 
-const STORAGE_KEY = 'tiru.editor-positions';
+const STORAGE_KEY = StorageKeys.editorPositions;
 export const REMEMBERED_POSITIONS = 200;
 
 type Entries = [string, EditorPosition][];
