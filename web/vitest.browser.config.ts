@@ -1,3 +1,4 @@
+import { availableParallelism } from 'node:os';
 import { defineConfig } from 'vitest/config';
 import { SummaryReporter } from './test/summary_reporter.ts';
 
@@ -5,7 +6,10 @@ export default defineConfig({
   test: {
     include: ['test/browser/**/*.test.ts'],
     environment: 'node',
-    testTimeout: 30_000,
+    // Every file drives its own Chromium, which is itself several busy processes:
+    // one file per core starves them, and slow pages then pass for hung ones.
+    maxWorkers: Math.max(1, Math.floor(availableParallelism() / 2)),
+    testTimeout: 60_000,
     hookTimeout: 60_000,
     reporters: ['default', new SummaryReporter('browser')],
   },

@@ -9,8 +9,7 @@
 namespace tiru {
 
 gboolean Shell::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                                 gpointer data) {
-  auto* self = static_cast<Shell*>(data);
+                                 gpointer) {
   if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
     // Frames may show web pages; the top frame only shows ours. WebKit tells the frames
     // apart only at the response.

@@ -1,5 +1,6 @@
 import { useCallback, useEffect, useRef, useState, type ClipboardEvent, type KeyboardEvent } from 'react';
 import { readAppData, saveChatImage, writeAppData } from '../bridge/commands';
+import { copyText } from '../bridge/copy_text';
 import { fillPlaceholder, type Lookup } from '../i18n/translate';
 import {
   appendUserMessage, formatElapsed, isBusy, newSessionId, readBusyStatus, readPresence, readTranscript,
@@ -62,10 +63,6 @@ async function asSendableImage(dataUri: string): Promise<string> {
   canvas.height = image.naturalHeight;
   canvas.getContext('2d')!.drawImage(image, 0, 0);
   return canvas.toDataURL('image/png');
-}
-
-async function copyText(text: string): Promise<void> {
-  await navigator.clipboard.writeText(text);
 }
 
 // The chat with the user's own agent, floating in the main window or filling the agent window.

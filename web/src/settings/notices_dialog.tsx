@@ -1,4 +1,5 @@
 import { useEffect, useRef, useState } from 'react';
+import { copyText } from '../bridge/copy_text';
 import type { Lookup } from '../i18n/translate';
 import { ModalFrame } from './modal_frame';
 import { fetchNotices, NOTICES_TEXT, OPEN_NOTICES_EVENT, searchNotices, type Notices } from './notices';
@@ -6,15 +7,6 @@ import { fetchNotices, NOTICES_TEXT, OPEN_NOTICES_EVENT, searchNotices, type Not
 type Loading = { phase: 'idle' } | { phase: 'loading' } | { phase: 'failed' } | { phase: 'loaded'; notices: Notices };
 
 const COPIED_MS = 1_600;
-
-// Puts text on the clipboard; the text may still be on its way, so the user's click counts.
-async function copyText(text: Promise<string>): Promise<void> {
-  if (typeof ClipboardItem !== 'undefined' && navigator.clipboard?.write) {
-    const blob = text.then((value) => new Blob([value], { type: 'text/plain' }));
-    return navigator.clipboard.write([new ClipboardItem({ 'text/plain': blob })]);
-  }
-  return navigator.clipboard.writeText(await text);
-}
 
 async function noticesText(): Promise<string> {
   const response = await fetch(NOTICES_TEXT);

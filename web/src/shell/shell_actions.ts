@@ -1,5 +1,6 @@
 import { useMemo } from 'react';
 import { openExternal, quitAck, revealInFinder } from '../bridge/commands';
+import { copyText } from '../bridge/copy_text';
 import { currentWindow } from '../bridge/window';
 import { DebugLog } from '../debug/debug_log';
 import { savingOffered, saveAsOffered } from '../documents/edit_modes';
@@ -139,7 +140,7 @@ export function useShellActions(services: ShellServices, t: Lookup): ShellAction
       },
       copyPath(path) {
         Promise.resolve()
-          .then(() => navigator.clipboard.writeText(path))
+          .then(() => copyText(path))
           .catch((error: unknown) => DebugLog('sidebar: copyPath FAILED:', error));
       },
     };

@@ -5,7 +5,7 @@ import { baseName, extensionOf, folderOf } from '../documents/paths';
 import type { DocumentPlatform } from '../documents/platform';
 import { askSavePath } from '../documents/save_path';
 import type { Lookup } from '../i18n/translate';
-import { copyText } from './copy_text';
+import { copyText } from '../bridge/copy_text';
 import { revealLabelKey } from './reveal_label';
 
 export interface MenuPoint {

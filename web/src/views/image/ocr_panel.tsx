@@ -1,6 +1,6 @@
 import { useState } from 'react';
 import type { Lookup } from '../../i18n/translate';
-import { copyText } from '../copy_text';
+import { copyText } from '../../bridge/copy_text';
 import type { Recognition } from './use_text_recognition';
 
 export function OcrPanel({ state, t, onClose }: { state: Recognition; t: Lookup; onClose(): void }) {
