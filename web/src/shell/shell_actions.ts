@@ -93,6 +93,7 @@ export function useShellActions(services: ShellServices, t: Lookup): ShellAction
       keepReadingPosition: (path, { slide, ratio }) =>
         services.viewState.write(path, slide !== null ? { slideIndex: slide } : { scrollRatio: ratio ?? 0 }),
       openExternalLink: (href) => void openExternal(href).catch((error: unknown) => DebugLog('html link not opened:', href, error)),
+      openLocalFile: (path) => void controller.open(path),
       zoomBy: (delta) => controller.zoomBy(delta),
       zoomReset: () => controller.zoomReset(),
       zoomTo: (zoom, path) => controller.zoomTo(zoom, path),

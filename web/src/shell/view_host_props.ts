@@ -17,6 +17,8 @@ export interface ViewHostActions {
   readingPosition(path: string): { slide: number; ratio: number };
   keepReadingPosition(path: string, position: { slide: number | null; ratio: number | null }): void;
   openExternalLink(href: string): void;
+  // A link inside a document to a file on this machine: opened like any other file.
+  openLocalFile(path: string): void;
   zoomBy(delta: number): void;
   zoomReset(): void;
   zoomTo(zoom: number, path: string): void;

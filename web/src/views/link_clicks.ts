@@ -19,8 +19,9 @@ function scrollToFragment(root: HTMLElement, fragment: string): void {
 }
 
 // A click on a link never moves the page: fragments scroll inside the view, web and mail
-// addresses go to the system opener, anything else does nothing.
-export function handleLinkClick(root: HTMLElement, event: MouseEvent): void {
+// addresses go to the system opener, files on this machine go to `openLocal` (it answers whether
+// the link was one), anything else does nothing.
+export function handleLinkClick(root: HTMLElement, event: MouseEvent, openLocal?: (href: string) => boolean): void {
   const link = (event.target as Element | null)?.closest?.('a[href]');
   if (!link || !root.contains(link)) return;
   event.preventDefault();
@@ -34,5 +35,6 @@ export function handleLinkClick(root: HTMLElement, event: MouseEvent): void {
     scrollToFragment(root, fragment);
     return;
   }
+  if (openLocal?.(href)) return;
   if (/^(?:https?|mailto):/i.test(href)) void opener.openUrl(href).catch(() => undefined);
 }

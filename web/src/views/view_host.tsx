@@ -77,7 +77,7 @@ export function ViewHost({ state, language, splashUp, needsWindowsDecoder, viewS
   } else if (choice.view === 'MarkdownReader' && path !== null) {
     view = (
       <Suspense fallback={null}>
-        <MarkdownReader key={choice.key} source={choice.text ?? ''} path={path} language={language} onReady={onReady} />
+        <MarkdownReader key={choice.key} source={choice.text ?? ''} path={path} language={language} onReady={onReady} onOpenLocalFile={actions.openLocalFile} />
       </Suspense>
     );
   } else if (choice.view === 'PdfView' && path !== null) {

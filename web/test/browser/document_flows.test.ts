@@ -29,6 +29,7 @@ function someFiles(bridge: FakeBridge): void {
   fs.writeFile('/docs/wide.txt', Uint8Array.from([0xff, 0xfe, 0x48, 0, 0x69, 0, 0x21, 0]));
   fs.writeFile('/docs/dump.log', Uint8Array.from({ length: 40 }, (_, i) => i));
   fs.writeFile('/docs/caf\u00e9.md', text('# Café\n'));
+  fs.writeFile('/docs/notes/links.md', text('[beta](../b.md#top) <a href="file:///docs/c.py">code</a> [web](https://example.com/)\n'));
   // The start of a program: neither UTF-8 nor any text encoding.
   fs.writeFile('/docs/program.log', Uint8Array.from([0x7f, 0x45, 0x4c, 0x46, 0x02, 0x01, 0x01, 0x00, 0xff, 0xfe, 0x00, 0x00, 0x3e, 0x00, 0x01, 0x00, 0xc3, 0x28]));
 }
@@ -64,6 +65,22 @@ test('dialog: the first chosen file opens, the others join the recent list', asy
     'Documents & Media',
     'Text, Code & Data',
   ]);
+});
+
+test('links in a Markdown document to files on this machine open those files; web links go to the system opener', async () => {
+  const page = await openApp();
+  const follow = async (from: string, name: string) => {
+    await page.evaluate((path) => window.__TIRU_FAKE_BRIDGE__!.handOverFiles([path]), from);
+    await expect.poll(() => fileLabel(page)).toBe('links.md');
+    await view(page).getByRole('link', { name }).click();
+  };
+  await follow('/docs/notes/links.md', 'beta');
+  await expect.poll(() => fileLabel(page)).toBe('b.md');
+  await follow('/docs/notes/links.md', 'code');
+  await expect.poll(() => fileLabel(page)).toBe('c.py');
+  await follow('/docs/notes/links.md', 'web');
+  await expect.poll(async () => (await argsOfCalls(page, 'plugin:opener|open_url')).length).toBe(1);
+  await expect(fileLabel(page)).resolves.toBe('links.md');
 });
 
 test('dialog: cancelled or failed, nothing changes', async () => {
