@@ -15,16 +15,22 @@ std::string page_bridge_script(const PageBridgeFacts& facts) {
   return fmt::format(
       R"js((() => {{
   const token = {token};
+  // Taken before any page script runs: a page that later wraps fetch or Object's functions
+  // never sees the token. The request's option objects have no prototype, so getters put on
+  // Object.prototype are never asked while fetch reads them.
+  const send = window.fetch.bind(window);
+  const {{ assign, create }} = Object;
+  const bare = (fields) => assign(create(null), fields);
   let receiver = null;
   const ipc = {{
     label: {label},
     mediaBase: {media},
     post(command, body, contentType) {{
-      return fetch({prefix} + encodeURIComponent(command), {{
+      return send({prefix} + encodeURIComponent(command), bare({{
         method: 'POST',
         body,
-        headers: {{ 'Content-Type': contentType, {header}: token }},
-      }});
+        headers: bare({{ 'Content-Type': contentType, {header}: token }}),
+      }}));
     }},
     setReceiver(fn) {{ receiver = fn; }},
     dispatch(messages) {{ if (receiver) receiver(messages); }},

@@ -139,7 +139,7 @@ test('an open request opens its file once and is answered once; a missing file i
   const id = 'cli_0123456789abcdef';
   const request = JSON.stringify({ version: 1, requestId: id, path: '/docs/a.md', at: new Date().toISOString() });
   await writeDataFile(page, `open-request-${id}.json`, request);
-  await expect.poll(() => dataFile(page, `open-result-${id}.json`), { timeout: 5_000 }).not.toBeNull();
+  await expect.poll(() => dataFile(page, `open-result-${id}.json`)).not.toBeNull();
   const result = JSON.parse((await dataFile(page, `open-result-${id}.json`))!);
   expect(result).toMatchObject({ version: 1, requestId: id, path: '/docs/a.md', status: 'applied', documentId: 'file:/docs/a.md' });
   await expect(page.locator('[data-tiru-view]').textContent()).resolves.toContain('First file.');
@@ -154,7 +154,7 @@ test('an open request opens its file once and is answered once; a missing file i
 
   const missing = 'cli_missing_file_0001';
   await writeDataFile(page, `open-request-${missing}.json`, JSON.stringify({ version: 1, requestId: missing, path: '/docs/gone.md', at: new Date().toISOString() }));
-  await expect.poll(() => dataFile(page, `open-result-${missing}.json`), { timeout: 5_000 }).not.toBeNull();
+  await expect.poll(() => dataFile(page, `open-result-${missing}.json`)).not.toBeNull();
   expect(JSON.parse((await dataFile(page, `open-result-${missing}.json`))!)).toMatchObject({ status: 'failed', code: 'open-failed', retryable: true });
 });
 

@@ -57,7 +57,7 @@ test('the agent window waits for the main window', async () => {
   const { page } = await harness.openPage('/?agentWindow');
   await page.locator('[data-tiru-agent-window="waiting"]').waitFor();
   await expect(page.locator('.tiru-agent-waiting').textContent()).resolves.toBe('Connecting to the main Tiru window…');
-  await expect.poll(async () => (await page.evaluate(() => window.__TIRU_FAKE_BRIDGE__!.emitted.length)) >= 2, { timeout: 3_000 }).toBe(true);
+  await expect.poll(async () => (await page.evaluate(() => window.__TIRU_FAKE_BRIDGE__!.emitted.length)) >= 2).toBe(true);
   await page.evaluate(() => window.__TIRU_FAKE_BRIDGE__!.injectEvent('tiru-agent:ctx', { currentFile: null, compose: null }));
   await page.locator('[data-tiru-agent-window="connected"]').waitFor();
 });

@@ -57,6 +57,36 @@ test('a call without the token is refused and the command does not run', async (
   expect(existsSync(marker)).toBe(false);
 });
 
+test('a page script that wraps fetch or Object or puts getters on Object.prototype never sees the token', async () => {
+  const marker = join(program.dirs.root, 'watched.marker');
+  const seen = await program.driver.executeAsyncScript<string[]>(
+    `const [marker, done] = arguments;
+     const seen = [];
+     const note = (value) => { try { seen.push(JSON.stringify(value)); } catch { seen.push(String(value)); } };
+     const originals = { fetch: window.fetch, assign: Object.assign, create: Object.create };
+     window.fetch = (input, init) => { note(init); return originals.fetch(input, init); };
+     Object.assign = (target, ...sources) => { sources.forEach(note); return originals.assign(target, ...sources); };
+     Object.create = (proto, fields) => { note(fields); return originals.create(proto, fields); };
+     const names = ['signal', 'cache', 'mode', 'credentials', 'redirect', 'referrer', 'window', 'priority', 'duplex', 'keepalive'];
+     for (const name of names) {
+       Object.defineProperty(Object.prototype, name, { configurable: true, get() { note(this); return undefined; } });
+     }
+     const restore = () => {
+       for (const name of names) delete Object.prototype[name];
+       window.fetch = originals.fetch;
+       Object.assign = originals.assign;
+       Object.create = originals.create;
+     };
+     window.__TIRU_IPC__.post('e2e_write_marker', JSON.stringify({ path: marker }), 'application/json').then(
+       (r) => { restore(); done([String(r.status), ...seen]); },
+       (e) => { restore(); done(['failed ' + e, ...seen]); });`,
+    marker,
+  );
+  expect(seen[0]).toBe('200');
+  expect(existsSync(marker)).toBe(true);
+  expect(seen.slice(1).filter((text) => /x-tiru-token/i.test(text))).toEqual([]);
+});
+
 test('a call from a sandboxed frame is refused and the command does not run', async () => {
   const marker = join(program.dirs.root, 'sandboxed.marker');
   const status = await callFromFrame(marker, {

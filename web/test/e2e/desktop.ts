@@ -14,6 +14,17 @@ export function visibleWindows(pid: number): string[] {
   }
 }
 
+// The window (a dialog) that the program shows next, besides the ones in `before`.
+export async function newWindow(pid: number, before: string[]): Promise<string> {
+  let found: string | undefined;
+  await waitUntil(() => {
+    found = visibleWindows(pid).find((id) => !before.includes(id));
+    return found !== undefined;
+  }, 'a new window');
+  await sleep(300); // let it take the focus and fill its folder
+  return found!;
+}
+
 export function windowName(id: string): string {
   return execFileSync('xdotool', ['getwindowname', id], { encoding: 'utf8' }).replace(/\n$/, '');
 }
@@ -34,6 +45,16 @@ export function pressKeys(windowId: string, ...keys: string[]): void {
 export function typeText(windowId: string, text: string): void {
   execFileSync('xdotool', ['windowfocus', '--sync', windowId]);
   execFileSync('xdotool', ['type', '--delay', '20', text]);
+}
+
+// Answers a file chooser with a path typed into its location field, opened first so that no
+// typed character is lost while the field appears.
+export async function choosePath(chooser: string, path: string): Promise<void> {
+  pressKeys(chooser, 'ctrl+l');
+  await sleep(300);
+  pressKeys(chooser, 'ctrl+a');
+  typeText(chooser, path);
+  pressKeys(chooser, 'Return');
 }
 
 export function clickAt(x: number, y: number): void {

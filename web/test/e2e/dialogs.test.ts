@@ -1,7 +1,7 @@
 import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterAll, beforeAll, expect, test } from 'vitest';
-import { pressKeys, sleep, typeText, visibleWindows, waitUntil, windowName } from './desktop.ts';
+import { choosePath, newWindow, pressKeys, sleep, typeText, visibleWindows, waitUntil, windowName } from './desktop.ts';
 import { commandValue, dismissSplash, type WireReply } from './page.ts';
 import { startProgram, type RunningProgram } from './program.ts';
 
@@ -40,15 +40,7 @@ async function answerOf(answer: () => Promise<WireReply | null>): Promise<WireRe
 }
 
 // The dialog that opened over the program's windows.
-async function dialogWindow(before: string[]): Promise<string> {
-  let found: string | undefined;
-  await waitUntil(() => {
-    found = visibleWindows(program.pid()).find((id) => !before.includes(id));
-    return found !== undefined;
-  }, 'the dialog');
-  await sleep(300); // let it take the focus and fill its folder
-  return found!;
-}
+const dialogWindow = (before: string[]) => newWindow(program.pid(), before);
 
 test('the save panel answers the typed path; other calls go on while it is open', async () => {
   const before = visibleWindows(program.pid());
@@ -89,9 +81,7 @@ test('the open dialog answers a list when several may be chosen', async () => {
   const answer = await startCall('plugin:dialog|open', {
     options: { multiple: true, defaultPath: program.dirs.home, filters: [{ name: 'Text', extensions: ['txt'] }] },
   });
-  const chooser = await dialogWindow(before);
-  typeText(chooser, file);
-  pressKeys(chooser, 'Return');
+  await choosePath(await dialogWindow(before), file);
   await expect(answerOf(answer)).resolves.toMatchObject({ status: 200, text: JSON.stringify([file]) });
 });
 

@@ -1,9 +1,9 @@
-import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import type { WebDriver } from 'selenium-webdriver';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import { choosePath, hasEnded, newWindow, pressKeys, visibleWindows, waitUntil } from './desktop.ts';
 import { clickTopBarButton, dismissSplash } from './page.ts';
 import { startProgram, type RunningProgram } from './program.ts';
 
@@ -91,22 +91,12 @@ async function expectShown(driver: WebDriver, fixture: Fixture, screenshot: stri
   writeFileSync(join(screenshotDir, screenshot), await driver.takeScreenshot(), 'base64');
 }
 
-// The open dialog is the system's; the test answers its call on the wire instead.
-async function answerOpenDialog(driver: WebDriver, paths: string[]): Promise<void> {
-  await driver.executeScript(
-    `const paths = arguments[0];
-     const dialogCall = '/__ipc/' + encodeURIComponent('plugin:dialog|open');
-     window.__e2eDialogRequests = window.__e2eDialogRequests || [];
-     window.__e2eRealFetch = window.__e2eRealFetch || window.fetch;
-     window.fetch = (input, init) => {
-       if (String(input).endsWith(dialogCall)) {
-         window.__e2eDialogRequests.push(JSON.parse(init.body));
-         return Promise.resolve(new Response(JSON.stringify(paths), { status: 200, headers: { 'Content-Type': 'application/json' } }));
-       }
-       return window.__e2eRealFetch(input, init);
-     };`,
-    paths,
-  );
+// Chooses a file in the system's open dialog, as a user types it.
+async function chooseInOpenDialog(program: RunningProgram, path: string): Promise<void> {
+  const before = visibleWindows(program.pid());
+  await clickTopBarButton(program.driver, 'Open');
+  const chooser = await newWindow(program.pid(), before);
+  await choosePath(chooser, path);
 }
 
 describe('opening documents in the program', () => {
@@ -129,18 +119,11 @@ describe('opening documents in the program', () => {
     }
   });
 
-  test('the open dialog route opens what was chosen, and lists the others', async () => {
+  test('the open dialog route opens what was chosen and lists it', async () => {
     for (const fixture of fixtures) {
-      await answerOpenDialog(program.driver, [join(program.dirs.home, fixture.name)]);
-      await clickTopBarButton(program.driver, 'Open');
+      await chooseInOpenDialog(program, join(program.dirs.home, fixture.name));
       await expectShown(program.driver, fixture, `dialog-${fixture.name}.png`);
     }
-    const requests: Array<{ options: { multiple: boolean; filters: Array<{ extensions: string[] }> } }> =
-      await program.driver.executeScript('return window.__e2eDialogRequests;');
-    expect(requests).toHaveLength(fixtures.length);
-    expect(requests[0]!.options).toMatchObject({ multiple: true });
-    expect(requests[0]!.options.filters[0]!.extensions).toEqual(['*']);
-
     const recent: Array<{ path: string }> = await program.driver.executeScript("return JSON.parse(localStorage.getItem('velt.recent'));");
     expect(recent.map((entry) => entry.path).sort()).toEqual(fixtures.map((fixture) => join(program.dirs.home, fixture.name)).sort());
   });
@@ -158,36 +141,9 @@ describe('quitting', () => {
     await program?.dispose();
   });
 
-  test('Ctrl+Q with no unsaved edits quits the program', async (context) => {
-    const driver = program.driver;
-    // Records the commands the page calls from now on.
-    await driver.executeScript(`
-      window.__e2eCalls = [];
-      const realFetch = window.fetch;
-      window.fetch = (input, init) => {
-        window.__e2eCalls.push(decodeURIComponent(String(input).split('/__ipc/')[1] ?? ''));
-        return realFetch(input, init);
-      };`);
+  test('Ctrl+Q with no unsaved edits quits the program', async () => {
     const pid = program.pid();
-    const windowId = execFileSync('xdotool', ['search', '--onlyvisible', '--pid', String(pid)], { encoding: 'utf8' }).trim().split('\n')[0]!;
-    // No window manager under Xvfb: focus the window directly, then press the keys.
-    execFileSync('xdotool', ['windowfocus', '--sync', windowId]);
-    execFileSync('xdotool', ['key', 'ctrl+q']);
-
-    const ended = () => !existsSync(`/proc/${pid}`) || readFileSync(`/proc/${pid}/stat`, 'utf8').includes(') Z');
-    const pageAcknowledged = async () => {
-      const calls = await driver.executeScript<string[]>('return window.__e2eCalls;').catch(() => null);
-      return calls === null || calls.includes('quit_ack');
-    };
-    let reached = false;
-    for (const deadline = Date.now() + 3_000; !reached && Date.now() < deadline; ) {
-      reached = ended() || (await pageAcknowledged());
-      if (!reached) await new Promise((settle) => setTimeout(settle, 100));
-    }
-    if (!reached) context.skip('Ctrl+Q did not reach the page: the native menu is not built yet');
-    for (const deadline = Date.now() + 10_000; !ended() && Date.now() < deadline; ) {
-      await new Promise((settle) => setTimeout(settle, 100));
-    }
-    expect(ended()).toBe(true);
+    pressKeys(visibleWindows(pid)[0]!, 'ctrl+q');
+    await waitUntil(() => hasEnded(pid), 'the program to end');
   });
 });

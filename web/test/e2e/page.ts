@@ -106,7 +106,8 @@ export async function dismissSplash(driver: WebDriver): Promise<void> {
 // Clicks a button of the top bar by its text, once the bar has been revealed.
 export async function clickTopBarButton(driver: WebDriver, label: string): Promise<void> {
   const bar = await driver.findElement(By.css('[data-tiru-topbar]'));
-  await driver.actions().move({ origin: bar }).perform();
+  // From elsewhere first: a pointer already resting on the bar sends no new hover.
+  await driver.actions().move({ x: 1, y: 400 }).move({ origin: bar }).perform();
   const button = await driver.findElement(By.xpath(`//*[@data-tiru-topbar-actions]/button[normalize-space()='${label}']`));
   await driver.wait(until.elementIsEnabled(button), 2_000);
   await driver.wait(async () => (await button.getCssValue('opacity')) === '1', 2_000);
