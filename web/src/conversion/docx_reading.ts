@@ -25,9 +25,11 @@ td,th{border:1px solid var(--c-mute-79,#b8b2aa);padding:9px 11px;vertical-align:
 img{max-width:100%}
 @media print{body{max-width:none;margin:0;padding:0}a{color:inherit;text-decoration:none}}`;
 
+// mammoth's page build reads `arrayBuffer`, its Node build (the unit tests) `buffer`.
 function input(bytes: Uint8Array): { arrayBuffer: ArrayBuffer } {
   guardOfficePackage(bytes);
-  return { arrayBuffer: bytes.slice().buffer };
+  const copy = bytes.slice();
+  return { arrayBuffer: copy.buffer, buffer: copy } as { arrayBuffer: ArrayBuffer };
 }
 
 async function docxHtml(bytes: Uint8Array): Promise<string> {
