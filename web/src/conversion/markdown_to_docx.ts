@@ -27,6 +27,9 @@ const BODY_FONT = 'PingFang SC, -apple-system, sans-serif';
 const CODE_FONT = 'SF Mono, Menlo, Consolas, monospace';
 const CODE_FILL = 'ECEBE5';
 const ORDERED = 'ol';
+const ORDERED_DEEPEST = 3;
+// The docx library's bullet numbering defines levels 0 to 8.
+const BULLET_DEEPEST = 8;
 
 const HEADINGS = [HeadingLevel.HEADING_1, HeadingLevel.HEADING_2, HeadingLevel.HEADING_3, HeadingLevel.HEADING_4, HeadingLevel.HEADING_5, HeadingLevel.HEADING_6];
 
@@ -153,9 +156,9 @@ function table(tokens: Token[], start: number): [Table, number] {
 
 function paragraphOptions(lists: ListEntry[], quoteDepth: number): { options: Partial<IParagraphOptions>; quoted: boolean } {
   const list = lists.at(-1);
-  const level = lists.length - 1;
-  if (list?.ordered) return { options: { numbering: { reference: ORDERED, level, instance: list.instance } }, quoted: false };
-  if (list) return { options: { bullet: { level } }, quoted: false };
+  // Deeper lists stay at the deepest level Word has a definition for.
+  if (list?.ordered) return { options: { numbering: { reference: ORDERED, level: Math.min(lists.length - 1, ORDERED_DEEPEST), instance: list.instance } }, quoted: false };
+  if (list) return { options: { bullet: { level: Math.min(lists.length - 1, BULLET_DEEPEST) } }, quoted: false };
   if (quoteDepth === 0) return { options: {}, quoted: false };
   return {
     options: {
@@ -221,7 +224,7 @@ function blocks(tokens: Token[]): (Paragraph | Table)[] {
   return out;
 }
 
-const orderedLevels = [0, 1, 2, 3].map((level) => ({
+const orderedLevels = Array.from({ length: ORDERED_DEEPEST + 1 }, (_, level) => ({
   level,
   format: LevelFormat.DECIMAL,
   text: `%${level + 1}.`,

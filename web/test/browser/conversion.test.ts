@@ -181,3 +181,11 @@ test('CSV text becomes a workbook in the worker', async () => {
   );
   expect([...bytes.subarray(0, 2)]).toEqual([0x50, 0x4b]);
 });
+
+test('a Markdown page with mathematics carries KaTeX\'s fonts inside itself', async () => {
+  const page = await converterPage();
+  const html = await page.evaluate(() => window.conversion.markdownToHtmlPage('# Sum\n\n$$\\sum_i x_i$$\n'));
+  expect(html).toContain('<div class="md-theme-minimal">');
+  expect(html).toMatch(/@font-face\{[^}]*src:url\(data:font\/woff2;base64,/);
+  expect(html).not.toMatch(/url\((?!data:)/);
+});

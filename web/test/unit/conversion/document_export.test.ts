@@ -63,6 +63,13 @@ describe('markdownToDocx', () => {
     expect(restarted).toContain('<w:startOverride w:val="1"/>');
   });
 
+  test('lists nested deeper than Word defines stay at the deepest defined level', async () => {
+    const nested = (marker: string) => Array.from({ length: 11 }, (_, depth) => `${'   '.repeat(depth)}${marker} level ${depth}`).join('\n');
+    const levels = (xml: string) => [...xml.matchAll(/<w:ilvl w:val="(\d+)"\/>/g)].map((match) => Number(match[1]));
+    expect(Math.max(...levels(documentXml(await markdownToDocx(nested('1.')))))).toBe(3);
+    expect(Math.max(...levels(documentXml(await markdownToDocx(nested('-')))))).toBe(8);
+  });
+
   test('members are deflated', async () => {
     const bytes = await markdownToDocx('text');
     // The local header of the first member names its compression method.
