@@ -1,16 +1,15 @@
-import { execFileSync } from 'node:child_process';
-import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
-import { extname, join } from 'node:path';
+import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, expect, test } from 'vitest';
-import { bundleReaders } from '../support/reader_bundle';
+import { bundleReaders, routeBundle } from '../support/reader_bundle';
+import { pdfInfo } from '../support/pdf_files';
 import { slowSpreadsheetXml, xlsx } from '../support/workbook_files';
 import { startBrowserHarness, type BrowserHarness } from './browser_harness.ts';
 
 // The converters as the build ships them (the sheet worker a chunk of its own), in Chromium.
 const BUNDLE = '/__conversion/';
-const TYPES: Record<string, string> = { '.js': 'text/javascript', '.wasm': 'application/wasm', '.woff2': 'font/woff2' };
 
 type Converters = typeof import('../conversion_entry.ts');
 declare global {
@@ -39,14 +38,7 @@ let opened: Page | null = null;
 async function converterPage(): Promise<Page> {
   if (opened) return opened;
   const { page } = await harness.openPage('/');
-  await page.context().route(`**${BUNDLE}**`, async (route) => {
-    const file = join(outDir, new URL(route.request().url()).pathname.slice(BUNDLE.length));
-    try {
-      await route.fulfill({ status: 200, headers: { 'content-type': TYPES[extname(file)] ?? 'application/octet-stream' }, body: await readFile(file) });
-    } catch {
-      await route.fulfill({ status: 404 });
-    }
-  });
+  await routeBundle(page, outDir, BUNDLE);
   // A string, so that the test runner leaves this import alone.
   await page.evaluate(`import('${BUNDLE}conversion_entry.js').then((converters) => { window.conversion = converters; })`);
   opened = page;
@@ -55,16 +47,6 @@ async function converterPage(): Promise<Page> {
 
 const toBase64 = (bytes: Uint8Array) => Buffer.from(bytes).toString('base64');
 const fromBase64 = (text: string) => new Uint8Array(Buffer.from(text, 'base64'));
-
-async function pdfInfo(bytes: Uint8Array): Promise<string> {
-  const file = join(outDir, `info-${Math.random()}.pdf`);
-  await writeFile(file, bytes);
-  try {
-    return execFileSync('pdfinfo', [file], { encoding: 'utf8' });
-  } finally {
-    await rm(file, { force: true });
-  }
-}
 
 // A picture drawn in the page: a red square on a transparent background, as `type`.
 const PAINT = `async (width, height, type) => {
@@ -113,7 +95,7 @@ test.each([
       [PAINT, width, height, type, extension] as const,
     ),
   );
-  const info = await pdfInfo(pdf);
+  const info = pdfInfo(pdf);
   expect(info).toMatch(/Pages:\s+1\n/);
   expect(info).toMatch(new RegExp(`Page size:\\s+${width} x ${height} pts`));
 });
