@@ -5,6 +5,8 @@ export default defineConfig({
   test: {
     include: ['test/unit/**/*.test.ts'],
     environment: 'node',
+    // Style sheets imported as text (the exported pages carry them) are read, not emptied.
+    css: { include: [/\.css\?raw$/] },
     reporters: ['default', new SummaryReporter('unit')],
   },
 });

@@ -1,7 +1,7 @@
 import type { LargeModelResult } from './geometry_part';
 import type { LargeParseRequest } from './large_parse';
 import { NOT_A_PACKAGE } from './office_zip_guard';
-import { runWorker } from './run_worker';
+import { runWorker, runWorkerWithin } from './run_worker';
 
 // A worker of its own for each file, so that a crash, a hang or a huge file never blocks the page.
 export function parseLargeModelInWorker(
@@ -27,17 +27,11 @@ const TIFF_ANSWER_MS = 30_000;
 // A TIFF page as PNG. A decoder that has not answered within 30 s is ended.
 export function decodeTiffInWorker(bytes: ArrayBuffer, options: { signal?: AbortSignal; answerMs?: number } = {}): Promise<{ png: Uint8Array; width: number; height: number }> {
   const worker = new Worker(new URL('./tiff/tiff.worker.ts', import.meta.url), { type: 'module' });
-  const stop = new AbortController();
-  const timer = setTimeout(() => stop.abort(new Error('the TIFF decoder did not answer')), options.answerMs ?? TIFF_ANSWER_MS);
-  const passOn = () => stop.abort(options.signal!.reason);
-  if (options.signal?.aborted) passOn();
-  options.signal?.addEventListener('abort', passOn);
-  return runWorker<{ png: Uint8Array; width: number; height: number }>(worker, bytes, [bytes], {
-    signal: stop.signal,
+  return runWorkerWithin<{ png: Uint8Array; width: number; height: number }>(worker, bytes, [bytes], {
+    signal: options.signal,
+    answerMs: options.answerMs ?? TIFF_ANSWER_MS,
+    timeoutText: 'the TIFF decoder did not answer',
     crashText: 'the TIFF decoder failed',
-  }).finally(() => {
-    clearTimeout(timer);
-    options.signal?.removeEventListener('abort', passOn);
   });
 }
 

@@ -43,3 +43,22 @@ export function runWorker<T>(worker: WorkerLike, request: unknown, transfer: Tra
     worker.postMessage(request, transfer);
   });
 }
+
+export interface TimedRunOptions extends WorkerRunOptions {
+  answerMs: number;
+  // The failure when the worker has not answered within answerMs.
+  timeoutText: string;
+}
+
+// runWorker with a time limit: a worker that has not answered in time is ended.
+export function runWorkerWithin<T>(worker: WorkerLike, request: unknown, transfer: Transferable[], options: TimedRunOptions): Promise<T> {
+  const stop = new AbortController();
+  const timer = setTimeout(() => stop.abort(new Error(options.timeoutText)), options.answerMs);
+  const passOn = () => stop.abort(options.signal!.reason);
+  if (options.signal?.aborted) passOn();
+  options.signal?.addEventListener('abort', passOn);
+  return runWorker<T>(worker, request, transfer, { ...options, signal: stop.signal }).finally(() => {
+    clearTimeout(timer);
+    options.signal?.removeEventListener('abort', passOn);
+  });
+}

@@ -1,18 +1,16 @@
-import { execFileSync } from 'node:child_process';
-import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
-import { extname, join } from 'node:path';
+import { join } from 'node:path';
 import { unzipSync, strFromU8 } from 'fflate';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, expect, test } from 'vitest';
-import { bundleReaders } from '../support/reader_bundle';
-import { encryptedPdf, linesPdf, numberedPagesPdf, qpdfCheck } from '../support/pdf_files';
+import { bundleReaders, routeBundle } from '../support/reader_bundle';
+import { encryptedPdf, linesPdf, numberedPagesPdf, pdfInfo, qpdfCheck } from '../support/pdf_files';
 import { startBrowserHarness, type BrowserHarness } from './browser_harness.ts';
 
 // The PDF services as the build ships them (pdf.js and its worker as chunks of their own),
 // with their data files served from dist/pdfjs/ as the program embeds them.
 const BUNDLE = '/__pdf/';
-const TYPES: Record<string, string> = { '.js': 'text/javascript', '.wasm': 'application/wasm', '.mjs': 'text/javascript' };
 
 type Services = typeof import('../pdf_entry.ts');
 declare global {
@@ -41,14 +39,7 @@ let routed = false;
 async function servicesPage(): Promise<Page> {
   const { page } = await harness.openPage('/');
   // On the context, so that the pdf.js worker's requests are answered too.
-  if (!routed) await page.context().route(`**${BUNDLE}**`, async (route) => {
-    const file = join(outDir, new URL(route.request().url()).pathname.slice(BUNDLE.length));
-    try {
-      await route.fulfill({ status: 200, headers: { 'content-type': TYPES[extname(file)] ?? 'application/octet-stream' }, body: await readFile(file) });
-    } catch {
-      await route.fulfill({ status: 404 });
-    }
-  });
+  if (!routed) await routeBundle(page, outDir, BUNDLE);
   routed = true;
   // A string, so that the test runner leaves this import alone.
   await page.evaluate(`import('${BUNDLE}pdf_entry.js').then((services) => { window.pdf = services; })`);
@@ -75,16 +66,6 @@ async function run(page: Page, service: 'pdfToText' | 'pdfToMarkdown' | 'pdfToPn
     },
     [service, toBase64(pdf)] as const,
   );
-}
-
-async function pdfInfo(bytes: Uint8Array): Promise<string> {
-  const file = join(outDir, `info-${Math.random()}.pdf`);
-  await writeFile(file, bytes);
-  try {
-    return execFileSync('pdfinfo', [file], { encoding: 'utf8' });
-  } finally {
-    await rm(file, { force: true });
-  }
 }
 
 test('a CJK document with a packed character map and standard fonts gives its text', async () => {

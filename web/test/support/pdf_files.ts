@@ -94,3 +94,12 @@ export function pdftotext(bytes: Uint8Array): string {
     return execFileSync('pdftotext', ['-layout', input, '-'], { encoding: 'utf8' });
   });
 }
+
+// What poppler's pdfinfo says of a file (pages, page size).
+export function pdfInfo(bytes: Uint8Array): string {
+  return inTempFolder((folder) => {
+    const input = join(folder, 'in.pdf');
+    writeFileSync(input, bytes);
+    return execFileSync('pdfinfo', [input], { encoding: 'utf8' });
+  });
+}

@@ -1,4 +1,7 @@
+import { readFile } from 'node:fs/promises';
+import { extname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import type { Page } from 'playwright-core';
 import { build } from 'vite';
 
 export const webRoot = fileURLToPath(new URL('../../', import.meta.url));
@@ -23,5 +26,20 @@ export async function bundleReaders(outDir: string, entries: Record<string, stri
         output: { format: 'es', entryFileNames: '[name].js' },
       },
     },
+  });
+}
+
+const TYPES: Record<string, string> = { '.js': 'text/javascript', '.mjs': 'text/javascript', '.wasm': 'application/wasm', '.woff2': 'font/woff2' };
+
+// Serves a bundle written by bundleReaders under `base` to the page's whole context, so that its
+// workers' requests are answered too.
+export async function routeBundle(page: Page, outDir: string, base: string): Promise<void> {
+  await page.context().route(`**${base}**`, async (route) => {
+    const file = join(outDir, new URL(route.request().url()).pathname.slice(base.length));
+    try {
+      await route.fulfill({ status: 200, headers: { 'content-type': TYPES[extname(file)] ?? 'application/octet-stream' }, body: await readFile(file) });
+    } catch {
+      await route.fulfill({ status: 404 });
+    }
   });
 }

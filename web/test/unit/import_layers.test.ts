@@ -13,12 +13,13 @@ import { describe, expect, test } from 'vitest';
 //   workers    the heavy readers, run in workers and reading files through asset URLs
 //   documents  document state, drafts and the save road, free of React
 //   markdown   Markdown formats and the renderer, free of React
+//   conversion the converters of save-as (documents, pictures, workbooks) and the loss check
 //   agent      the data folder's files shared with the user's agent (tags, chat, open requests), the chat panel
 //   settings   theme, skins and the settings menu with its dialogs
 //   shell      the main window's application and its bars
 //   views      the views of every file kind, mounted by the shell through its props
 // main.tsx sits above all of them and wires the shell to the views.
-const LAYERS = ['bridge', 'storage', 'i18n', 'debug', 'capture', 'workers', 'documents', 'markdown', 'agent', 'settings', 'shell', 'views'] as const;
+const LAYERS = ['bridge', 'storage', 'i18n', 'debug', 'capture', 'workers', 'documents', 'markdown', 'conversion', 'agent', 'settings', 'shell', 'views'] as const;
 
 const SOURCE_ROOT = fileURLToPath(new URL('../../src/', import.meta.url));
 

@@ -1,0 +1,41 @@
+// Every user workbook is read through here. The bundled reader has published advisories
+// (prototype pollution through crafted keys): its records are rebuilt without prototypes and
+// without own "__proto__" keys before anything else touches them.
+import * as XLSX from 'xlsx-js-style';
+import { guardOfficePackage } from '../office_zip_guard';
+
+export const EMPTY_WORKBOOK = '空工作簿';
+
+type Plain = Record<string, unknown>;
+
+// A copy without prototype and without an own "__proto__" key.
+export function withoutPrototype<T extends object>(record: T): T {
+  const copy = Object.create(null) as Plain;
+  for (const key of Object.keys(record)) if (key !== '__proto__') copy[key] = (record as Plain)[key];
+  return copy as T;
+}
+
+export function hardenWorkbook(workbook: XLSX.WorkBook): XLSX.WorkBook {
+  const safe = withoutPrototype(workbook);
+  const sheets = withoutPrototype(workbook.Sheets ?? {});
+  for (const name of Object.keys(sheets)) sheets[name] = withoutPrototype(sheets[name]!);
+  safe.Sheets = sheets;
+  safe.SheetNames = (workbook.SheetNames ?? []).filter((name) => Object.hasOwn(sheets, name));
+  return safe;
+}
+
+const isZip = (bytes: Uint8Array) => bytes[0] === 0x50 && bytes[1] === 0x4b;
+
+export function readHardenedWorkbook(bytes: Uint8Array): XLSX.WorkBook {
+  // ZIP-based workbooks pass the same bomb guard as every Office package.
+  if (isZip(bytes)) guardOfficePackage(bytes);
+  return hardenWorkbook(XLSX.read(bytes, { type: 'array', cellStyles: false }));
+}
+
+export function firstSheet(workbook: XLSX.WorkBook): XLSX.WorkSheet {
+  const name = workbook.SheetNames[0];
+  if (name === undefined) throw new Error(EMPTY_WORKBOOK);
+  return workbook.Sheets[name]!;
+}
+
+export const readFirstSheet = (bytes: Uint8Array) => firstSheet(readHardenedWorkbook(bytes));
