@@ -9,8 +9,8 @@ export const DRAWING_NS =
   'xmlns:xdr="http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing" xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" ' +
   `xmlns:r="${R_NS}" xmlns:c="http://schemas.openxmlformats.org/drawingml/2006/chart"`;
 
-// Relationships of one part: id → [type (last path segment), target].
-export type Relationships = Record<string, [string, string]>;
+// Relationships of one part: id → [type (last path segment), target, external].
+export type Relationships = Record<string, [string, string, boolean?]>;
 
 export interface SheetParts {
   name: string;
@@ -34,7 +34,7 @@ const encode = (text: string) => new TextEncoder().encode(text);
 
 export const relationshipsXml = (relationships: Relationships) =>
   `<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">${Object.entries(relationships)
-    .map(([id, [type, target]]) => `<Relationship Id="${id}" Type="${REL_TYPE}/${type}" Target="${target}"/>`)
+    .map(([id, [type, target, external]]) => `<Relationship Id="${id}" Type="${REL_TYPE}/${type}" Target="${target}"${external ? ' TargetMode="External"' : ''}/>`)
     .join('')}</Relationships>`;
 
 export const stylesXml = (inner: string) => `<styleSheet xmlns="${MAIN_NS}">${inner}</styleSheet>`;

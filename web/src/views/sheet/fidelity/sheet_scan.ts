@@ -166,6 +166,7 @@ export class SheetScan {
 
   private openCell(attributes: Record<string, string>): void {
     const point = attributes.r ? parseAddress(attributes.r) : null;
+    if (attributes.r && !point) return;
     this.col = point ? point.col : this.col + 1;
     const row = point ? point.row : this.row;
     if (!this.rowKept || row !== this.row || this.col > LAST_COLUMN || this.sheet.cells.size >= SHEET_LIMITS.cells) return;

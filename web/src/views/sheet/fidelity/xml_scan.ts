@@ -172,6 +172,11 @@ function endAfter(source: string, marker: string, from: number): number {
 
 // The ">" that ends a tag, skipping any inside quoted attribute values.
 function tagEnd(source: string, from: number): number {
+  const end = source.indexOf('>', from);
+  if (end < 0) return -1;
+  // The common case: no quote before the first ">".
+  const body = source.slice(from, end);
+  if (!body.includes('"') && !body.includes("'")) return end;
   let quote = '';
   for (let at = from; at < source.length; at++) {
     const char = source[at];
