@@ -31,7 +31,7 @@ export class CellIndex {
   private readonly rows: number[];
   private readonly byRow = new Map<number, ScannedCell[]>();
 
-  constructor(cells: Map<string, ScannedCell>) {
+  constructor(cells: Map<number, ScannedCell>) {
     for (const cell of cells.values()) {
       const list = this.byRow.get(cell.row);
       if (list) list.push(cell);
@@ -207,9 +207,9 @@ export function applyConditionalFormats(blocks: XmlElement[], index: CellIndex, 
     return childrenNamed(block, 'cfRule').map((element) => ({ element, ranges, priority: numberOf(element.attributes.priority, DEFAULT_PRIORITY) }));
   });
   rules.sort((a, b) => a.priority - b.priority);
-  const stopped = new Set<string>();
+  const stopped = new Set<number>();
   for (const rule of rules) {
-    const seen = new Set<string>();
+    const seen = new Set<number>();
     const targets = rule.ranges.flatMap((range) => index.within(range)).filter((cell) => {
       const key = cellKey(cell.row, cell.col);
       if (seen.has(key)) return false;

@@ -38,8 +38,8 @@ export interface ScannedSheet {
   sheetFormatPr?: XmlElement;
   cols: XmlElement[];
   rows: Map<number, ScannedRow>;
-  // By "row:col".
-  cells: Map<string, ScannedCell>;
+  // By cellKey.
+  cells: Map<number, ScannedCell>;
   autoFilter?: XmlElement;
   validations: XmlElement[];
   conditionalBlocks: XmlElement[];
@@ -47,7 +47,8 @@ export interface ScannedSheet {
   drawingIds: string[];
 }
 
-export const cellKey = (row: number, col: number) => `${row}:${col}`;
+// One number per cell: a string key per cell costs more than the rest of the scan.
+export const cellKey = (row: number, col: number) => row * (LAST_COLUMN + 1) + col;
 
 // Blocks outside sheetData kept whole, as small trees.
 const CAPTURED = new Set(['sheetPr', 'sheetView', 'sheetFormatPr', 'col', 'autoFilter', 'dataValidation', 'conditionalFormatting']);

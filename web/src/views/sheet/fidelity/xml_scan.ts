@@ -46,7 +46,8 @@ const ATTRIBUTE = /([^\s=]+)\s*=\s*(?:"([^"]*)"|'([^']*)')/g;
 
 function parseAttributes(source: string): XmlAttributes {
   const attributes: XmlAttributes = {};
-  const prefixed = new Set<string>();
+  // Local names that so far came from a prefixed attribute.
+  let prefixed: Set<string> | null = null;
   ATTRIBUTE.lastIndex = 0;
   let consumed = 0;
   for (let match = ATTRIBUTE.exec(source); match; match = ATTRIBUTE.exec(source)) {
@@ -56,10 +57,10 @@ function parseAttributes(source: string): XmlAttributes {
     if (qualified.startsWith('xmlns')) continue;
     const name = localName(qualified);
     const isPrefixed = qualified !== name;
-    if (isPrefixed && name in attributes && !prefixed.has(name)) continue;
+    if (isPrefixed && name in attributes && !prefixed?.has(name)) continue;
     attributes[name] = decodeEntities(match[2] ?? match[3] ?? '');
-    if (isPrefixed) prefixed.add(name);
-    else prefixed.delete(name);
+    if (isPrefixed) (prefixed ??= new Set()).add(name);
+    else prefixed?.delete(name);
   }
   if (source.slice(consumed).trim() !== '') invalid();
   return attributes;
