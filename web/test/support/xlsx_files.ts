@@ -100,7 +100,7 @@ export const marker = (tag: 'from' | 'to', col: number, row: number, colOff = 0,
 export const pictureXml = (rid: string, name = 'Picture') =>
   `<xdr:pic><xdr:nvPicPr><xdr:cNvPr id="2" name="${name}"/></xdr:nvPicPr><xdr:blipFill><a:blip r:embed="${rid}"/></xdr:blipFill></xdr:pic>`;
 
-export const twoCellAnchor = (from: [number, number], to: [number, number], content: string) =>
+export const twoCellAnchor = (from: [number, number, number?, number?], to: [number, number], content = '') =>
   `<xdr:twoCellAnchor>${marker('from', ...from)}${marker('to', ...to)}${content}<xdr:clientData/></xdr:twoCellAnchor>`;
 
 // A tiny stand-in for picture bytes: only the member's extension matters to the analysis.

@@ -1,7 +1,7 @@
 import { describe, expect, test } from 'vitest';
 import { analyseWorkbook } from '../../src/views/sheet/fidelity/analyse_workbook';
 import type { ChartDrawing, Drawing, ImageDrawing } from '../../src/views/sheet/fidelity/fidelity_model';
-import { marker, PICTURE_BYTES, pictureXml, sheetData, sheetWithDrawing, twoCellAnchor, xlsx } from '../support/xlsx_files';
+import { marker, PICTURE_BYTES, pictureXml, type Relationships, sheetData, sheetWithDrawing, twoCellAnchor, xlsx } from '../support/xlsx_files';
 
 const PX = 9_525;
 
@@ -16,7 +16,7 @@ const oneCell = (col: number, row: number, ext: string, content: string) =>
 const shape = (properties: string, text = '') =>
   `<xdr:sp><xdr:nvSpPr><xdr:cNvPr id="3" name=""/></xdr:nvSpPr><xdr:spPr>${properties}</xdr:spPr>${text ? `<xdr:txBody><a:p><a:r><a:t>${text}</a:t></a:r></a:p><a:p><a:r><a:t>two</a:t></a:r></a:p></xdr:txBody>` : ''}</xdr:sp>`;
 
-const pictureRelationships = { rP: ['image', '../media/image1.png'] } as const;
+const pictureRelationships: Relationships = { rP: ['image', '../media/image1.png'] };
 
 describe('anchors', () => {
   // Columns A and B are 100 px (B hidden), rows 1 and 2 are 30 pt (row 2 hidden); the rest keep the defaults.

@@ -1,18 +1,7 @@
 import { describe, expect, test } from 'vitest';
 import { analyseWorkbook } from '../../src/views/sheet/fidelity/analyse_workbook';
 import type { SheetModel } from '../../src/views/sheet/fidelity/fidelity_model';
-import {
-  DRAWING_NS,
-  numberColumn,
-  PICTURE_BYTES,
-  pictureXml,
-  sheetData,
-  sheetWithDrawing,
-  stylesXml,
-  themeXml,
-  twoCellAnchor,
-  xlsx,
-} from '../support/xlsx_files';
+import { numberColumn, sheetData, stylesXml, themeXml, xlsx } from '../support/xlsx_files';
 
 const ACCENTS = ['4472C4', 'ED7D31', 'A5A5A5', 'FFC000', '5B9BD5', '70AD47'];
 

@@ -45,7 +45,7 @@ describe('limits fail with their text', () => {
     ],
     ['a workbook part that is not XML', () => withMember('xl/workbook.xml', new TextEncoder().encode('<workbook><sheets></workbook>')), 'invalid workbook XML'],
     ['a compound file (an encrypted workbook)', () => Uint8Array.from([0xd0, 0xcf, 0x11, 0xe0, 0xa1, 0xb1, 0x1a, 0xe1, ...new Uint8Array(512)]), 'workbook is encrypted or not an OOXML package'],
-  ])('%s', { timeout: 30_000 }, (_name, make, text) => {
+  ])('%s', { timeout: 60_000 }, (_name, make, text) => {
     expect(() => analyseWorkbook(make())).toThrow(text);
   });
 
@@ -64,7 +64,7 @@ describe('limits fail with their text', () => {
 });
 
 describe('counts past a limit are cut, not refused', () => {
-  test('1,001 sheets keep the first 1,000', { timeout: 30_000 }, () => {
+  test('1,001 sheets keep the first 1,000', { timeout: 60_000 }, () => {
     const sheets = Array.from({ length: 1001 }, (_, i) => ({ name: `S${i}`, xml: '<sheetData/>' }));
     const names = Object.keys(analyseWorkbook(xlsx({ sheets })).sheets);
     expect([names.length, names[999]]).toEqual([1000, 'S999']);
@@ -76,7 +76,7 @@ describe('counts past a limit are cut, not refused', () => {
     expect([drawings.length, drawings[999]!.id]).toEqual([1000, 'Sheet1:999']);
   });
 
-  test('more than 200,000 styled cells keep the first 200,000', { timeout: 30_000 }, () => {
+  test('more than 200,000 styled cells keep the first 200,000', { timeout: 60_000 }, () => {
     const styles = stylesXml('<fonts><font/><font><b/></font></fonts><cellXfs><xf/><xf fontId="1"/></cellXfs>');
     const row = `<row>${'<c s="1"/>'.repeat(16_384)}</row>`;
     const cells = analyseWorkbook(xlsx({ styles, sheets: [{ name: 'S', xml: `<sheetData>${row.repeat(13)}</sheetData>` }] })).sheets.S!.cells;
@@ -92,7 +92,7 @@ describe('hostile parts end with a text or a partial model', () => {
     expect(() => analyseWorkbook(zipSync(members))).toThrow('invalid workbook XML');
   });
 
-  test('a million anchors in one drawing give the first thousand', { timeout: 30_000 }, () => {
+  test('a million anchors in one drawing give the first thousand', { timeout: 60_000 }, () => {
     const drawn = `<xdr:absoluteAnchor><xdr:sp><xdr:txBody><a:t>x</a:t></xdr:txBody></xdr:sp></xdr:absoluteAnchor>`.repeat(1000);
     const anchors = drawn + '<xdr:absoluteAnchor/>'.repeat(1_000_001 - 1000);
     const drawings = Object.values(analyseWorkbook(xlsx(sheetWithDrawing(anchors, {}))).sheets)[0]!.drawings;

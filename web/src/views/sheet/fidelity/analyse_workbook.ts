@@ -10,6 +10,7 @@ import { cellKey, type ScannedSheet, SheetScan } from './sheet_scan';
 import { readStyles, type Styles } from './styles';
 import { applyTable, CELLS_PER_RANGE } from './table_styles';
 import { readTheme, type Theme } from './theme';
+import { Utf8Pieces } from './utf8_pieces';
 import { FIDELITY_LIMITS, FIDELITY_TEXTS, relationshipById, relationshipOfType, type Relationship, WorkbookPackage } from './workbook_package';
 import { child, childrenNamed, flag, numberOf, path, type XmlElement } from './xml_tree';
 
@@ -129,9 +130,9 @@ function scanSheet(context: WorkbookContext, part: string): ScannedSheet {
   if (!pkg.has(part)) throw new Error(FIDELITY_TEXTS.missingPart(part));
   const limits = context.options.limits ?? FIDELITY_LIMITS;
   const scan = new SheetScan(context.strings, limits.xmlChars);
-  const decoder = new TextDecoder();
-  pkg.stream(part, Infinity, FIDELITY_TEXTS.xmlTooLarge(part), (chunk) => scan.feed(decoder.decode(chunk, { stream: true })));
-  scan.feed(decoder.decode());
+  const decoder = new Utf8Pieces();
+  pkg.stream(part, Infinity, FIDELITY_TEXTS.xmlTooLarge(part), (chunk) => scan.feed(decoder.push(chunk)));
+  scan.feed(decoder.end());
   return scan.end();
 }
 

@@ -6,6 +6,7 @@ import {
   officeMembers,
   TOO_MANY_ENTRIES,
 } from '../../../workers/office_zip_guard';
+import { Utf8Pieces } from './utf8_pieces';
 import { parseXmlTree, type XmlElement } from './xml_tree';
 
 export const FIDELITY_LIMITS = {
@@ -118,14 +119,14 @@ export class WorkbookPackage {
       if (required) throw new Error(FIDELITY_TEXTS.missingPart(part));
       return null;
     }
-    const decoder = new TextDecoder();
+    const decoder = new Utf8Pieces();
     const tooLarge = FIDELITY_TEXTS.xmlTooLarge(part);
     let text = '';
     this.stream(part, this.limits.xmlChars * MAX_BYTES_PER_CHAR, tooLarge, (chunk) => {
-      text += decoder.decode(chunk, { stream: true });
+      text += decoder.push(chunk);
       if (text.length > this.limits.xmlChars) throw new Error(tooLarge);
     });
-    text += decoder.decode();
+    text += decoder.end();
     if (text.length > this.limits.xmlChars) throw new Error(tooLarge);
     return text;
   }
