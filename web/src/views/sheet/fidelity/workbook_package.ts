@@ -6,6 +6,7 @@ import {
   officeMembers,
   TOO_MANY_ENTRIES,
 } from '../../../workers/office_zip_guard';
+import { isCompoundFile } from '../../compound_file';
 import { Utf8Pieces } from './utf8_pieces';
 import { parseXmlTree, type XmlElement } from './xml_tree';
 
@@ -35,8 +36,6 @@ export interface Relationship {
   target: string;
   external: boolean;
 }
-
-const COMPOUND_SIGNATURE = [0xd0, 0xcf, 0x11, 0xe0, 0xa1, 0xb1, 0x1a, 0xe1];
 
 // One UTF-16 unit never takes more than three UTF-8 bytes.
 const MAX_BYTES_PER_CHAR = 3;
@@ -78,7 +77,7 @@ export class WorkbookPackage {
     private readonly limits = FIDELITY_LIMITS,
   ) {
     if (bytes.length > limits.packageBytes) throw new Error(FIDELITY_TEXTS.packageTooLarge);
-    if (COMPOUND_SIGNATURE.every((byte, i) => bytes[i] === byte)) throw new Error(FIDELITY_TEXTS.encrypted);
+    if (isCompoundFile(bytes)) throw new Error(FIDELITY_TEXTS.encrypted);
     try {
       guardOfficePackage(bytes, { entries: limits.members, member: Math.min(256 * 1024 * 1024, limits.totalBytes), total: limits.totalBytes });
     } catch (error) {
