@@ -1,5 +1,8 @@
 import { describe, expect, test } from 'vitest';
 import { analyseWorkbook } from '../../src/views/sheet/fidelity/analyse_workbook';
+import { addressOf, type CellRange } from '../../src/views/sheet/fidelity/cell_address';
+import { CellIndex } from '../../src/views/sheet/fidelity/conditional_formats';
+import { cellKey } from '../../src/views/sheet/fidelity/sheet_scan';
 import type { SheetModel } from '../../src/views/sheet/fidelity/fidelity_model';
 import { numberColumn, sheetData, stylesXml, themeXml, xlsx } from '../support/xlsx_files';
 
@@ -296,5 +299,23 @@ describe('conditional formats', () => {
   test('a rule over the whole sheet visits only the cells that exist', { timeout: 5_000 }, () => {
     const cells = ruled(numberColumn('A', [1, 2]), '<cfRule type="cellIs" dxfId="0" priority="1" operator="greaterThan"><formula>1</formula></cfRule>', 'A1:XFD1048576');
     expect(Object.keys(cells).filter((address) => cells[address]!.conditionalCss)).toEqual(['A2']);
+  });
+});
+
+describe('ranges over the cells that exist', () => {
+  const index = new CellIndex(new Map(Array.from({ length: 15 }, (_, i) => {
+    const cell = { row: Math.floor(i / 5), col: i % 5, style: undefined, value: i };
+    return [cellKey(cell.row, cell.col), cell] as const;
+  })));
+  const addresses = (range: CellRange, limit?: number) => index.within(range, limit).map((cell) => addressOf(cell.row, cell.col));
+
+  test.each([
+    ['one column of every row', { top: 0, left: 1, bottom: 2, right: 1 }, undefined, ['B1', 'B2', 'B3']],
+    ['a block inside', { top: 1, left: 2, bottom: 2, right: 3 }, undefined, ['C2', 'D2', 'C3', 'D3']],
+    ['past the cells', { top: 5, left: 0, bottom: 9, right: 4 }, undefined, []],
+    ['cut after the limit, in row order', { top: 0, left: 0, bottom: 2, right: 4 }, 7, ['A1', 'B1', 'C1', 'D1', 'E1', 'A2', 'B2']],
+    ['the limit counts only cells of the range', { top: 0, left: 4, bottom: 2, right: 4 }, 3, ['E1', 'E2', 'E3']],
+  ])('%s', (_name, range, limit, expected) => {
+    expect(addresses(range, limit)).toEqual(expected);
   });
 });

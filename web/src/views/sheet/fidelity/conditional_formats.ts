@@ -2,6 +2,7 @@ import { type CellRange, parseRangeList } from './cell_address';
 import { type ColourContext, colourOf, mixColours, rgba } from './colours';
 import type { SheetCells } from './sheet_cells';
 import { cellKey, type CellValue, type ScannedCell } from './sheet_scan';
+import { lowerBound } from './sorted_search';
 import { CELLS_PER_RANGE } from './table_styles';
 import { childrenNamed, flag, numberOf, path, type XmlElement } from './xml_tree';
 
@@ -41,31 +42,19 @@ export class CellIndex {
     this.rows = [...this.byRow.keys()].sort((a, b) => a - b);
   }
 
-  // The existing cells of the range, at most `limit` rows and cells looked at.
+  // The first `limit` existing cells of the range, row by row. The walk over rows is bounded by
+  // the sheet's row limit; within a row only the range's columns are looked at.
   within(range: CellRange, limit = CELLS_PER_RANGE): ScannedCell[] {
     const found: ScannedCell[] = [];
-    let visited = 0;
-    for (let i = lowerBound(this.rows, range.top); i < this.rows.length && this.rows[i]! <= range.bottom; i++) {
-      if (++visited > limit) break;
-      for (const cell of this.byRow.get(this.rows[i]!)!) {
-        if (cell.col < range.left || cell.col > range.right) continue;
-        if (++visited > limit) return found;
-        found.push(cell);
+    for (let i = lowerBound(this.rows, range.top, (row) => row); i < this.rows.length && this.rows[i]! <= range.bottom; i++) {
+      const cells = this.byRow.get(this.rows[i]!)!;
+      for (let j = lowerBound(cells, range.left, (cell) => cell.col); j < cells.length && cells[j]!.col <= range.right; j++) {
+        if (found.length === limit) return found;
+        found.push(cells[j]!);
       }
     }
     return found;
   }
-}
-
-function lowerBound(sorted: number[], value: number): number {
-  let low = 0;
-  let high = sorted.length;
-  while (low < high) {
-    const middle = (low + high) >> 1;
-    if (sorted[middle]! < value) low = middle + 1;
-    else high = middle;
-  }
-  return low;
 }
 
 const numeric = (value: CellValue): number | null => {

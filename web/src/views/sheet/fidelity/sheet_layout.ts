@@ -1,6 +1,7 @@
 import { LAST_COLUMN } from './cell_address';
 import type { ColumnModel, RowModel } from './fidelity_model';
 import type { ScannedSheet } from './sheet_scan';
+import { lowerBound } from './sorted_search';
 import { flag, numberOf } from './xml_tree';
 
 export const PX_PER_WIDTH_UNIT = 7.45;
@@ -80,14 +81,5 @@ function rowOffsets(rows: Record<number, RowModel>, fallback: number): (row: num
     const height = row.hidden ? 0 : (row.heightPx ?? fallback);
     corrections.push(corrections[corrections.length - 1]! + height - fallback);
   }
-  return (row) => {
-    let low = 0;
-    let high = declared.length;
-    while (low < high) {
-      const middle = (low + high) >> 1;
-      if (declared[middle]! < row) low = middle + 1;
-      else high = middle;
-    }
-    return Math.max(0, row) * fallback + corrections[low]!;
-  };
+  return (row) => Math.max(0, row) * fallback + corrections[lowerBound(declared, row, (index) => index)]!;
 }
