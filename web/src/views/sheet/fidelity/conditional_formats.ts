@@ -189,6 +189,18 @@ function dataBar(rule: XmlElement, stats: Statistics, colours: ColourContext): (
   };
 }
 
+// The cells of all the ranges, each once.
+function cellsOfRanges(ranges: CellRange[], index: CellIndex): ScannedCell[] {
+  if (ranges.length === 1) return index.within(ranges[0]!);
+  const seen = new Set<number>();
+  return ranges.flatMap((range) => index.within(range)).filter((cell) => {
+    const key = cellKey(cell.row, cell.col);
+    if (seen.has(key)) return false;
+    seen.add(key);
+    return true;
+  });
+}
+
 // Every rule of the sheet in priority order; a cell matched by a stopping rule is left alone by later ones.
 export function applyConditionalFormats(blocks: XmlElement[], index: CellIndex, dxfs: string[], colours: ColourContext, cells: SheetCells): void {
   const rules: Rule[] = blocks.flatMap((block) => {
@@ -198,13 +210,7 @@ export function applyConditionalFormats(blocks: XmlElement[], index: CellIndex, 
   rules.sort((a, b) => a.priority - b.priority);
   const stopped = new Set<number>();
   for (const rule of rules) {
-    const seen = new Set<number>();
-    const targets = rule.ranges.flatMap((range) => index.within(range)).filter((cell) => {
-      const key = cellKey(cell.row, cell.col);
-      if (seen.has(key)) return false;
-      seen.add(key);
-      return true;
-    });
+    const targets = cellsOfRanges(rule.ranges, index);
     const test = evaluator(rule.element, statistics(targets), dxfs, colours);
     const stops = flag(rule.element.attributes.stopIfTrue, false);
     for (const cell of targets) {
