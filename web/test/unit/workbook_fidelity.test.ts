@@ -103,6 +103,19 @@ describe('cell formats', () => {
   });
 });
 
+describe('the active sheet', () => {
+  const named = (names: string[], activeTab?: number) =>
+    analyseWorkbook(xlsx({ activeTab, sheets: names.map((name) => ({ name, xml: '<sheetData/>' })) })).activeSheetName;
+
+  test.each([
+    ['the workbook view names it by position', ['A', 'B', 'C'], 1, 'B'],
+    ['a sheet named like a number keeps its position', ['Sales', '2024'], 0, 'Sales'],
+    ['a position past the sheets falls back to the first', ['A', 'B'], 7, 'A'],
+  ])('%s', (_name, names, activeTab, expected) => {
+    expect(named(names, activeTab)).toBe(expected);
+  });
+});
+
 describe('sheet layout', () => {
   test('view, pane, default sizes, columns and rows', () => {
     const sheet = onlySheet(

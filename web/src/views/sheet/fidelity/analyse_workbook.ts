@@ -62,12 +62,14 @@ export function analysePackage(bytes: Uint8Array, options: AnalysisOptions = {})
   };
   const entries = childrenNamed(child(workbook, 'sheets'), 'sheet').slice(0, MAX_SHEETS);
   const sheets: Record<string, SheetModel> = {};
+  // In workbook order: an object puts names such as "2024" first.
+  const names: string[] = [];
   for (const entry of entries) {
     const model = readSheet(entry, relationships, context);
     sheets[model.name] = model;
+    names.push(model.name);
   }
   const activeTab = numberOf(path(workbook, 'bookViews', 'workbookView')?.attributes.activeTab, 0);
-  const names = Object.keys(sheets);
   return {
     activeSheetName: names[activeTab] ?? names[0] ?? '',
     sheets,
