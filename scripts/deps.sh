@@ -22,6 +22,7 @@ packages=(
   python3-reportlab ghostscript-doc libjs-pdf
   libpython3.11-testsuite adwaita-icon-theme clang-tools-14
   libreoffice-writer libreoffice-calc
+  python3-openpyxl python3-xlsxwriter
 )
 
 missing=()

@@ -17,7 +17,7 @@ export const NOT_A_PACKAGE = 'Office package is damaged or not a ZIP archive';
 const MEDIA_FOLDERS = ['word/media/', 'xl/media/', 'ppt/media/'];
 const INFLATE_PIECE = 64 * 1024;
 
-interface CentralEntry {
+export interface CentralEntry {
   name: string;
   method: number;
   compressedSize: number;
@@ -137,6 +137,21 @@ function applyZip64(data: DataView, start: number, length: number, entry: Centra
 
 // Inflates the member piece by piece, giving up as soon as its output passes `limit`.
 function inflatedSize(bytes: Uint8Array, entry: CentralEntry, limit: number): number {
+  let produced = 0;
+  inflateMember(bytes, entry, (chunk) => {
+    produced += chunk.length;
+    if (produced > limit) refuse(EXPANDS_TOO_FAR);
+  });
+  return produced;
+}
+
+// The members of a package that passed the guard.
+export function officeMembers(bytes: Uint8Array, limits = OFFICE_ZIP_LIMITS): CentralEntry[] {
+  return centralDirectory(bytes, limits.entries);
+}
+
+// Hands the member's inflated bytes to `sink` piece by piece; a sink that throws stops the inflation.
+export function inflateMember(bytes: Uint8Array, entry: CentralEntry, sink: (chunk: Uint8Array) => void): void {
   const data = view(bytes);
   const local = entry.localOffset;
   if (local + 30 > bytes.length || data.getUint32(local, true) !== 0x04034b50) refuse(NOT_A_PACKAGE);
@@ -144,19 +159,14 @@ function inflatedSize(bytes: Uint8Array, entry: CentralEntry, limit: number): nu
   const end = start + entry.compressedSize;
   if (end > bytes.length) refuse(NOT_A_PACKAGE);
   if (entry.method === 0) {
-    if (entry.compressedSize > limit) refuse(EXPANDS_TOO_FAR);
-    return entry.compressedSize;
+    sink(bytes.subarray(start, end));
+    return;
   }
   if (entry.method !== 8) refuse(NOT_A_PACKAGE);
-  let produced = 0;
-  const inflate = new Inflate((chunk) => {
-    produced += chunk.length;
-    if (produced > limit) refuse(EXPANDS_TOO_FAR);
-  });
+  const inflate = new Inflate((chunk) => sink(chunk));
   for (let at = start; at < end; at += INFLATE_PIECE) {
     const stop = Math.min(end, at + INFLATE_PIECE);
     inflate.push(bytes.subarray(at, stop), stop === end);
   }
   if (start === end) inflate.push(new Uint8Array(0), true);
-  return produced;
 }
