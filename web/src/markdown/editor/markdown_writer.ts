@@ -41,12 +41,29 @@ export function tableCellHandlers(previous: Handlers): Handlers {
   };
 }
 
+// A task item's check box. The CJK-friendly writer replaces the paragraph handler that
+// would write it, so without this every edited to-do list lost its boxes.
+const taskParagraph: Handle = (node, parent, state, info) => {
+  const item = parent?.type === 'listItem' ? (parent as { checked?: boolean | null; children: unknown[] }) : null;
+  const isTaskHead = item && typeof item.checked === 'boolean' && item.children.find((child) => (child as { type: string }).type === 'paragraph') === node;
+  const box = isTaskHead ? `[${item.checked ? 'x' : ' '}] ` : '';
+  const tracker = state.createTracker(info);
+  tracker.move(box);
+  const exit = state.enter('paragraph');
+  const exitPhrasing = state.enter('phrasing');
+  const empty = box !== '' && (node as { children: unknown[] }).children.length === 0;
+  const value = state.containerPhrasing(empty ? { type: 'paragraph', children: [{ type: 'text', value: ' ' }] } : (node as never), { ...info, ...tracker.current() });
+  exitPhrasing();
+  exit();
+  return box + value;
+};
+
 export function writerOptions(previous: Options): Options {
   return {
     ...previous,
     bullet: '-',
     join: [...(previous.join ?? []), listJoin],
-    handlers: { ...previous.handlers, ...tableCellHandlers(previous.handlers ?? {}) },
+    handlers: { ...previous.handlers, ...tableCellHandlers(previous.handlers ?? {}), paragraph: taskParagraph },
   };
 }
 
