@@ -1,32 +1,15 @@
 // @vitest-environment jsdom
 // Block conversion on the real editor's schema, read from and written back to Markdown.
-import type { Node } from '@milkdown/kit/prose/model';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { convertBlocks, convertListRange, type ConvertibleType } from '../../../src/markdown/editor/block_conversion.ts';
 import type { BlockEditorKit } from '../../../src/markdown/editor/editor_kit.ts';
-import { editorOutput } from '../../../src/markdown/editor/initial_text.ts';
-import { load, openEditor } from './editor_dom.ts';
+import { load, openEditor, reopened, textPosition, written } from './editor_dom.ts';
 
 let kit: BlockEditorKit;
 beforeAll(async () => {
   kit = await openEditor('');
 });
 afterAll(() => kit.destroy());
-
-// What the editor publishes, less the empty paragraph it keeps at the end for the caret.
-export const written = (editor: BlockEditorKit): string => editorOutput(editor.serializeDocument()).replace(/\n+$/, '\n');
-
-// Position just inside the text `needle` (its first character).
-export function textPosition(doc: Node, needle: string): number {
-  let found = -1;
-  doc.descendants((node, pos) => {
-    if (found >= 0) return false;
-    if (node.isText && node.text!.includes(needle)) found = pos + node.text!.indexOf(needle);
-    return true;
-  });
-  if (found < 0) throw new Error(`no text ${needle}`);
-  return found;
-}
 
 describe('converting whole top-level blocks', () => {
   it.each([
@@ -41,6 +24,7 @@ describe('converting whole top-level blocks', () => {
     load(kit, markdown);
     kit.view.dispatch(convertBlocks(kit.view.state, indices, type)!);
     expect(written(kit)).toBe(expected);
+    expect(reopened(kit)).toBe(expected);
   });
 
   it('refuses blocks that are not consecutive, and puts the caret inside the result', () => {
@@ -70,6 +54,7 @@ describe('converting a range inside a list', () => {
     { name: 'an item with children takes them along into the conversion', markdown: '- a\n- b\n  - b1\n- c\n', from: 'b', to: 'b1', type: 'code', expected: '- a\n\n```\nb\n```\n\n```\nb1\n```\n\n- c\n' },
   ] as const)('$name', ({ markdown, from, to, type, expected }) => {
     expect(convert(markdown, from, to, type)).toBe(expected);
+    expect(reopened(kit)).toBe(expected);
   });
 
   it.each([
