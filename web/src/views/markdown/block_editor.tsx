@@ -8,6 +8,9 @@ import type { RewriteInfo } from '../../markdown/round_trip_session';
 import { RoundTripSession } from '../../markdown/round_trip_session';
 import type { MarkdownEditorHandle } from '../view_contract';
 import { editorKeys } from './editor_keys';
+import { editorNotice } from './editor_notice';
+import { requestInsert } from './insert_request';
+import { slashMenuPlugin, suppressFrameworkSlashMenu } from './slash_menu';
 import { usePositionMemory } from './position_restore';
 import '@milkdown/crepe/theme/common/style.css';
 import '@milkdown/crepe/theme/frame.css';
@@ -115,7 +118,15 @@ export const BlockEditor = forwardRef<MarkdownEditorHandle, BlockEditorProps>(fu
     const initial = editorText(value, newDocument);
     if (newDocument) markNewDocument(element, value);
     const keys = editorKeys({ flush: () => frame !== 0 && (report(), true) });
-    createEditor(element, initial, { language, onDocumentChange: changed, plugins: [keys] })
+    const notice = editorNotice(canvasElement);
+    const slashMenu = slashMenuPlugin({
+      host: element,
+      language,
+      newDocument,
+      insert: (view, id, tableSize) => requestInsert({ view, newDocument, language, notice: notice.show }, { id, source: 'slash', tableSize }),
+    });
+    let stopSuppressing = () => {};
+    createEditor(element, initial, { language, onDocumentChange: changed, plugins: [keys, slashMenu] })
       .then((created) => {
         if (disposed) return void created.destroy();
         kit = created;
@@ -126,6 +137,7 @@ export const BlockEditor = forwardRef<MarkdownEditorHandle, BlockEditorProps>(fu
         root.setAttribute('aria-label', language === 'en' ? 'Document editor' : '文档编辑器');
         root.setAttribute('aria-keyshortcuts', KEY_SHORTCUTS);
         canvasElement.removeEventListener('keydown', keepEarlyKey);
+        stopSuppressing = suppressFrameworkSlashMenu(element, created.view, () => created.crepe.editor.action((ctx) => ctx.get<{ hide(): void }, string>('menuAPICtx').hide()));
         positions.restore(latest.current);
         if (early.length > 0) {
           const { view } = created;
@@ -146,6 +158,8 @@ export const BlockEditor = forwardRef<MarkdownEditorHandle, BlockEditorProps>(fu
       if (frame) report();
       window.clearTimeout(warmTimer);
       positions.remember();
+      stopSuppressing();
+      notice.dispose();
       kitRef.current = null;
       void kit?.destroy();
     };
