@@ -1,4 +1,4 @@
-// The slash insert menu on the real block editor.
+// The slash insert menu and the block shortcuts on the real block editor.
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import { startBrowserHarness, type BrowserHarness } from './browser_harness.ts';
@@ -144,4 +144,18 @@ test('near the bottom of a short window the menu opens above the caret', async (
   });
   expect(placement).toBe('above');
   expect(menuBottom).toBeLessThanOrEqual(caretTop);
+});
+
+test('Ctrl+Shift+Up and Ctrl+D move and duplicate the caret block, never past the page title', async () => {
+  const { page, path } = await editingMarkdown(harness, 'intro\n\n# Title\n\none\n\ntwo\n');
+  await caretAfter(page, 'two');
+  await page.keyboard.press('Control+Shift+ArrowUp');
+  await expect.poll(() => page.locator('.tiru-editor-notice').textContent()).toBe('Block moved up');
+  // the title is never moved, so "two" cannot pass it
+  await page.keyboard.press('Control+Shift+ArrowUp');
+  await page.keyboard.press('Control+d');
+  await expect.poll(() => page.locator('.tiru-editor-notice').textContent()).toBe('1 block duplicated');
+  await page.keyboard.type('!');
+  await page.keyboard.press('Control+s');
+  await expect.poll(() => diskText(page, path)).toBe('intro\n\n# Title\n\ntwo\n\n!two\n\none\n');
 });

@@ -7,6 +7,7 @@ import { editorOutput, editorText } from '../../markdown/editor/initial_text';
 import type { RewriteInfo } from '../../markdown/round_trip_session';
 import { RoundTripSession } from '../../markdown/round_trip_session';
 import type { MarkdownEditorHandle } from '../view_contract';
+import { blockShortcuts } from './block_shortcuts';
 import { editorKeys } from './editor_keys';
 import { editorNotice } from './editor_notice';
 import { requestInsert } from './insert_request';
@@ -126,7 +127,7 @@ export const BlockEditor = forwardRef<MarkdownEditorHandle, BlockEditorProps>(fu
       insert: (view, id, tableSize) => requestInsert({ view, newDocument, language, notice: notice.show }, { id, source: 'slash', tableSize }),
     });
     let stopSuppressing = () => {};
-    createEditor(element, initial, { language, onDocumentChange: changed, plugins: [keys, slashMenu] })
+    createEditor(element, initial, { language, onDocumentChange: changed, plugins: [keys, slashMenu, blockShortcuts({ language, newDocument, notice: notice.show })] })
       .then((created) => {
         if (disposed) return void created.destroy();
         kit = created;
