@@ -13,6 +13,7 @@ import type { EditorView } from '@milkdown/kit/prose/view';
 import { $prose, $remark } from '@milkdown/kit/utils';
 import remarkCjkFriendly from 'remark-cjk-friendly';
 import type { UiLanguage } from '../../i18n/translate.ts';
+import { appearanceMarks } from './appearance_marks.ts';
 import { BlockSerialiser } from './block_serialiser.ts';
 import { calloutPlugin } from './callouts.ts';
 import { remarkCompleteChildren } from './complete_children.ts';
@@ -98,6 +99,7 @@ export async function createEditor(host: HTMLElement, markdown: string, options:
       ctx.update(remarkGFMPlugin.options.key, (previous) => ({ ...previous, ...gfmWriterOptions }));
     })
     .use(cjkFriendly)
+    .use(appearanceMarks)
     .use(tableCellBreak)
     .use(completeChildren)
     .use($prose(() => calloutPlugin()))

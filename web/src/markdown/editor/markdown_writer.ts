@@ -1,6 +1,8 @@
 // How the editor writes Markdown: "-" bullets, tight lists kept tight, line breaks in table
-// cells as <br>, and table padding that counts East Asian wide characters twice.
+// cells as <br>, table padding that counts East Asian wide characters twice, and the
+// controlled appearance tags.
 import type { Handle, Join, Options } from 'mdast-util-to-markdown';
+import { appearanceHandlers } from './appearance_marks.ts';
 import { eastAsianWidth } from './east_asian_width.ts';
 
 type Handlers = NonNullable<Options['handlers']>;
@@ -63,7 +65,7 @@ export function writerOptions(previous: Options): Options {
     ...previous,
     bullet: '-',
     join: [...(previous.join ?? []), listJoin],
-    handlers: { ...previous.handlers, ...tableCellHandlers(previous.handlers ?? {}), paragraph: taskParagraph },
+    handlers: { ...previous.handlers, ...tableCellHandlers(previous.handlers ?? {}), paragraph: taskParagraph, ...appearanceHandlers },
   };
 }
 
