@@ -16,6 +16,7 @@ import type { UiLanguage } from '../../i18n/translate.ts';
 import { appearanceMarks } from './appearance_marks.ts';
 import { BlockSerialiser } from './block_serialiser.ts';
 import { calloutPlugin } from './callouts.ts';
+import { formatBrushPlugin } from './format_brush.ts';
 import { remarkCompleteChildren } from './complete_children.ts';
 import { gfmWriterOptions, writerOptions } from './markdown_writer.ts';
 import { pageTitlePlugin } from './page_title_plugin.ts';
@@ -107,6 +108,7 @@ export async function createEditor(host: HTMLElement, markdown: string, options:
     .use($prose(() => taskCaretPlugin()))
     .use($prose(() => pageTitlePlugin(options.language)))
     .use($prose(() => sectionFoldPlugin()))
+    .use($prose(() => formatBrushPlugin()))
     .use((options.plugins ?? []).map((plugin) => $prose(() => plugin)).flat())
     .use($prose(() => changeReporter(options, () => created)))
     .use(imageTitles);
