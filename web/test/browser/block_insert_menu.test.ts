@@ -1,4 +1,4 @@
-// The slash insert menu and the block shortcuts on the real block editor.
+// The slash insert menu, the block shortcuts and the appearance buttons on the real block editor.
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import { startBrowserHarness, type BrowserHarness } from './browser_harness.ts';
@@ -158,4 +158,17 @@ test('Ctrl+Shift+Up and Ctrl+D move and duplicate the caret block, never past th
   await page.keyboard.type('!');
   await page.keyboard.press('Control+s');
   await expect.poll(() => diskText(page, path)).toBe('intro\n\n# Title\n\ntwo\n\n!two\n\none\n');
+});
+
+test('the selection toolbar underlines and highlights, and the file keeps the controlled tags', async () => {
+  const { page, path } = await editingMarkdown(harness, '# Notes\n\nplain words here\n');
+  await blockEditor(page).locator('p', { hasText: 'plain words here' }).dblclick();
+  const underline = page.locator('[data-toolbar-item="tiru-underline"]');
+  await underline.waitFor({ state: 'visible' });
+  await underline.dispatchEvent('pointerdown');
+  await page.locator('[data-toolbar-item="tiru-highlight"]').dispatchEvent('pointerdown');
+  await page.keyboard.press('Control+s');
+  await expect
+    .poll(() => diskText(page, path))
+    .toMatch(/^# Notes\n\n(\w+ )*<u data-tiru-format="underline"><span data-tiru-background-color="yellow" style="background-color:#fff1b8">\w+<\/span><\/u>/);
 });

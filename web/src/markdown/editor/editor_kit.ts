@@ -14,6 +14,7 @@ import { $prose, $remark } from '@milkdown/kit/utils';
 import remarkCjkFriendly from 'remark-cjk-friendly';
 import type { UiLanguage } from '../../i18n/translate.ts';
 import { appearanceMarks } from './appearance_marks.ts';
+import { addAppearanceButtons } from './appearance_toolbar.ts';
 import { BlockSerialiser } from './block_serialiser.ts';
 import { calloutPlugin } from './callouts.ts';
 import { formatBrushPlugin } from './format_brush.ts';
@@ -86,6 +87,7 @@ function makeCrepe(host: HTMLElement, markdown: string, language: UiLanguage): C
       [Crepe.Feature.CodeMirror]: { searchPlaceholder: text.search, noResultText: text.none, copyText: text.copy, previewLabel: text.preview, previewLoading: text.loading },
       [Crepe.Feature.Placeholder]: { text: text.placeholder },
       [Crepe.Feature.LinkTooltip]: { inputPlaceholder: text.link },
+      [Crepe.Feature.Toolbar]: { buildToolbar: (builder) => addAppearanceButtons(builder, language) },
     },
   });
 }
