@@ -172,3 +172,36 @@ test('the selection toolbar underlines and highlights, and the file keeps the co
     .poll(() => diskText(page, path))
     .toMatch(/^# Notes\n\n(\w+ )*<u data-tiru-format="underline"><span data-tiru-background-color="yellow" style="background-color:#fff1b8">\w+<\/span><\/u>/);
 });
+
+test('Ctrl- and Shift-clicks on the grip select blocks, never the title; Ctrl+C copies them as Markdown and Delete removes them', async () => {
+  const { page, path } = await editingMarkdown(harness, '# Title\n\none\n\n- two\n- more\n\nthree *em*\n\nfour\n');
+  await page.evaluate(() => {
+    const copied: string[] = [];
+    (window as unknown as { copied: string[] }).copied = copied;
+    navigator.clipboard.writeText = async (text: string) => void copied.push(text);
+  });
+  const grip = page.locator('.milkdown-block-handle .operation-item').last();
+  const clickGrip = async (text: string, modifier: 'Control' | 'Shift') => {
+    await blockEditor(page).locator(':scope > *', { hasText: text }).first().hover();
+    await grip.waitFor({ state: 'visible' });
+    await expect.poll(async () => {
+      const [gripBox, blockBox] = await Promise.all([grip.boundingBox(), blockEditor(page).locator(':scope > *', { hasText: text }).first().boundingBox()]);
+      return gripBox !== null && blockBox !== null && Math.abs(gripBox.y - blockBox.y) < blockBox.height;
+    }).toBe(true);
+    await grip.click({ modifiers: [modifier] });
+  };
+  await clickGrip('Title', 'Control');
+  await expect(page.locator('.block-selected-single, .block-selected-multi').count()).resolves.toBe(0);
+  await clickGrip('two', 'Control');
+  await expect.poll(() => page.locator('.block-selected-single').count()).toBe(1);
+  await clickGrip('three', 'Shift');
+  await expect.poll(() => page.locator('.block-selected-multi').count()).toBe(2);
+  await expect(page.locator('#tiru-block-state-status').textContent()).resolves.toBe('2 blocks selected');
+  await page.keyboard.press('Control+c');
+  await expect.poll(() => page.evaluate(() => (window as unknown as { copied: string[] }).copied)).toEqual(['- two\n- more\n\nthree *em*']);
+  await expect(page.locator('.tiru-editor-notice').textContent()).resolves.toBe('2 blocks copied');
+  await page.keyboard.press('Delete');
+  await expect.poll(() => page.locator('.tiru-editor-notice').textContent()).toBe('2 blocks deleted');
+  await page.keyboard.press('Control+s');
+  await expect.poll(() => diskText(page, path)).toBe('# Title\n\none\n\nfour\n');
+});

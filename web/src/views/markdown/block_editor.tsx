@@ -7,6 +7,7 @@ import { editorOutput, editorText } from '../../markdown/editor/initial_text';
 import type { RewriteInfo } from '../../markdown/round_trip_session';
 import { RoundTripSession } from '../../markdown/round_trip_session';
 import type { MarkdownEditorHandle } from '../view_contract';
+import { blockSelectionPlugin } from './block_selection';
 import { blockShortcuts } from './block_shortcuts';
 import { editorKeys } from './editor_keys';
 import { editorNotice } from './editor_notice';
@@ -126,8 +127,15 @@ export const BlockEditor = forwardRef<MarkdownEditorHandle, BlockEditorProps>(fu
       newDocument,
       insert: (view, id, tableSize) => requestInsert({ view, newDocument, language, notice: notice.show }, { id, source: 'slash', tableSize }),
     });
+    const blockSelection = blockSelectionPlugin({
+      language,
+      newDocument,
+      notice: notice.show,
+      statusElement: () => canvasElement.querySelector('#tiru-block-state-status'),
+      write: (document) => editorOutput(kitRef.current?.serialiser.serializeDocument(document) ?? ''),
+    });
     let stopSuppressing = () => {};
-    createEditor(element, initial, { language, onDocumentChange: changed, plugins: [keys, slashMenu, blockShortcuts({ language, newDocument, notice: notice.show })] })
+    createEditor(element, initial, { language, onDocumentChange: changed, plugins: [keys, slashMenu, blockShortcuts({ language, newDocument, notice: notice.show }), blockSelection] })
       .then((created) => {
         if (disposed) return void created.destroy();
         kit = created;
