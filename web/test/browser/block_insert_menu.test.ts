@@ -205,3 +205,18 @@ test('Ctrl- and Shift-clicks on the grip select blocks, never the title; Ctrl+C 
   await page.keyboard.press('Control+s');
   await expect.poll(() => diskText(page, path)).toBe('# Title\n\none\n\nfour\n');
 });
+
+test('the handle\'s "+" menu offers the catalogue in its five groups and inserts the chosen block', async () => {
+  const { page, path } = await editingMarkdown(harness, '# Title\n\none\n');
+  await blockEditor(page).locator('p', { hasText: 'one' }).hover();
+  const add = page.locator('.milkdown-block-handle .operation-item').first();
+  await add.waitFor({ state: 'visible' });
+  await add.click();
+  const frameworkMenu = page.locator('.milkdown-slash-menu[data-show="true"]');
+  await expect.poll(() => frameworkMenu.locator('.menu-group h6').allTextContents()).toEqual(['Basics', 'Lists', 'Media & attachments', 'Structure & data', 'Callouts']);
+  await frameworkMenu.locator('li', { hasText: 'To-do List' }).first().click();
+  await page.keyboard.type('task');
+  await page.keyboard.press('Control+s');
+  // the editor keeps an empty paragraph after a closing list, written as one more line end
+  await expect.poll(() => diskText(page, path).then((text) => text?.trimEnd())).toBe('# Title\n\none\n\n- [ ] task');
+});

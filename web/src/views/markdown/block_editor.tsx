@@ -1,4 +1,5 @@
 import { Selection, TextSelection } from '@milkdown/kit/prose/state';
+import type { EditorView } from '@milkdown/kit/prose/view';
 import { forwardRef, useEffect, useImperativeHandle, useRef } from 'react';
 import type { UiLanguage } from '../../i18n/translate';
 import { documentTitleState } from '../../markdown/editor/document_title';
@@ -135,7 +136,8 @@ export const BlockEditor = forwardRef<MarkdownEditorHandle, BlockEditorProps>(fu
       write: (document) => editorOutput(kitRef.current?.serialiser.serializeDocument(document) ?? ''),
     });
     let stopSuppressing = () => {};
-    createEditor(element, initial, { language, onDocumentChange: changed, plugins: [keys, slashMenu, blockShortcuts({ language, newDocument, notice: notice.show }), blockSelection] })
+    const runInsert = (view: EditorView, id: string) => void requestInsert({ view, newDocument, language, notice: notice.show }, { id, source: 'browse' });
+    createEditor(element, initial, { language, onDocumentChange: changed, runInsert, plugins: [keys, slashMenu, blockShortcuts({ language, newDocument, notice: notice.show }), blockSelection] })
       .then((created) => {
         if (disposed) return void created.destroy();
         kit = created;
