@@ -1,7 +1,6 @@
-import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import { startBrowserHarness, type BrowserHarness } from './browser_harness.ts';
-import { blockEditor, caretAfter, shownText } from './block_editor_page.ts';
+import { blockEditor, caretAfter, diskText, editingMarkdown, shownText, topBarButton } from './block_editor_page.ts';
 import { argsOfCalls } from './fake_bridge_page.ts';
 
 let harness: BrowserHarness;
@@ -14,40 +13,9 @@ afterAll(async () => {
   await harness?.close();
 });
 
-let fileCount = 0;
-
-function diskText(page: Page, path: string): Promise<string | null> {
-  return page.evaluate((file) => {
-    const fs = window.__TIRU_FAKE_BRIDGE__!.core.fs;
-    return fs.isFile(file) ? new TextDecoder().decode(fs.readFile(file)) : null;
-  }, path);
-}
-
-const topBarButton = async (page: Page, name: string) => {
-  await page.locator('[data-tiru-topbar]').hover();
-  await page.getByRole('button', { name }).click();
-};
-
-// A Markdown file on the fake disk, open in the block editor.
-async function editing(text: string): Promise<{ page: Page; path: string }> {
-  const path = `/docs/editor-${++fileCount}.md`;
-  const { page } = await harness.openPage('/');
-  await page.locator('[data-tiru-topbar]').waitFor();
-  await page.evaluate(([file, value]) => {
-    const fs = window.__TIRU_FAKE_BRIDGE__!.core.fs;
-    fs.makeDirs('/docs');
-    fs.writeFile(file!, new TextEncoder().encode(value));
-    window.__TIRU_FAKE_BRIDGE__!.handOverFiles([file!]);
-  }, [path, text]);
-  await page.locator('[data-tiru-view="MarkdownReader"]').waitFor();
-  await topBarButton(page, 'Edit');
-  await blockEditor(page).waitFor();
-  return { page, path };
-}
-
 test('typing then Ctrl+S at once saves the last keystroke, and only that block changes', async () => {
   const original = '# Note\n\n* star   bullets\n* stay\n\nfrom disk\n\n| a  |  b |\n|---|---|\n| 1 | 2 |\n';
-  const { page, path } = await editing(original);
+  const { page, path } = await editingMarkdown(harness, original);
   await caretAfter(page, 'from disk');
   await page.keyboard.type('!');
   await page.keyboard.press('Control+s');
@@ -55,7 +23,7 @@ test('typing then Ctrl+S at once saves the last keystroke, and only that block c
 });
 
 test('a document opened and closed without edits is not written', async () => {
-  const { page, path } = await editing('# Plain\n\n*   odd list\n\ntext\n');
+  const { page, path } = await editingMarkdown(harness, '# Plain\n\n*   odd list\n\ntext\n');
   await caretAfter(page, 'text');
   await topBarButton(page, 'Preview');
   await page.locator('[data-tiru-view="MarkdownReader"]').waitFor();
@@ -67,7 +35,7 @@ test('a document opened and closed without edits is not written', async () => {
 
 test('the caret and the scroll position come back when the document is edited again', async () => {
   const paragraphs = Array.from({ length: 80 }, (_, index) => `Paragraph number ${index}.`);
-  const { page } = await editing(`# Long\n\n${paragraphs.join('\n\n')}\n`);
+  const { page } = await editingMarkdown(harness, `# Long\n\n${paragraphs.join('\n\n')}\n`);
   await caretAfter(page, 'Paragraph number 40.');
   const canvas = page.locator('.editor-canvas');
   await canvas.evaluate((element) => (element.scrollTop = 900));

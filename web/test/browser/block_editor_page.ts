@@ -1,5 +1,6 @@
 // Driving the block editor from a browser test.
 import type { Locator, Page } from 'playwright-core';
+import type { BrowserHarness } from './browser_harness.ts';
 
 export const blockEditor = (page: Page): Locator => page.locator('[data-tiru-view="BlockEditor"] .ProseMirror');
 
@@ -45,4 +46,35 @@ export const plainOf = (markdown: string): string =>
 export async function caretAfter(page: Page, text: string): Promise<void> {
   await blockEditor(page).locator(':scope > *', { hasText: text }).first().click();
   await page.keyboard.press('End');
+}
+
+let fileCount = 0;
+
+export function diskText(page: Page, path: string): Promise<string | null> {
+  return page.evaluate((file) => {
+    const fs = window.__TIRU_FAKE_BRIDGE__!.core.fs;
+    return fs.isFile(file) ? new TextDecoder().decode(fs.readFile(file)) : null;
+  }, path);
+}
+
+export const topBarButton = async (page: Page, name: string) => {
+  await page.locator('[data-tiru-topbar]').hover();
+  await page.getByRole('button', { name }).click();
+};
+
+// A Markdown file on the fake disk, open in the block editor.
+export async function editingMarkdown(harness: BrowserHarness, text: string): Promise<{ page: Page; path: string }> {
+  const path = `/docs/editor-${++fileCount}.md`;
+  const { page } = await harness.openPage('/');
+  await page.locator('[data-tiru-topbar]').waitFor();
+  await page.evaluate(([file, value]) => {
+    const fs = window.__TIRU_FAKE_BRIDGE__!.core.fs;
+    fs.makeDirs('/docs');
+    fs.writeFile(file!, new TextEncoder().encode(value));
+    window.__TIRU_FAKE_BRIDGE__!.handOverFiles([file!]);
+  }, [path, text]);
+  await page.locator('[data-tiru-view="MarkdownReader"]').waitFor();
+  await topBarButton(page, 'Edit');
+  await blockEditor(page).waitFor();
+  return { page, path };
 }

@@ -13,8 +13,14 @@ import type { EditorView } from '@milkdown/kit/prose/view';
 import { $prose, $remark } from '@milkdown/kit/utils';
 import remarkCjkFriendly from 'remark-cjk-friendly';
 import type { UiLanguage } from '../../i18n/translate.ts';
+import { appearanceMarks } from './appearance_marks.ts';
+import { addAppearanceButtons } from './appearance_toolbar.ts';
+import { blockEditMenuConfig, type RunInsert } from './block_edit_menu.ts';
+import { ALL_CAPABILITIES } from './block_catalogue.ts';
+import { insertBlock } from './block_insert.ts';
 import { BlockSerialiser } from './block_serialiser.ts';
 import { calloutPlugin } from './callouts.ts';
+import { formatBrushPlugin } from './format_brush.ts';
 import { remarkCompleteChildren } from './complete_children.ts';
 import { gfmWriterOptions, writerOptions } from './markdown_writer.ts';
 import { pageTitlePlugin } from './page_title_plugin.ts';
@@ -30,6 +36,8 @@ export interface EditorKitOptions {
   onDocumentChange?(view: EditorView): void;
   // The shell's own plug-ins, after the kit's.
   plugins?: Plugin[];
+  // Runs an entry chosen in the handle's block menu; by default it is inserted at the caret.
+  runInsert?: RunInsert;
 }
 
 export interface BlockEditorKit {
@@ -73,7 +81,9 @@ function changeReporter(options: EditorKitOptions, created: () => boolean): Plug
   });
 }
 
-function makeCrepe(host: HTMLElement, markdown: string, language: UiLanguage): Crepe {
+const insertAtCaret: RunInsert = (view, id) => void insertBlock(view, id, { capabilities: ALL_CAPABILITIES });
+
+function makeCrepe(host: HTMLElement, markdown: string, language: UiLanguage, runInsert: RunInsert): Crepe {
   const text = texts(language);
   return new Crepe({
     root: host,
@@ -84,12 +94,14 @@ function makeCrepe(host: HTMLElement, markdown: string, language: UiLanguage): C
       [Crepe.Feature.CodeMirror]: { searchPlaceholder: text.search, noResultText: text.none, copyText: text.copy, previewLabel: text.preview, previewLoading: text.loading },
       [Crepe.Feature.Placeholder]: { text: text.placeholder },
       [Crepe.Feature.LinkTooltip]: { inputPlaceholder: text.link },
+      [Crepe.Feature.Toolbar]: { buildToolbar: (builder) => addAppearanceButtons(builder, language) },
+      [Crepe.Feature.BlockEdit]: blockEditMenuConfig(language, runInsert),
     },
   });
 }
 
 export async function createEditor(host: HTMLElement, markdown: string, options: EditorKitOptions): Promise<BlockEditorKit> {
-  const crepe = makeCrepe(host, markdown, options.language);
+  const crepe = makeCrepe(host, markdown, options.language, options.runInsert ?? insertAtCaret);
   let created = false;
   crepe.editor
     .config((ctx) => {
@@ -98,6 +110,7 @@ export async function createEditor(host: HTMLElement, markdown: string, options:
       ctx.update(remarkGFMPlugin.options.key, (previous) => ({ ...previous, ...gfmWriterOptions }));
     })
     .use(cjkFriendly)
+    .use(appearanceMarks)
     .use(tableCellBreak)
     .use(completeChildren)
     .use($prose(() => calloutPlugin()))
@@ -105,6 +118,7 @@ export async function createEditor(host: HTMLElement, markdown: string, options:
     .use($prose(() => taskCaretPlugin()))
     .use($prose(() => pageTitlePlugin(options.language)))
     .use($prose(() => sectionFoldPlugin()))
+    .use($prose(() => formatBrushPlugin()))
     .use((options.plugins ?? []).map((plugin) => $prose(() => plugin)).flat())
     .use($prose(() => changeReporter(options, () => created)))
     .use(imageTitles);

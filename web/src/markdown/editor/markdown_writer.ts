@@ -1,6 +1,8 @@
 // How the editor writes Markdown: "-" bullets, tight lists kept tight, line breaks in table
-// cells as <br>, and table padding that counts East Asian wide characters twice.
+// cells as <br>, table padding that counts East Asian wide characters twice, and the
+// controlled appearance tags.
 import type { Handle, Join, Options } from 'mdast-util-to-markdown';
+import { appearanceHandlers } from './appearance_marks.ts';
 import { eastAsianWidth } from './east_asian_width.ts';
 
 type Handlers = NonNullable<Options['handlers']>;
@@ -41,12 +43,29 @@ export function tableCellHandlers(previous: Handlers): Handlers {
   };
 }
 
+// A task item's check box. The CJK-friendly writer replaces the paragraph handler that
+// would write it, so without this every edited to-do list lost its boxes.
+const taskParagraph: Handle = (node, parent, state, info) => {
+  const item = parent?.type === 'listItem' ? (parent as { checked?: boolean | null; children: unknown[] }) : null;
+  const isTaskHead = item && typeof item.checked === 'boolean' && item.children.find((child) => (child as { type: string }).type === 'paragraph') === node;
+  const box = isTaskHead ? `[${item.checked ? 'x' : ' '}] ` : '';
+  const tracker = state.createTracker(info);
+  tracker.move(box);
+  const exit = state.enter('paragraph');
+  const exitPhrasing = state.enter('phrasing');
+  const empty = box !== '' && (node as { children: unknown[] }).children.length === 0;
+  const value = state.containerPhrasing(empty ? { type: 'paragraph', children: [{ type: 'text', value: ' ' }] } : (node as never), { ...info, ...tracker.current() });
+  exitPhrasing();
+  exit();
+  return box + value;
+};
+
 export function writerOptions(previous: Options): Options {
   return {
     ...previous,
     bullet: '-',
     join: [...(previous.join ?? []), listJoin],
-    handlers: { ...previous.handlers, ...tableCellHandlers(previous.handlers ?? {}) },
+    handlers: { ...previous.handlers, ...tableCellHandlers(previous.handlers ?? {}), paragraph: taskParagraph, ...appearanceHandlers },
   };
 }
 

@@ -1,4 +1,5 @@
 import { Selection, TextSelection } from '@milkdown/kit/prose/state';
+import type { EditorView } from '@milkdown/kit/prose/view';
 import { forwardRef, useEffect, useImperativeHandle, useRef } from 'react';
 import type { UiLanguage } from '../../i18n/translate';
 import { documentTitleState } from '../../markdown/editor/document_title';
@@ -7,7 +8,12 @@ import { editorOutput, editorText } from '../../markdown/editor/initial_text';
 import type { RewriteInfo } from '../../markdown/round_trip_session';
 import { RoundTripSession } from '../../markdown/round_trip_session';
 import type { MarkdownEditorHandle } from '../view_contract';
+import { blockSelectionPlugin } from './block_selection';
+import { blockShortcuts } from './block_shortcuts';
 import { editorKeys } from './editor_keys';
+import { editorNotice } from './editor_notice';
+import { requestInsert } from './insert_request';
+import { slashMenuPlugin, suppressFrameworkSlashMenu } from './slash_menu';
 import { usePositionMemory } from './position_restore';
 import '@milkdown/crepe/theme/common/style.css';
 import '@milkdown/crepe/theme/frame.css';
@@ -115,7 +121,23 @@ export const BlockEditor = forwardRef<MarkdownEditorHandle, BlockEditorProps>(fu
     const initial = editorText(value, newDocument);
     if (newDocument) markNewDocument(element, value);
     const keys = editorKeys({ flush: () => frame !== 0 && (report(), true) });
-    createEditor(element, initial, { language, onDocumentChange: changed, plugins: [keys] })
+    const notice = editorNotice(canvasElement);
+    const slashMenu = slashMenuPlugin({
+      host: element,
+      language,
+      newDocument,
+      insert: (view, id, tableSize) => requestInsert({ view, newDocument, language, notice: notice.show }, { id, source: 'slash', tableSize }),
+    });
+    const blockSelection = blockSelectionPlugin({
+      language,
+      newDocument,
+      notice: notice.show,
+      statusElement: () => canvasElement.querySelector('#tiru-block-state-status'),
+      write: (document) => editorOutput(kitRef.current?.serialiser.serializeDocument(document) ?? ''),
+    });
+    let stopSuppressing = () => {};
+    const runInsert = (view: EditorView, id: string) => void requestInsert({ view, newDocument, language, notice: notice.show }, { id, source: 'browse' });
+    createEditor(element, initial, { language, onDocumentChange: changed, runInsert, plugins: [keys, slashMenu, blockShortcuts({ language, newDocument, notice: notice.show }), blockSelection] })
       .then((created) => {
         if (disposed) return void created.destroy();
         kit = created;
@@ -126,6 +148,7 @@ export const BlockEditor = forwardRef<MarkdownEditorHandle, BlockEditorProps>(fu
         root.setAttribute('aria-label', language === 'en' ? 'Document editor' : '文档编辑器');
         root.setAttribute('aria-keyshortcuts', KEY_SHORTCUTS);
         canvasElement.removeEventListener('keydown', keepEarlyKey);
+        stopSuppressing = suppressFrameworkSlashMenu(element, created.view, () => created.crepe.editor.action((ctx) => ctx.get<{ hide(): void }, string>('menuAPICtx').hide()));
         positions.restore(latest.current);
         if (early.length > 0) {
           const { view } = created;
@@ -146,6 +169,8 @@ export const BlockEditor = forwardRef<MarkdownEditorHandle, BlockEditorProps>(fu
       if (frame) report();
       window.clearTimeout(warmTimer);
       positions.remember();
+      stopSuppressing();
+      notice.dispose();
       kitRef.current = null;
       void kit?.destroy();
     };

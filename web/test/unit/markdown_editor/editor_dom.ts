@@ -1,6 +1,9 @@
 // The block editor in jsdom: the few browser interfaces jsdom lacks, as inert stand-ins.
+import { serializerCtx as serializerOf } from '@milkdown/kit/core';
+import type { Node } from '@milkdown/kit/prose/model';
 import { TextSelection } from '@milkdown/kit/prose/state';
 import { createEditor, type BlockEditorKit, type EditorKitOptions } from '../../../src/markdown/editor/editor_kit.ts';
+import { editorOutput } from '../../../src/markdown/editor/initial_text.ts';
 
 class InertObserver {
   observe(): void {}
@@ -29,12 +32,14 @@ export async function openEditor(markdown: string, options: Partial<EditorKitOpt
   return createEditor(host, markdown, { language: 'en', ...options });
 }
 
-// Replaces the editor's document by the one `markdown` reads as.
-export function load(kit: BlockEditorKit, markdown: string): void {
+// Replaces the editor's document by the one `markdown` reads as; the caret goes to the start,
+// or right after the text `caretAfter` (in the same step, so no caret hold can refuse it).
+export function load(kit: BlockEditorKit, markdown: string, caretAfter?: string): void {
   const { view } = kit;
   const document = kit.parse(markdown);
   const tr = view.state.tr.replaceWith(0, view.state.doc.content.size, document.content);
-  view.dispatch(tr.setSelection(TextSelection.atStart(tr.doc)));
+  const caret = caretAfter === undefined ? TextSelection.atStart(tr.doc) : TextSelection.create(tr.doc, textPosition(tr.doc, caretAfter) + caretAfter.length);
+  view.dispatch(tr.setSelection(caret));
 }
 
 // Reads `markdown` into the editor and writes it back whole.
@@ -43,4 +48,24 @@ export function roundTrip(kit: BlockEditorKit, markdown: string): string {
   return kit.crepe.editor.action((ctx) => ctx.get(serializerOf)(kit.view.state.doc));
 }
 
-import { serializerCtx as serializerOf } from '@milkdown/kit/core';
+
+// What the editor publishes, less the empty paragraph it keeps at the end for the caret.
+export const written = (editor: BlockEditorKit): string => editorOutput(editor.serializeDocument()).replace(/\n+$/, '\n');
+
+// The published text, read back in and written again, is the same text.
+export function reopened(kit: BlockEditorKit): string {
+  load(kit, written(kit));
+  return written(kit);
+}
+
+// Position just inside the text `needle` (its first character).
+export function textPosition(doc: Node, needle: string): number {
+  let found = -1;
+  doc.descendants((node, pos) => {
+    if (found >= 0) return false;
+    if (node.isText && node.text!.includes(needle)) found = pos + node.text!.indexOf(needle);
+    return true;
+  });
+  if (found < 0) throw new Error(`no text ${needle}`);
+  return found;
+}

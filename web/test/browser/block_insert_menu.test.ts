@@ -1,0 +1,222 @@
+// The slash insert menu, the block shortcuts and the appearance buttons on the real block editor.
+import type { Page } from 'playwright-core';
+import { afterAll, beforeAll, expect, test } from 'vitest';
+import { startBrowserHarness, type BrowserHarness } from './browser_harness.ts';
+import { blockEditor, caretAfter, diskText, editingMarkdown } from './block_editor_page.ts';
+
+let harness: BrowserHarness;
+
+beforeAll(async () => {
+  harness = await startBrowserHarness();
+});
+
+afterAll(async () => {
+  await harness?.close();
+});
+
+const menu = (page: Page) => page.locator('#tiru-slash-command-menu');
+const optionIds = (page: Page) => menu(page).locator('[role="option"]').evaluateAll((options) => options.map((option) => option.id.replace('tiru-slash-command-', '')));
+const activeOption = (page: Page) => blockEditor(page).getAttribute('aria-activedescendant');
+
+test('typing a slash query lists matches; the keys move and Enter inserts, and the file saves it', async () => {
+  const { page, path } = await editingMarkdown(harness, '# Notes\n\nfirst\n');
+  await caretAfter(page, 'first');
+  await page.keyboard.press('Enter');
+  await page.keyboard.type('/h');
+  await expect.poll(() => menu(page).isVisible()).toBe(true);
+  await expect(optionIds(page).then((ids) => ids.slice(0, 6))).resolves.toEqual(['h1', 'h2', 'h3', 'h4', 'h5', 'h6']);
+  await expect(blockEditor(page).getAttribute('aria-expanded')).resolves.toBe('true');
+  await expect(blockEditor(page).getAttribute('aria-controls')).resolves.toBe('tiru-slash-command-menu');
+  await expect(activeOption(page)).resolves.toBe('tiru-slash-command-h1');
+  await page.keyboard.press('ArrowUp');
+  await expect(activeOption(page)).resolves.toBe('tiru-slash-command-h1');
+  await page.keyboard.press('ArrowDown');
+  await expect(activeOption(page)).resolves.toBe('tiru-slash-command-h2');
+  await page.keyboard.type('2');
+  // a changed query starts again at the first result
+  await expect.poll(() => activeOption(page)).toBe('tiru-slash-command-h2');
+  await expect(menu(page).locator('[role="status"]').textContent()).resolves.toBe('1 result');
+  await page.keyboard.press('Enter');
+  await expect.poll(() => menu(page).isVisible()).toBe(false);
+  await page.keyboard.type('Sub');
+  await page.keyboard.press('Control+s');
+  await expect.poll(() => diskText(page, path)).toBe('# Notes\n\nfirst\n\n## Sub\n');
+});
+
+test('a query that meets nothing says so; Escape closes the menu and the editor keeps the focus', async () => {
+  const { page } = await editingMarkdown(harness, '# Notes\n\nfirst\n');
+  await caretAfter(page, 'first');
+  await page.keyboard.press('Enter');
+  await page.keyboard.type('/zzz');
+  await expect.poll(() => menu(page).textContent()).toContain('No command for “zzz” · Esc to close');
+  await expect(menu(page).locator('[role="status"]').textContent()).resolves.toBe('0 results');
+  await page.keyboard.press('Escape');
+  await expect.poll(() => menu(page).isVisible()).toBe(false);
+  await expect(blockEditor(page).evaluate((element) => element === document.activeElement)).resolves.toBe(true);
+  await expect(blockEditor(page).getAttribute('aria-expanded')).resolves.toBeNull();
+});
+
+test.each([
+  { name: 'a code block', markdown: '# T\n\n```\ncode\n```\n', after: 'code' },
+  { name: 'a table cell', markdown: '# T\n\n| a | b |\n| - | - |\n| cell | d |\n', after: 'cell' },
+  { name: 'the middle of a text', markdown: '# T\n\nsome words\n', after: 'some words', home: true },
+])('a slash in $name opens no menu', async ({ markdown, after, home }) => {
+  const { page } = await editingMarkdown(harness, markdown);
+  await caretAfter(page, after);
+  if (home) await page.keyboard.press('Home');
+  await page.keyboard.type('/');
+  await page.waitForTimeout(100);
+  await expect(menu(page).isVisible()).resolves.toBe(false);
+  await expect(page.locator('.milkdown-slash-menu[data-show="true"]:not([data-tiru-suppressed])').count()).resolves.toBe(0);
+});
+
+test('a slash in the title of a new document opens no menu, in its body it does', async () => {
+  const { page } = await harness.openPage('/');
+  await page.locator('[data-tiru-view="HomeScreen"]').click();
+  await blockEditor(page).waitFor();
+  await page.keyboard.type('/');
+  await page.waitForTimeout(100);
+  await expect(menu(page).isVisible()).resolves.toBe(false);
+  await page.keyboard.press('Backspace');
+  await page.keyboard.type('Plans');
+  await page.keyboard.press('Enter');
+  await page.keyboard.type('/');
+  await expect.poll(() => menu(page).isVisible()).toBe(true);
+  await expect(optionIds(page)).resolves.toHaveLength(26);
+});
+
+test('an Enter that confirms an input method within 50 ms inserts nothing', async () => {
+  const { page } = await editingMarkdown(harness, '# Notes\n\nfirst\n');
+  await caretAfter(page, 'first');
+  await page.keyboard.press('Enter');
+  await page.keyboard.type('/h1');
+  await expect.poll(() => menu(page).isVisible()).toBe(true);
+  const inserted = await blockEditor(page).evaluate((editor) => {
+    editor.dispatchEvent(new CompositionEvent('compositionend', { data: 'h1', bubbles: true }));
+    const enter = new KeyboardEvent('keydown', { key: 'Enter', code: 'Enter', bubbles: true, cancelable: true });
+    editor.dispatchEvent(enter);
+    return !enter.defaultPrevented ? 'reached the editor' : editor.querySelectorAll('h1').length;
+  });
+  expect(inserted).toBe(1);
+  await expect(menu(page).isVisible()).resolves.toBe(true);
+  await page.waitForTimeout(80);
+  await page.keyboard.press('Enter');
+  await expect.poll(() => blockEditor(page).locator('h1').count()).toBe(2);
+});
+
+test('Table opens the size picker at 3 by 3; End and Enter insert a 9 by 9 table; Escape goes back to the option', async () => {
+  const { page, path } = await editingMarkdown(harness, '# Notes\n\nfirst\n');
+  await caretAfter(page, 'first');
+  await page.keyboard.press('Enter');
+  await page.keyboard.type('/table');
+  await expect.poll(() => activeOption(page)).toBe('tiru-slash-command-table');
+  await page.keyboard.press('Enter');
+  const picker = menu(page).locator('.tiru-table-size-picker');
+  await expect.poll(() => picker.locator('[role="status"]').textContent()).toBe('3 columns × 3 rows');
+  await expect(picker.locator('.is-current').getAttribute('id')).resolves.toBe('tiru-table-size-3-3');
+  await page.keyboard.press('Escape');
+  await expect.poll(() => picker.count()).toBe(0);
+  await expect(activeOption(page)).resolves.toBe('tiru-slash-command-table');
+  await page.keyboard.press('Enter');
+  await page.keyboard.press('ArrowRight');
+  await expect.poll(() => picker.locator('[role="status"]').textContent()).toBe('4 columns × 3 rows');
+  await page.keyboard.press('End');
+  await page.keyboard.press('Enter');
+  await expect.poll(() => blockEditor(page).locator('table tr').count()).toBe(9);
+  await page.keyboard.type('x');
+  await page.keyboard.press('Control+s');
+  await expect.poll(() => diskText(page, path).then((text) => text?.split('\n').slice(4, 6))).toEqual(['| x |   |   |   |   |   |   |   |   |', '| - | - | - | - | - | - | - | - | - |']);
+});
+
+test('near the bottom of a short window the menu opens above the caret', async () => {
+  const paragraphs = Array.from({ length: 30 }, (_, index) => `Line ${index}.`);
+  const { page } = await editingMarkdown(harness, `# Long\n\n${paragraphs.join('\n\n')}\n`);
+  await page.setViewportSize({ width: 1000, height: 560 });
+  await blockEditor(page).locator('p', { hasText: 'Line 12.' }).evaluate((line) => line.scrollIntoView({ block: 'end' }));
+  await caretAfter(page, 'Line 12.');
+  await page.keyboard.press('Enter');
+  await page.keyboard.type('/');
+  await expect.poll(() => menu(page).isVisible()).toBe(true);
+  const { caretTop, menuBottom, placement } = await page.evaluate(() => {
+    const range = window.getSelection()!.getRangeAt(0);
+    const box = document.getElementById('tiru-slash-command-menu')!;
+    return { caretTop: range.getBoundingClientRect().top, menuBottom: box.getBoundingClientRect().bottom, placement: box.dataset.placement };
+  });
+  expect(placement).toBe('above');
+  expect(menuBottom).toBeLessThanOrEqual(caretTop);
+});
+
+test('Ctrl+Shift+Up and Ctrl+D move and duplicate the caret block, never past the page title', async () => {
+  const { page, path } = await editingMarkdown(harness, 'intro\n\n# Title\n\none\n\ntwo\n');
+  await caretAfter(page, 'two');
+  await page.keyboard.press('Control+Shift+ArrowUp');
+  await expect.poll(() => page.locator('.tiru-editor-notice').textContent()).toBe('Block moved up');
+  // the title is never moved, so "two" cannot pass it
+  await page.keyboard.press('Control+Shift+ArrowUp');
+  await page.keyboard.press('Control+d');
+  await expect.poll(() => page.locator('.tiru-editor-notice').textContent()).toBe('1 block duplicated');
+  await page.keyboard.type('!');
+  await page.keyboard.press('Control+s');
+  await expect.poll(() => diskText(page, path)).toBe('intro\n\n# Title\n\ntwo\n\n!two\n\none\n');
+});
+
+test('the selection toolbar underlines and highlights, and the file keeps the controlled tags', async () => {
+  const { page, path } = await editingMarkdown(harness, '# Notes\n\nplain words here\n');
+  await blockEditor(page).locator('p', { hasText: 'plain words here' }).dblclick();
+  const underline = page.locator('[data-toolbar-item="tiru-underline"]');
+  await underline.waitFor({ state: 'visible' });
+  await underline.dispatchEvent('pointerdown');
+  await page.locator('[data-toolbar-item="tiru-highlight"]').dispatchEvent('pointerdown');
+  await page.keyboard.press('Control+s');
+  await expect
+    .poll(() => diskText(page, path))
+    .toMatch(/^# Notes\n\n(\w+ )*<u data-tiru-format="underline"><span data-tiru-background-color="yellow" style="background-color:#fff1b8">\w+<\/span><\/u>/);
+});
+
+test('Ctrl- and Shift-clicks on the grip select blocks, never the title; Ctrl+C copies them as Markdown and Delete removes them', async () => {
+  const { page, path } = await editingMarkdown(harness, '# Title\n\none\n\n- two\n- more\n\nthree *em*\n\nfour\n');
+  await page.evaluate(() => {
+    const copied: string[] = [];
+    (window as unknown as { copied: string[] }).copied = copied;
+    navigator.clipboard.writeText = async (text: string) => void copied.push(text);
+  });
+  const grip = page.locator('.milkdown-block-handle .operation-item').last();
+  const clickGrip = async (text: string, modifier: 'Control' | 'Shift') => {
+    await blockEditor(page).locator(':scope > *', { hasText: text }).first().hover();
+    await grip.waitFor({ state: 'visible' });
+    await expect.poll(async () => {
+      const [gripBox, blockBox] = await Promise.all([grip.boundingBox(), blockEditor(page).locator(':scope > *', { hasText: text }).first().boundingBox()]);
+      return gripBox !== null && blockBox !== null && Math.abs(gripBox.y - blockBox.y) < blockBox.height;
+    }).toBe(true);
+    await grip.click({ modifiers: [modifier] });
+  };
+  await clickGrip('Title', 'Control');
+  await expect(page.locator('.block-selected-single, .block-selected-multi').count()).resolves.toBe(0);
+  await clickGrip('two', 'Control');
+  await expect.poll(() => page.locator('.block-selected-single').count()).toBe(1);
+  await clickGrip('three', 'Shift');
+  await expect.poll(() => page.locator('.block-selected-multi').count()).toBe(2);
+  await expect(page.locator('#tiru-block-state-status').textContent()).resolves.toBe('2 blocks selected');
+  await page.keyboard.press('Control+c');
+  await expect.poll(() => page.evaluate(() => (window as unknown as { copied: string[] }).copied)).toEqual(['- two\n- more\n\nthree *em*']);
+  await expect(page.locator('.tiru-editor-notice').textContent()).resolves.toBe('2 blocks copied');
+  await page.keyboard.press('Delete');
+  await expect.poll(() => page.locator('.tiru-editor-notice').textContent()).toBe('2 blocks deleted');
+  await page.keyboard.press('Control+s');
+  await expect.poll(() => diskText(page, path)).toBe('# Title\n\none\n\nfour\n');
+});
+
+test('the handle\'s "+" menu offers the catalogue in its five groups and inserts the chosen block', async () => {
+  const { page, path } = await editingMarkdown(harness, '# Title\n\none\n');
+  await blockEditor(page).locator('p', { hasText: 'one' }).hover();
+  const add = page.locator('.milkdown-block-handle .operation-item').first();
+  await add.waitFor({ state: 'visible' });
+  await add.click();
+  const frameworkMenu = page.locator('.milkdown-slash-menu[data-show="true"]');
+  await expect.poll(() => frameworkMenu.locator('.menu-group h6').allTextContents()).toEqual(['Basics', 'Lists', 'Media & attachments', 'Structure & data', 'Callouts']);
+  await frameworkMenu.locator('li', { hasText: 'To-do List' }).first().click();
+  await page.keyboard.type('task');
+  await page.keyboard.press('Control+s');
+  // the editor keeps an empty paragraph after a closing list, written as one more line end
+  await expect.poll(() => diskText(page, path).then((text) => text?.trimEnd())).toBe('# Title\n\none\n\n- [ ] task');
+});
