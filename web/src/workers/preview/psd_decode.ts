@@ -12,7 +12,8 @@ function prepareCanvas(): void {
   canvasReady = true;
   initializeCanvas(
     (width, height) => new OffscreenCanvas(width, height) as unknown as HTMLCanvasElement,
-    (width, height) => new ImageData(width, height),
+    // Plain pixel buffers: nothing here needs the engine's own image data.
+    (width, height) => ({ width, height, data: new Uint8ClampedArray(width * height * 4), colorSpace: 'srgb' }) as ImageData,
   );
 }
 
