@@ -115,6 +115,7 @@ export function XmindView({ path, zoom = 1, t }: XmindViewProps) {
                     className="tiru-xmind__toggle"
                     data-reading-copy-ignore="1"
                     title={open ? t('collapseNode') : t('expandNode')}
+                    aria-label={open ? t('collapseNode') : t('expandNode')}
                     aria-expanded={open}
                     onClick={() => toggle(topic.id)}
                   >

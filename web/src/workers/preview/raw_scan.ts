@@ -31,7 +31,8 @@ function walkJpeg(bytes: Uint8Array, start: number, budget: Budget): JpegCandida
   };
   for (;;) {
     const from = at;
-    while (at < bytes.length && bytes[at]! !== 0xff) at++;
+    at = bytes.indexOf(0xff, at);
+    if (at < 0) return null;
     while (at < bytes.length && bytes[at]! === 0xff) at++;
     if (!spend(from, at) || at >= bytes.length) return null;
     const marker = bytes[at++]!;
@@ -61,10 +62,13 @@ export function findEmbeddedJpeg(bytes: Uint8Array): JpegCandidate | null {
   const budget: Budget = { left: WORK_FACTOR * bytes.length };
   let best: JpegCandidate | null = null;
   let at = 0;
-  while (at + 2 < bytes.length && budget.left > 0) {
-    if (bytes[at]! !== 0xff || bytes[at + 1]! !== 0xd8 || bytes[at + 2]! !== 0xff) {
+  while (budget.left > 0) {
+    const mark = bytes.indexOf(0xff, at);
+    if (mark < 0 || mark + 2 >= bytes.length) break;
+    budget.left -= mark - at + 1;
+    at = mark;
+    if (bytes[at + 1]! !== 0xd8 || bytes[at + 2]! !== 0xff) {
       at++;
-      budget.left--;
       continue;
     }
     const found = walkJpeg(bytes, at, budget);
