@@ -10,28 +10,31 @@ const RawView = lazy(() => import('./embedded_preview/raw_view').then((module) =
 const CdrView = lazy(() => import('./embedded_preview/cdr_view').then((module) => ({ default: module.CdrView })));
 const PsdView = lazy(() => import('./embedded_preview/psd_view').then((module) => ({ default: module.PsdView })));
 
-// The views that read packed data out of the file (archives, maps, embedded previews); null for others.
+// The views that read packed data out of the file (archives, maps, embedded previews); null for
+// others. The archive, map and PSD views report neither ready nor failure.
 export function packedView(choice: ViewChoice, props: ViewProps & { t: Lookup }) {
-  const common = { ...props, key: choice.key, zoom: choice.zoom ?? 1 };
+  const { path, t, onZoomBy, onReady, onReadyError } = props;
+  const quiet = { key: choice.key, path, t, zoom: choice.zoom ?? 1 };
+  const reporting = { ...quiet, generation: props.generation, onZoomBy, onReady, onReadyError };
   let view;
   switch (choice.view) {
     case 'ArchiveView':
-      view = <ArchiveView {...common} />;
+      view = <ArchiveView {...quiet} />;
       break;
     case 'XmindView':
-      view = <XmindView {...common} />;
-      break;
-    case 'HeicView':
-      view = <HeicView {...common} />;
-      break;
-    case 'RawView':
-      view = <RawView {...common} />;
-      break;
-    case 'CdrView':
-      view = <CdrView {...common} />;
+      view = <XmindView {...quiet} />;
       break;
     case 'PsdView':
-      view = <PsdView {...common} />;
+      view = <PsdView {...quiet} generation={props.generation} onZoomBy={onZoomBy} />;
+      break;
+    case 'HeicView':
+      view = <HeicView {...reporting} />;
+      break;
+    case 'RawView':
+      view = <RawView {...reporting} />;
+      break;
+    case 'CdrView':
+      view = <CdrView {...reporting} />;
       break;
     default:
       return null;
