@@ -2,6 +2,8 @@
 // web/test/unit/bench.archive.config.ts for how to run it):
 // - a generated 200 MB ZIP of 20,000 stored members: our listing against JSZip's loadAsync alone
 //   and against `unzip -l` on the same file;
+// - bombs at the real caps: a gzip of 10 GB of zeros (stops at 1 GiB) and a ZIP member that declares
+//   1 KB and inflates to 2 GB (stops at 64 MiB);
 // - a generated 60 MB RAW-like file with two embedded JPEGs: the scan against a plain search for
 //   FF D8 FF, the least any scan has to do.
 import { execFileSync } from 'node:child_process';
@@ -11,6 +13,7 @@ import { join } from 'node:path';
 import { openArchive } from '../web/src/workers/archive/archive_reader.ts';
 import { loadZip } from '../web/src/workers/archive/zip_members.ts';
 import { findEmbeddedJpeg } from '../web/src/workers/preview/raw_scan.ts';
+import { deflatedZeroMebibytes, gzipAround } from '../web/test/support/archive_files.ts';
 import { cjpeg } from '../web/test/support/jpeg_files.ts';
 import { concat, rawZip } from '../web/test/support/zip_files.ts';
 
@@ -52,6 +55,14 @@ test('archive listing and RAW scan against their floors', async () => {
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }
+
+  const gzipBomb = gzipAround(deflatedZeroMebibytes(10 * 1024));
+  const gzipStop = await measure(() => openArchive(gzipBomb, 'bomb.gz').catch((error: Error) => error.message));
+  const zipBomb = rawZip([{ name: 'bomb.txt', data: deflatedZeroMebibytes(2048), method: 8, declaredSize: 1024 }]);
+  const zipStop = await measure(async () => (await openArchive(zipBomb, 'bomb.zip')).read('bomb.txt').catch((error: Error) => error.message));
+  console.log('Bombs');
+  console.log(`  gzip of 10 GB (${(gzipBomb.length / 2 ** 20).toFixed(0)} MB): ${gzipStop.ms.toFixed(0)} ms, heap +${gzipStop.heapMb.toFixed(1)} MB, ${String(gzipStop.result)}`);
+  console.log(`  ZIP member of 2 GB (${(zipBomb.length / 2 ** 20).toFixed(0)} MB): ${zipStop.ms.toFixed(0)} ms, heap +${zipStop.heapMb.toFixed(1)} MB, ${String(zipStop.result)}`);
 
   const raw = concat([noise(RAW_BYTES / 2, 2), cjpeg(160, 120), noise(RAW_BYTES / 2, 3), cjpeg(640, 480, [], 4)]);
   const scan = await measure(() => findEmbeddedJpeg(raw));

@@ -1,7 +1,9 @@
 import { Gunzip } from 'fflate';
 import { LimitError } from './archive_limits';
 
-const PIECE = 64 * 1024;
+// Deflate packs at most about 1,032 bytes into one: a piece this small inflates to at most
+// about 4 MiB before the count is checked.
+const PIECE = 4 * 1024;
 
 export const isGzip = (bytes: Uint8Array): boolean => bytes.length >= 2 && bytes[0] === 0x1f && bytes[1] === 0x8b;
 

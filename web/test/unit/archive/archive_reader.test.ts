@@ -103,37 +103,43 @@ describe('ZIP archives', () => {
   });
 });
 
+// The caps scaled down (8 MiB in all, 512 KiB per member) so that the cases stay quick; the
+// reading is the same.
+const scaled = { archive: 8 * 1024 * 1024, member: 512 * 1024 };
+
 describe('bombs stop at their caps', () => {
   test('a ZIP member that declares 1 KB and inflates to 2 GB stops at the member cap', async () => {
     const bomb = rawZip([{ name: 'bomb.txt', data: deflatedZeroMebibytes(2048), method: 8, declaredSize: 1024 }]);
-    const archive = await openArchive(bomb, 'bomb.zip');
+    const archive = await openArchive(bomb, 'bomb.zip', { limits: scaled });
     expect(archive.entries[0]?.size).toBe(1024);
     await expect(archive.read('bomb.txt')).rejects.toThrow(MEMBER_TOO_LARGE);
   });
 
-  // The gzip cases run against caps scaled down 128 times (8 MiB in all, 512 KiB per member) so
-  // that they stay quick; the inflating is the same.
-  const scaled = { archive: 8 * 1024 * 1024, member: 512 * 1024 };
-
-  test('a gzip inflating to 10 GB stops at the archive cap', async () => {
-    const bomb = gzipAround(deflatedZeroMebibytes(10 * 1024));
+  test('a gzip inflating to 1 GB stops at the archive cap, as a single file and as a TAR', async () => {
+    const bomb = gzipAround(deflatedZeroMebibytes(1024));
     await expect(openArchive(bomb, 'bomb.gz', { limits: scaled })).rejects.toThrow(ARCHIVE_TOO_LARGE);
     await expect(openArchive(bomb, 'bomb.tgz', { limits: scaled })).rejects.toThrow(ARCHIVE_TOO_LARGE);
   });
 
   test('a single packed file above the member cap lists with its size but does not preview', async () => {
-    const archive = await openArchive(gzipAround(deflatedZeroMebibytes(2)), 'big.log.gz', { limits: scaled });
-    expect(archive.entries[0]?.size).toBe(2 * 1024 * 1024);
+    const archive = await openArchive(gzipAround(deflatedZeroMebibytes(1)), 'big.log.gz', { limits: { archive: scaled.archive, member: 1000 } });
+    expect(archive.entries[0]?.size).toBe(1024 * 1024);
     await expect(archive.read('big.log')).rejects.toThrow(MEMBER_TOO_LARGE);
   });
 
   test('a TAR member above the member cap does not preview', async () => {
-    const bytes = withScratch({ 'big.bin': new Uint8Array(600 * 1024) }, (dir) => toolOutput(dir, 'out', 'tar', ['-cf', 'out', 'big.bin']));
-    const archive = await openArchive(bytes, 'x.tar', { limits: scaled });
+    const bytes = withScratch({ 'big.bin': new Uint8Array(2000) }, (dir) => toolOutput(dir, 'out', 'tar', ['-cf', 'out', 'big.bin']));
+    const archive = await openArchive(bytes, 'x.tar', { limits: { archive: scaled.archive, member: 1000 } });
     await expect(archive.read('big.bin')).rejects.toThrow(MEMBER_TOO_LARGE);
   });
 
   test('an archive above the cap is refused before it is read', async () => {
     await expect(openArchive(new Uint8Array(11), 'x.zip', { limits: { archive: 10, member: 10 } })).rejects.toThrow(ARCHIVE_TOO_LARGE);
+  });
+
+  test('the member cap holds whatever the member declares, at its real size', async () => {
+    const bomb = rawZip([{ name: 'bomb.txt', data: deflatedZeroMebibytes(80), method: 8, declaredSize: 1024 }]);
+    const archive = await openArchive(bomb, 'bomb.zip');
+    await expect(archive.read('bomb.txt')).rejects.toThrow(MEMBER_TOO_LARGE);
   });
 });

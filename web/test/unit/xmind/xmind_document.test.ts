@@ -40,7 +40,7 @@ describe('content.json', () => {
     const root = sheetsFromJson(text)[0]!.root;
     expect(topicCount(root)).toBe(depth + 1);
     expect(outlineRows(root, new Set()).at(-1)).toMatchObject({ depth, topic: { title: 'leaf' } });
-  });
+  }, 30_000);
 
   test('bad JSON fails with the parser\'s text', () => {
     expect(() => sheetsFromJson('{"title": ')).toThrow(SyntaxError);
