@@ -130,7 +130,7 @@ export function EmbeddedPicture(props: EmbeddedPictureProps) {
     );
   }
   return (
-    <div className="tiru-image-view" data-tiru-view={props.view} data-reading-copy="unsupported">
+    <div className="tiru-image-view" data-tiru-view={props.view}>
       {body}
     </div>
   );
