@@ -46,7 +46,9 @@ test('a mind map shows its outline', async () => {
   const content = [{ title: 'Plan', rootTopic: { title: 'Trip', children: { attached: [{ title: 'Train' }] } } }];
   writeFileSync(path, await new JSZip().file('content.json', JSON.stringify(content)).generateAsync({ type: 'uint8array' }));
   const driver = await open(path, '.tiru-xmind__outline');
-  await driver.wait(async () => (await textOf(driver, '.tiru-xmind__outline')) === 'TripTrain', 10_000);
+  const topics = (): Promise<string> =>
+    driver.executeScript("return [...document.querySelectorAll('.tiru-xmind__topic')].map((node) => node.textContent).join('|');");
+  await driver.wait(async () => (await topics()) === 'Trip|Train', 10_000);
 });
 
 test('a PSD shows its composite picture', async () => {
