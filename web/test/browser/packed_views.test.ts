@@ -9,6 +9,8 @@ import { startBrowserHarness, type BrowserHarness } from './browser_harness.ts';
 import { argsOfCalls } from './fake_bridge_page.ts';
 
 let harness: BrowserHarness;
+// Views load lazily and read in workers: on a busy machine that takes more than a second.
+const eventually = { timeout: 15_000 };
 
 beforeAll(async () => {
   harness = await startBrowserHarness();
@@ -68,39 +70,39 @@ describe('the archive view', () => {
     await store(page, '/box/bundle.zip', await zipOf({ 'docs/readme.md': '# Hello from the archive', 'docs/pic.PNG': quartersPng(40, 30), 'blob.bin': new Uint8Array(3000) }));
     await openFile(page, '/box/bundle.zip');
     const tree = page.locator('.tiru-archive__tree');
-    await expect.poll(() => tree.textContent()).toContain('3 files');
+    await expect.poll(() => tree.textContent(), eventually).toContain('3 files');
     const rows = () => tree.getByRole('treeitem').allTextContents();
-    await expect.poll(rows).toEqual(['▾📁 docs', '📄 pic.PNG132 B', '📄 readme.md24 B', '📄 blob.bin2.9 KB']);
+    await expect.poll(rows, eventually).toEqual(['▾📁 docs', '📄 pic.PNG132 B', '📄 readme.md24 B', '📄 blob.bin2.9 KB']);
 
     await tree.getByRole('treeitem', { name: /docs/ }).click();
-    await expect.poll(rows).toEqual(['▸📁 docs', '📄 blob.bin2.9 KB']);
+    await expect.poll(rows, eventually).toEqual(['▸📁 docs', '📄 blob.bin2.9 KB']);
     await tree.getByRole('treeitem', { name: /docs/ }).click();
 
     await tree.getByRole('treeitem', { name: /readme\.md/ }).click();
-    await expect.poll(() => page.locator('.tiru-archive__text .cm-content').textContent()).toContain('# Hello from the archive');
+    await expect.poll(() => page.locator('.tiru-archive__text .cm-content').textContent(), eventually).toContain('# Hello from the archive');
 
     await tree.getByRole('treeitem', { name: /pic\.PNG/ }).click();
     const picture = page.locator('.tiru-archive__picture img');
-    await expect.poll(() => picture.evaluate((node: HTMLImageElement) => node.naturalWidth)).toBe(40);
+    await expect.poll(() => picture.evaluate((node: HTMLImageElement) => node.naturalWidth), eventually).toBe(40);
     const pictureUrl = await picture.getAttribute('src');
 
     await tree.getByRole('treeitem', { name: /blob\.bin/ }).click();
-    await expect.poll(() => page.locator('.tiru-archive__preview').textContent()).toContain('Binary file, no preview');
+    await expect.poll(() => page.locator('.tiru-archive__preview').textContent(), eventually).toContain('Binary file, no preview');
     expect((await urls(page)).released).toContain(pictureUrl);
 
     await tree.getByRole('treeitem', { name: /pic\.PNG/ }).click();
-    await expect.poll(() => picture.getAttribute('src')).not.toBe(pictureUrl);
+    await expect.poll(() => picture.getAttribute('src'), eventually).not.toBe(pictureUrl);
     const second = await picture.getAttribute('src');
     await store(page, '/box/other.md', new TextEncoder().encode('# other'));
     await openFile(page, '/box/other.md');
-    await expect.poll(async () => (await urls(page)).released, { timeout: 10_000 }).toContain(second);
+    await expect.poll(async () => (await urls(page)).released, eventually).toContain(second);
   });
 
   test('a damaged archive shows the failure line with the reader\'s text', async () => {
     const page = await openApp();
     await store(page, '/box/broken.zip', new TextEncoder().encode('PK this is not really a zip'));
     await openFile(page, '/box/broken.zip');
-    await expect.poll(() => page.locator('.tiru-archive').textContent()).toMatch(/^The archive could not be opened：.+/);
+    await expect.poll(() => page.locator('.tiru-archive').textContent(), eventually).toMatch(/^The archive could not be opened：.+/);
   });
 });
 
@@ -115,25 +117,25 @@ describe('the mind map view', () => {
     await openFile(page, '/maps/trip.xmind');
     const outline = page.locator('.tiru-xmind__outline');
     const topics = () => outline.locator('.tiru-xmind__topic').allTextContents();
-    await expect.poll(topics).toEqual(['Trip', 'Train', 'Seat', '(无标题)']);
+    await expect.poll(topics, eventually).toEqual(['Trip', 'Train', 'Seat', '(无标题)']);
     expect(await page.getByRole('tab').allTextContents()).toEqual(['Plan', 'Other']);
     expect(await outline.getAttribute('data-reading-copy')).toBe('supported');
     expect(await outline.locator('[title="book early"]').getAttribute('data-reading-copy-ignore')).toBe('1');
 
     await outline.getByRole('button', { name: 'Collapse' }).nth(1).click();
-    await expect.poll(topics).toEqual(['Trip', 'Train', '(无标题)']);
+    await expect.poll(topics, eventually).toEqual(['Trip', 'Train', '(无标题)']);
 
     await page.getByRole('tab', { name: 'Other' }).click();
-    await expect.poll(topics).toEqual(['Second root']);
+    await expect.poll(topics, eventually).toEqual(['Second root']);
     await page.getByRole('tab', { name: 'Plan' }).click();
-    await expect.poll(topics).toEqual(['Trip', 'Train', 'Seat', '(无标题)']);
+    await expect.poll(topics, eventually).toEqual(['Trip', 'Train', 'Seat', '(无标题)']);
   });
 
   test('a package without content files says so', async () => {
     const page = await openApp();
     await store(page, '/maps/empty.xmind', await zipOf({ 'manifest.json': '{}' }));
     await openFile(page, '/maps/empty.xmind');
-    await expect.poll(() => page.locator('.tiru-xmind').textContent()).toContain('不是有效的 XMind 文件（缺 content.json / content.xml）');
+    await expect.poll(() => page.locator('.tiru-xmind').textContent(), eventually).toContain('不是有效的 XMind 文件（缺 content.json / content.xml）');
   });
 });
 
@@ -142,14 +144,14 @@ describe('embedded-preview pictures', () => {
     const page = await openApp();
     await store(page, '/photos/shot.nef', concat([new Uint8Array(500).fill(7), cjpeg(16, 12), new Uint8Array(99), cjpeg(96, 64, [], 2), new Uint8Array(300)]));
     await openFile(page, '/photos/shot.nef');
-    await expect.poll(() => pictureStatus(page).textContent()).toContain('Source 96 × 64');
+    await expect.poll(() => pictureStatus(page).textContent(), eventually).toContain('Source 96 × 64');
   });
 
   test('a RAW file without a usable preview shows the RAW message', async () => {
     const page = await openApp();
     await store(page, '/photos/none.dng', new Uint8Array(2000).fill(9));
     await openFile(page, '/photos/none.dng');
-    await expect.poll(() => page.locator('[role="alert"]').textContent()).toContain('no embedded preview');
+    await expect.poll(() => page.locator('[role="alert"]').textContent(), eventually).toContain('no embedded preview');
   });
 
   test('a PSD shows its composite; one declaring 30,000 × 30,000 pixels shows the PSD message', async () => {
@@ -157,7 +159,7 @@ describe('embedded-preview pictures', () => {
     const data = new Uint8ClampedArray(40 * 30 * 4).fill(180);
     await store(page, '/art/poster.psd', new Uint8Array(writePsd({ width: 40, height: 30, children: [], imageData: { width: 40, height: 30, data } })));
     await openFile(page, '/art/poster.psd');
-    await expect.poll(() => pictureStatus(page).textContent()).toContain('Source 40 × 30');
+    await expect.poll(() => pictureStatus(page).textContent(), eventually).toContain('Source 40 × 30');
 
     await store(page, '/art/huge.psd', (() => {
       const bytes = new Uint8Array(writePsd({ width: 4, height: 4, children: [] }));
@@ -166,18 +168,18 @@ describe('embedded-preview pictures', () => {
       return bytes;
     })());
     await openFile(page, '/art/huge.psd');
-    await expect.poll(() => page.locator('[role="alert"]').textContent()).toContain("This PSD can't be shown yet");
+    await expect.poll(() => page.locator('[role="alert"]').textContent(), eventually).toContain("This PSD can't be shown yet");
   });
 
   test('CorelDRAW: an old RIFF file is too old; a package shows its larger picture', async () => {
     const page = await openApp();
     await store(page, '/art/old.cdr', new TextEncoder().encode('RIFF\0\0\0\0CDR9vrsn'));
     await openFile(page, '/art/old.cdr');
-    await expect.poll(() => page.locator('[role="alert"]').textContent()).toContain('older CorelDRAW file');
+    await expect.poll(() => page.locator('[role="alert"]').textContent(), eventually).toContain('older CorelDRAW file');
 
     await store(page, '/art/new.cdr', await zipOf({ 'metadata/thumbnails/thumbnail.png': quartersPng(20, 10), 'previews/page1.png': quartersPng(120, 80) }));
     await openFile(page, '/art/new.cdr');
-    await expect.poll(() => pictureStatus(page).textContent()).toContain('Source 120 × 80');
+    await expect.poll(() => pictureStatus(page).textContent(), eventually).toContain('Source 120 × 80');
   });
 
   test('a HEIC the engine decodes never asks for the native preview', async () => {
@@ -185,7 +187,7 @@ describe('embedded-preview pictures', () => {
     // The engine reads pictures by their bytes, so PNG bytes stand in for a HEIC it can decode.
     await store(page, '/photos/phone.heic', quartersPng(64, 48));
     await openFile(page, '/photos/phone.heic');
-    await expect.poll(() => pictureStatus(page).textContent()).toContain('Source 64 × 48');
+    await expect.poll(() => pictureStatus(page).textContent(), eventually).toContain('Source 64 × 48');
     expect(await argsOfCalls(page, 'read_heic_preview')).toEqual([]);
   });
 
@@ -193,7 +195,7 @@ describe('embedded-preview pictures', () => {
     const page = await openApp();
     await store(page, '/photos/real.heic', new Uint8Array(64).fill(3));
     await openFile(page, '/photos/real.heic');
-    await expect.poll(() => argsOfCalls(page, 'read_heic_preview')).toHaveLength(1);
-    await expect.poll(() => page.locator('[role="alert"]').textContent()).toContain("This HEIC image can't be shown yet");
+    await expect.poll(() => argsOfCalls(page, 'read_heic_preview'), eventually).toHaveLength(1);
+    await expect.poll(() => page.locator('[role="alert"]').textContent(), eventually).toContain("This HEIC image can't be shown yet");
   });
 });
