@@ -23,6 +23,7 @@ packages=(
   libpython3.11-testsuite adwaita-icon-theme clang-tools-14
   libreoffice-writer libreoffice-calc
   python3-openpyxl python3-xlsxwriter
+  zip libjpeg-turbo-progs
 )
 
 missing=()

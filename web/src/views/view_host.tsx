@@ -12,6 +12,7 @@ import { ImageView } from './image/image_view';
 import { HtmlSourceEditor } from './html/html_source_editor';
 import { HtmlView } from './html/html_view';
 import { ViewPlaceholder } from './view_placeholder';
+import { packedView } from './packed_views';
 import { chooseView } from './view_table';
 
 const DocxView = lazy(() => import('./docx/docx_view').then((module) => ({ default: module.DocxView })));
@@ -116,6 +117,8 @@ export function ViewHost({ state, language, splashUp, needsWindowsDecoder, viewS
         />
       </Suspense>
     );
+  } else if (path !== null && (view = packedView(choice, { path, generation, onReady, onReadyError, onZoomBy: actions.zoomBy, t }))) {
+    // Archives, maps and embedded previews.
   } else {
     view = (
       <ViewPlaceholder

@@ -1,0 +1,34 @@
+import { assetUrl } from '../../bridge/asset_url';
+import { readHeicPreview } from '../../bridge/commands/doc_commands';
+import type { Lookup } from '../../i18n/translate';
+import type { ViewProps } from '../view_contract';
+import { EmbeddedPicture, PreviewFailure } from './embedded_picture';
+
+export const HEIC_FAILED = 'HEIC decode failed';
+
+const isWindowsPath = (path: string) => /^[A-Za-z]:/.test(path) || path.startsWith('\\\\');
+
+// The engine's own decoder first; a JPEG made natively only when that cannot show the file.
+export function HeicView(props: ViewProps & { t: Lookup }) {
+  const { path, t } = props;
+  const windows = isWindowsPath(path);
+  return (
+    <EmbeddedPicture
+      {...props}
+      view="HeicView"
+      label="heic"
+      icon="🖼️"
+      load={async () => assetUrl(path)}
+      retry={async () => {
+        try {
+          return new Blob([await readHeicPreview(path)], { type: 'image/jpeg' });
+        } catch (error) {
+          throw new PreviewFailure(`${HEIC_FAILED}: ${error instanceof Error ? error.message : String(error)}`);
+        }
+      }}
+      retryingText={t('nativeImageLoading')}
+      notShown={HEIC_FAILED}
+      failureText={() => (windows ? `${t('heicWinFailed')} · ${t('heicWinHint')}` : t('heicFailed'))}
+    />
+  );
+}
