@@ -522,6 +522,8 @@ export const ListedTexts = {
   model3dLargePreparing: ["正在准备显示…", "Preparing display…"],
   model3dMeasureUnavailable: ["这台设备的显卡不支持测量取点", "This device's graphics can't pick points for measuring"],
   model3dNoUnit: ["文件未注明单位，数值按原文件显示", "The file names no unit; values are shown as in the file"],
+  model3dReadFailed: ["无法读取文件，请确认文件仍在原位置", "The file could not be read; check that it is still in place"],
+  model3dInvalid: ["文件损坏或包含暂不支持的模型数据", "The file is damaged or holds model data that is not supported"],
   stepLoading: ["正在解析 STEP 模型…", "Reading STEP model…"],
   stepSizeLimit: ["STEP 文件超过 90MB，暂时打不开", "STEP files over 90 MB can't be opened yet"],
   stepTooLarge: ["模型太大，超出解析内存（STEP 目前约 80MB 以内可打开）", "The model is too large for the reader's memory (STEP files up to about 80 MB open for now)"],

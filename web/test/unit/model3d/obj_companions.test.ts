@@ -1,4 +1,5 @@
 import { describe, expect, test } from 'vitest';
+import { gltfResourceNames } from '../../../src/views/model3d/gltf_companions';
 import { collectCompanions, mtllibCandidates, resolveCompanion, textureNames } from '../../../src/views/model3d/obj_companions';
 
 describe('OBJ companions', () => {
@@ -47,5 +48,19 @@ describe('OBJ companions', () => {
     const taken = await collectCompanions('/m/a.obj', obj, read);
     expect(taken.map((file) => file.name)).toEqual(['my mats.mtl', 'wood.png', 'mats.mtl']);
     expect(asked).toEqual(['/m/my mats.mtl', '/m/tex/wood.png', '/m/my', '/m/mats.mtl']);
+  });
+});
+
+describe('glTF resources', () => {
+  test.each([
+    [{ buffers: [{ uri: 'engine%20a.bin' }], images: [{ uri: 'tex/wood.png' }] }, ['engine a.bin', 'tex/wood.png']],
+    [{ buffers: [{ uri: 'data:application/octet-stream;base64,AAAA' }, { byteLength: 4 }], images: [{ bufferView: 0 }] }, []],
+    [{ buffers: [{ uri: 'a.bin' }, { uri: 'a.bin' }] }, ['a.bin']],
+  ])('%j names %j', (json, names) => {
+    expect(gltfResourceNames(JSON.stringify(json))).toEqual(names);
+  });
+
+  test('a text that is not JSON names nothing', () => {
+    expect(gltfResourceNames('{')).toEqual([]);
   });
 });
