@@ -522,8 +522,6 @@ export const ListedTexts = {
   model3dLargePreparing: ["正在准备显示…", "Preparing display…"],
   model3dMeasureUnavailable: ["这台设备的显卡不支持测量取点", "This device's graphics can't pick points for measuring"],
   model3dNoUnit: ["文件未注明单位，数值按原文件显示", "The file names no unit; values are shown as in the file"],
-  model3dReadFailed: ["无法读取文件，请确认文件仍在原位置", "The file could not be read; check that it is still in place"],
-  model3dInvalid: ["文件损坏或包含暂不支持的模型数据", "The file is damaged or holds model data that is not supported"],
   stepLoading: ["正在解析 STEP 模型…", "Reading STEP model…"],
   stepSizeLimit: ["STEP 文件超过 90MB，暂时打不开", "STEP files over 90 MB can't be opened yet"],
   stepTooLarge: ["模型太大，超出解析内存（STEP 目前约 80MB 以内可打开）", "The model is too large for the reader's memory (STEP files up to about 80 MB open for now)"],
@@ -690,6 +688,8 @@ const PageTexts = {
   ctxRevealLinux: ["在文件管理器中显示", "Show in file manager"],
   htmlReadFailed: ["HTML 读取失败", "The HTML file could not be read"],
   htmlSaveConflict: ["这个文件已被其他程序修改，Tiru 没有覆盖它。你的改动仍在页面上，没有丢失。", "Another app changed this file, so Tiru did not overwrite it. Your changes are still on the page and nothing was lost."],
+  model3dReadFailed: ["无法读取文件，请确认文件仍在原位置", "The file could not be read; check that it is still in place"],
+  model3dInvalid: ["文件损坏或包含暂不支持的模型数据", "The file is damaged or holds model data that is not supported"],
 } as const satisfies Texts;
 
 export const I18nDictionary = { ...ListedTexts, ...PageTexts };

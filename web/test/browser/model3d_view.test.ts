@@ -3,6 +3,7 @@ import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import type { activeViewer } from '../../src/capture/active_viewer';
 import { quartersPng } from '../support/quarters_png';
+import { answerHeaders, planAnswer } from '../support/range_answer';
 import { cubeObj, cubePly, cubeStl, cubeTriangles, trianglesGlb } from '../support/model3d_files';
 import { argsOfCalls } from './fake_bridge_page';
 import { startBrowserHarness, type BrowserHarness } from './browser_harness.ts';
@@ -26,10 +27,17 @@ afterAll(async () => {
 type Files = Record<string, Uint8Array>;
 
 // Writes the files into the fake bridge and opens the first one, in English.
-async function openModel(files: Files, setup: Array<(bridge: NonNullable<Window['__TIRU_FAKE_BRIDGE__']>) => void> = [], storage: Record<string, string> = {}) {
+interface OpenOptions {
+  setup?: Array<(bridge: NonNullable<Window['__TIRU_FAKE_BRIDGE__']>) => void>;
+  storage?: Record<string, string>;
+  beforeOpen?(page: Page): Promise<unknown>;
+}
+
+async function openModel(files: Files, { setup = [], storage = {}, beforeOpen }: OpenOptions = {}) {
   const opened = await harness.openPage('/', { storage: { 'velt.lang': 'en', ...storage }, fakeSetup: setup });
   const { page } = opened;
   await page.locator('[data-tiru-topbar]').waitFor();
+  await beforeOpen?.(page);
   await page.evaluate((entries) => {
     const bridge = window.__TIRU_FAKE_BRIDGE__!;
     for (const [path, base64] of entries) {
@@ -180,12 +188,17 @@ describe('damaged files show a failure text and never hang', () => {
 
 describe('STEP files', () => {
   test('cancelling the conversion shows the cancelled text, stops the job and reports nothing', { timeout: 60_000 }, async () => {
-    const { page } = await openModel({ '/data/part.step': text('ISO-10303-21;\nEND-ISO-10303-21;\n') }, [
-      (bridge) => {
-        bridge.override('step_native_available', () => true);
-        bridge.override('step_convert', () => new Promise(() => {}));
+    const { page } = await openModel(
+      { '/data/part.step': text('ISO-10303-21;\nEND-ISO-10303-21;\n') },
+      {
+        setup: [
+          (bridge) => {
+            bridge.override('step_native_available', () => true);
+            bridge.override('step_convert', () => new Promise(() => {}));
+          },
+        ],
       },
-    ]);
+    );
     const panel = page.locator('[data-step-progress]');
     await expect(panel.textContent({ timeout: 30_000 })).resolves.toContain('Reading STEP model…');
     await page.getByRole('button', { name: 'Cancel' }).click();
@@ -198,7 +211,7 @@ describe('STEP files', () => {
     [80_000_000, 'fallback'],
     [200_000_000, 'The converter stopped part-way, most likely for lack of memory: this file needs about 2 GB. Close other programs and try again'],
   ])('a converter crash on %s bytes', { timeout: 90_000 }, async (size, outcome) => {
-    const { page } = await openModel({ '/data/part.step': text('not a step file') }, [
+    const { page } = await openModel({ '/data/part.step': text('not a step file') }, { setup: [
       (bridge) => {
         bridge.override('step_native_available', () => true);
         bridge.override('step_convert', () => Promise.reject('stepNativeCrashed'));
@@ -206,9 +219,46 @@ describe('STEP files', () => {
         const bytes = Number(localStorage.getItem('test.stepSize'));
         bridge.override('stat_files', () => [{ path: '/data/part.step', name: 'part.step', size: bytes, mtime: 0 }]);
       },
-    ], { 'test.stepSize': String(size) });
+    ], storage: { 'test.stepSize': String(size) } });
     const shown = await failure(page).textContent({ timeout: 60_000 });
     if (outcome === 'fallback') expect(shown).toBe('The 3D model could not be opened：This STEP file could not be read');
     else expect(shown).toBe(`The 3D model could not be opened：${outcome}`);
   });
+});
+
+test('leaving a model while its reader works ends the reader’s worker', { timeout: 90_000 }, async () => {
+  const { page } = await openModel({ '/data/screw.step': readFileSync('/usr/share/opencascade/data/step/screw.step'), '/data/notes.txt': text('notes') });
+  await expect.poll(() => page.workers().length, { timeout: 30_000 }).toBeGreaterThan(0);
+  await page.evaluate(() => window.__TIRU_FAKE_BRIDGE__!.handOverFiles(['/data/notes.txt']));
+  await expect.poll(() => page.workers().length, { timeout: 30_000 }).toBe(0);
+});
+
+test('a 150 MB GLB takes the large road and keeps no CPU copy of its geometry', { timeout: 300_000 }, async () => {
+  const glb = Buffer.from(trianglesGlb(cubeTriangles(10), 150_000_000));
+  // The big file comes from here, in ranges, instead of through the fake's in-memory files.
+  const serveBig = (page: Page) =>
+    page.route('**/__fake_asset/%2Fdata%2Fbig.glb', async (route) => {
+      const answer = planAnswer('ranges', (await route.request().headerValue('range')) ?? undefined, glb.length, 1);
+      if (answer.status !== 206) return route.fulfill({ status: answer.status });
+      return route.fulfill({ status: 206, headers: answerHeaders(answer, glb.length), body: glb.subarray(answer.start, answer.end) });
+    });
+  const { page } = await openModel(
+    { '/data/big.glb': text('placeholder') },
+    {
+      setup: [
+        (bridge) => {
+          const size = Number(localStorage.getItem('test.glbSize'));
+          bridge.override('stat_files', () => [{ path: '/data/big.glb', name: 'big.glb', size, mtime: 0 }]);
+        },
+      ],
+      storage: { 'test.glbSize': String(glb.length) },
+      beforeOpen: serveBig,
+    },
+  );
+  await page.locator('[data-model3d-large]').waitFor();
+  await readout(page).waitFor({ timeout: 240_000 });
+  expect(await inspect(page)).toMatchObject({ type: 'model3d', mode: 'large', unit: null });
+  await expect
+    .poll(async () => (await argsOfCalls(page, 'write_debug_log')).map((args) => (args as { content: string }).content).join('\n'), { timeout: 10_000 })
+    .toContain('3d large: rendered, CPU attribute arrays still held: 0');
 });
