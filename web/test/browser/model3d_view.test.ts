@@ -1,18 +1,11 @@
 import { readFileSync } from 'node:fs';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import type { activeViewer } from '../../src/capture/active_viewer';
 import { quartersPng } from '../support/quarters_png';
-import { answerHeaders, planAnswer } from '../support/range_answer';
 import { cubeObj, cubePly, cubeStl, cubeTriangles, trianglesGlb } from '../support/model3d_files';
 import { argsOfCalls } from './fake_bridge_page';
 import { startBrowserHarness, type BrowserHarness } from './browser_harness.ts';
-
-declare global {
-  interface Window {
-    __TIRU_ACTIVE_VIEWER__?: typeof activeViewer;
-  }
-}
+import { failure, inspect, openModel as openModelPage, readout, type Files, type OpenOptions } from './model3d_page';
 
 let harness: BrowserHarness;
 
@@ -24,38 +17,7 @@ afterAll(async () => {
   await harness?.close();
 });
 
-type Files = Record<string, Uint8Array>;
-
-// Writes the files into the fake bridge and opens the first one, in English.
-interface OpenOptions {
-  setup?: Array<(bridge: NonNullable<Window['__TIRU_FAKE_BRIDGE__']>) => void>;
-  storage?: Record<string, string>;
-  beforeOpen?(page: Page): Promise<unknown>;
-}
-
-async function openModel(files: Files, { setup = [], storage = {}, beforeOpen }: OpenOptions = {}) {
-  const opened = await harness.openPage('/', { storage: { 'velt.lang': 'en', ...storage }, fakeSetup: setup });
-  const { page } = opened;
-  await page.locator('[data-tiru-topbar]').waitFor();
-  await beforeOpen?.(page);
-  await page.evaluate((entries) => {
-    const bridge = window.__TIRU_FAKE_BRIDGE__!;
-    for (const [path, base64] of entries) {
-      bridge.core.fs.makeDirs(path.slice(0, path.lastIndexOf('/')));
-      bridge.core.fs.writeFile(path, Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)));
-    }
-    bridge.handOverFiles([entries[0]![0]]);
-  }, Object.entries(files).map(([path, bytes]) => [path, Buffer.from(bytes).toString('base64')] as const));
-  await page.locator('[data-tiru-view="Model3DView"]').waitFor();
-  return opened;
-}
-
-const readout = (page: Page) => page.locator('[data-model3d-readout]');
-const failure = (page: Page) => page.locator('[data-tiru-view="Model3DView"] [role="alert"]');
-
-function inspect(page: Page): Promise<Record<string, unknown>> {
-  return page.evaluate(() => window.__TIRU_ACTIVE_VIEWER__!()!.inspect() as Record<string, unknown>);
-}
+const openModel = (files: Files, options?: OpenOptions) => openModelPage(harness, files, options);
 
 function act(page: Page, action: Record<string, unknown>): Promise<string> {
   return page.evaluate((given) => window.__TIRU_ACTIVE_VIEWER__!()!.act(given as { action: string }).then(() => 'ok', (error: Error) => error.message), action);
@@ -231,34 +193,4 @@ test('leaving a model while its reader works ends the reader’s worker', { time
   await expect.poll(() => page.workers().length, { timeout: 30_000 }).toBeGreaterThan(0);
   await page.evaluate(() => window.__TIRU_FAKE_BRIDGE__!.handOverFiles(['/data/notes.txt']));
   await expect.poll(() => page.workers().length, { timeout: 30_000 }).toBe(0);
-});
-
-test('a 150 MB GLB takes the large road and keeps no CPU copy of its geometry', { timeout: 300_000 }, async () => {
-  const glb = Buffer.from(trianglesGlb(cubeTriangles(10), 150_000_000));
-  // The big file comes from here, in ranges, instead of through the fake's in-memory files.
-  const serveBig = (page: Page) =>
-    page.route('**/__fake_asset/%2Fdata%2Fbig.glb', async (route) => {
-      const answer = planAnswer('ranges', (await route.request().headerValue('range')) ?? undefined, glb.length, 1);
-      if (answer.status !== 206) return route.fulfill({ status: answer.status });
-      return route.fulfill({ status: 206, headers: answerHeaders(answer, glb.length), body: glb.subarray(answer.start, answer.end) });
-    });
-  const { page } = await openModel(
-    { '/data/big.glb': text('placeholder') },
-    {
-      setup: [
-        (bridge) => {
-          const size = Number(localStorage.getItem('test.glbSize'));
-          bridge.override('stat_files', () => [{ path: '/data/big.glb', name: 'big.glb', size, mtime: 0 }]);
-        },
-      ],
-      storage: { 'test.glbSize': String(glb.length) },
-      beforeOpen: serveBig,
-    },
-  );
-  await page.locator('[data-model3d-large]').waitFor();
-  await readout(page).waitFor({ timeout: 240_000 });
-  expect(await inspect(page)).toMatchObject({ type: 'model3d', mode: 'large', unit: null });
-  await expect
-    .poll(async () => (await argsOfCalls(page, 'write_debug_log')).map((args) => (args as { content: string }).content).join('\n'), { timeout: 10_000 })
-    .toContain('3d large: rendered, CPU attribute arrays still held: 0');
 });

@@ -74,7 +74,8 @@ export function panCamera(camera: THREE.PerspectiveCamera, target: THREE.Vector3
 }
 
 export function zoomCamera(camera: THREE.PerspectiveCamera, target: THREE.Vector3, factor: number): void {
-  camera.position.copy(target).add(camera.position.clone().sub(target).divideScalar(factor));
+  const offset = camera.position.clone().sub(target).divideScalar(factor);
+  camera.position.copy(target).add(offset);
 }
 
 // Frames the sphere from a fixed direction, the near and far planes around it.
