@@ -42,8 +42,13 @@ function withFolder(path: string): Record<string, Uint8Array> {
   return files;
 }
 
+// "shown", the failure text, or "hung" when neither came within two minutes.
 async function outcome(page: Page): Promise<string> {
-  await failure(page).or(readout(page)).first().waitFor({ timeout: 120_000 });
+  try {
+    await failure(page).or(readout(page)).first().waitFor({ timeout: 120_000 });
+  } catch {
+    return 'hung';
+  }
   return (await failure(page).count()) ? (await failure(page).textContent())! : 'shown';
 }
 
@@ -59,7 +64,8 @@ test('every glTF, OBJ, STL and PLY model of assimp-testmodels opens or fails wit
     await handOver(page, `/data${path}`);
     outcomes[path] = await outcome(page);
   }
-  const unknown = Object.entries(outcomes).filter(([, shown]) => shown !== 'shown' && !FAILURE_TEXTS.has(shown.slice(FAILED.length)));
+  console.log(Object.entries(outcomes).map(([path, shown]) => `${path}: ${shown}`).join('\n'));
+  const unknown = Object.entries(outcomes).filter(([, shown]) => shown !== 'shown' && !(shown.startsWith(FAILED) && FAILURE_TEXTS.has(shown.slice(FAILED.length))));
   expect(unknown).toEqual([]);
   expect(Object.values(outcomes).filter((shown) => shown === 'shown').length).toBeGreaterThan(Object.keys(outcomes).length / 2);
 });

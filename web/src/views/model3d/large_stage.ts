@@ -4,7 +4,7 @@ import type { ActiveViewer } from '../../capture/active_viewer';
 import { invalidModel } from '../../workers/model_failure';
 import { GpuPicker, gpuPickingAvailable, isClick } from './gpu_picker';
 import type { LoadedModel } from './large_model_load';
-import { dropArraysAfterUpload } from './large_model_load';
+import { dropArraysAfterUpload } from './large_geometry';
 import { MeasureMarkers } from './measure_markers';
 import type { Point3 } from './measure_text';
 import { backgroundHex, loadEnvironment } from './model_environment';

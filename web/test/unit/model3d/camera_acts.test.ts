@@ -1,6 +1,6 @@
 import * as THREE from 'three';
 import { describe, expect, test } from 'vitest';
-import { meshesOfParts, dropArraysAfterUpload } from '../../../src/views/model3d/large_model_load';
+import { dropArraysAfterUpload, meshesOfParts } from '../../../src/views/model3d/large_geometry';
 import { actOnCamera, fitCamera, zoomFactorOf } from '../../../src/views/model3d/three_stage';
 
 const camera = () => {
