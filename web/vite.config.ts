@@ -1,6 +1,7 @@
 import { defineConfig, type Plugin } from 'vite';
 import react from '@vitejs/plugin-react';
 import { fileURLToPath } from 'node:url';
+import { offlineModelViewer } from './build_steps/offline_model_viewer.ts';
 import { pdfjsData } from './build_steps/pdfjs_data.ts';
 
 // Nothing is drawn before the main bundle has put the stored theme and skin on the page, so a
@@ -16,7 +17,7 @@ const renderBlockingEntry: Plugin = {
 // The native shell serves dist/ from the root of its own scheme, so asset URLs are absolute.
 export default defineConfig({
   base: '/',
-  plugins: [react(), renderBlockingEntry, pdfjsData()],
+  plugins: [react(), renderBlockingEntry, pdfjsData(), offlineModelViewer()],
   resolve: {
     // the DWG library's raw WebAssembly module, which its package's exports map does not list
     alias: [

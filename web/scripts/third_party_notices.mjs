@@ -19,6 +19,9 @@ export const DEBIAN_PACKAGES = ['wasi-libc', 'libclang-rt-14-dev-wasm32'];
 // Of a choice between licences, the first of these that is offered.
 const PREFERRED = ['MIT', 'ISC', 'BSD-2-Clause', 'BSD-3-Clause', 'Apache-2.0', 'MPL-2.0', 'LGPL-2.1', 'LGPL-3.0', 'GPL-3.0'];
 
+// Files the page ships from a package under their own terms, whose readme carries the attribution.
+export const SHIPPED_FILE_NOTICES = { 'online-3d-viewer': ['website/assets/envmaps/park/readme.txt'] };
+
 const LICENCE_FILE = /^(licen[cs]e|copying)([-._].*)?$/i;
 const NOTICE_FILE = /^notice(\..*)?$/i;
 
@@ -100,7 +103,8 @@ function npmComponent(pkg, spdx, choices) {
   const choice = chooseLicence(license);
   if (choice) choices[pkg.name] = choice;
   const files = filesMatching(pkg.dir, LICENCE_FILE);
-  const notice = filesMatching(pkg.dir, NOTICE_FILE).join('\n\n');
+  const shipped = (SHIPPED_FILE_NOTICES[pkg.name] ?? []).map((file) => `${file}:\n${readFileSync(join(pkg.dir, file), 'utf8').trim()}`);
+  const notice = [...filesMatching(pkg.dir, NOTICE_FILE), ...shipped].join('\n\n');
   return {
     name: pkg.name,
     version: pkg.version ?? manifest.version,

@@ -1,5 +1,6 @@
 import { createRoot } from 'react-dom/client';
 import type { FakeBridge } from './bridge/fake/fake_bridge';
+import { activeViewer } from './capture/active_viewer';
 import { createNativeTransport, nativeIpc } from './bridge/native_transport';
 import { installTransport } from './bridge/transport';
 import { DebugLog } from './debug/debug_log';
@@ -17,6 +18,8 @@ declare global {
     // Outside the program: the in-memory native side, and a set-up that tests run before the start.
     __TIRU_FAKE_BRIDGE__?: FakeBridge;
     __TIRU_FAKE_SETUP__?: (bridge: FakeBridge) => void;
+    // Outside the program: the canvas view's inspect, capture and camera acts, for tests.
+    __TIRU_ACTIVE_VIEWER__?: typeof activeViewer;
   }
 }
 
@@ -26,6 +29,7 @@ async function installBridge(): Promise<void> {
   const { installFakeBridge } = await import('./bridge/fake/fake_bridge');
   const bridge = installFakeBridge();
   window.__TIRU_FAKE_BRIDGE__ = bridge;
+  window.__TIRU_ACTIVE_VIEWER__ = activeViewer;
   window.__TIRU_FAKE_SETUP__?.(bridge);
 }
 

@@ -11,7 +11,7 @@ export async function bundleForPage(entry: string, globalName: string): Promise<
     configFile: false,
     logLevel: 'silent',
     // Entries outside web/ (the benchmarks) take their packages from web/ too.
-    resolve: { dedupe: ['@codemirror/commands', '@codemirror/language', '@codemirror/state', '@codemirror/view', 'docx-preview', 'fflate'] },
+    resolve: { dedupe: ['@codemirror/commands', '@codemirror/language', '@codemirror/state', '@codemirror/view', 'docx-preview', 'fflate', 'three', 'online-3d-viewer'] },
     build: {
       write: false,
       minify: false,

@@ -690,6 +690,8 @@ const PageTexts = {
   htmlSaveConflict: ["这个文件已被其他程序修改，Tiru 没有覆盖它。你的改动仍在页面上，没有丢失。", "Another app changed this file, so Tiru did not overwrite it. Your changes are still on the page and nothing was lost."],
   archiveTooLarge: ["压缩包或解压后的内容超过 1 GB，暂不预览", "The archive, or what it unpacks to, is larger than 1 GB and is not previewed"],
   archiveMemberTooLarge: ["这个文件解压后超过 64 MB，暂不预览", "This file unpacks to more than 64 MB and is not previewed"],
+  model3dReadFailed: ["无法读取文件，请确认文件仍在原位置", "The file could not be read; check that it is still in place"],
+  model3dInvalid: ["文件损坏或包含暂不支持的模型数据", "The file is damaged or holds model data that is not supported"],
 } as const satisfies Texts;
 
 export const I18nDictionary = { ...ListedTexts, ...PageTexts };

@@ -98,6 +98,12 @@ describe("our own lock file's notices", () => {
     expect(notices.components.find((entry) => entry.name === '@mlightcad/libredwg-web')).toMatchObject({ license: 'GPL-3.0' });
   });
 
+  test('the model viewer package carries the attribution of the cube images the page ships', () => {
+    const viewer = notices.components.find((entry) => entry.name === 'online-3d-viewer');
+    expect(viewer?.notice).toContain('Emil Persson');
+    expect(viewer?.notice).toContain('Creative Commons Attribution 3.0');
+  });
+
   test('searching "apache" keeps the components whose name or licence holds it', () => {
     const found = searchNotices(notices.components, '  APACHE ');
     expect(found.map((entry) => entry.name)).toEqual(expect.arrayContaining(['cfb', 'crc-32', 'dompurify']));
