@@ -3,6 +3,7 @@ import {
   EXPANDS_TOO_FAR,
   guardOfficePackage,
   inflateMember,
+  OFFICE_ZIP_LIMITS,
   officeMembers,
   TOO_MANY_ENTRIES,
 } from '../../../workers/office_zip_guard';
@@ -79,7 +80,7 @@ export class WorkbookPackage {
     if (bytes.length > limits.packageBytes) throw new Error(FIDELITY_TEXTS.packageTooLarge);
     if (isCompoundFile(bytes)) throw new Error(FIDELITY_TEXTS.encrypted);
     try {
-      guardOfficePackage(bytes, { entries: limits.members, member: Math.min(256 * 1024 * 1024, limits.totalBytes), total: limits.totalBytes });
+      guardOfficePackage(bytes, { entries: limits.members, member: Math.min(OFFICE_ZIP_LIMITS.member, limits.totalBytes), total: limits.totalBytes });
     } catch (error) {
       const text = (error as Error).message;
       if (text === TOO_MANY_ENTRIES) throw new Error(FIDELITY_TEXTS.tooManyEntries);
