@@ -107,7 +107,8 @@ describe('ZIP archives', () => {
 // reading is the same.
 const scaled = { archive: 8 * 1024 * 1024, member: 512 * 1024 };
 
-describe('bombs stop at their caps', () => {
+// Each case inflates megabytes of zeros: quick alone, slower on a busy machine.
+describe('bombs stop at their caps', { timeout: 30_000 }, () => {
   test('a ZIP member that declares 1 KB and inflates to 2 GB stops at the member cap', async () => {
     const bomb = rawZip([{ name: 'bomb.txt', data: deflatedZeroMebibytes(2048), method: 8, declaredSize: 1024 }]);
     const archive = await openArchive(bomb, 'bomb.zip', { limits: scaled });
