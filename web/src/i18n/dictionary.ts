@@ -688,6 +688,8 @@ const PageTexts = {
   ctxRevealLinux: ["在文件管理器中显示", "Show in file manager"],
   htmlReadFailed: ["HTML 读取失败", "The HTML file could not be read"],
   htmlSaveConflict: ["这个文件已被其他程序修改，Tiru 没有覆盖它。你的改动仍在页面上，没有丢失。", "Another app changed this file, so Tiru did not overwrite it. Your changes are still on the page and nothing was lost."],
+  officeSaveConflict: ["这个文件已被其他程序修改。Tiru 已保留 Office 编辑，没有覆盖磁盘版本。", "Another app changed this file. Tiru kept your Office edits and did not overwrite it."],
+  sheetSaveConflict: ["这个表格已被其他程序修改。Tiru 已保留单元格编辑，没有覆盖磁盘版本。", "Another app changed this workbook. Tiru kept your cell edits and did not overwrite it."],
 } as const satisfies Texts;
 
 export const I18nDictionary = { ...ListedTexts, ...PageTexts };

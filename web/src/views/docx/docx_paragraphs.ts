@@ -38,7 +38,7 @@ export const escapeXmlText = (text: string) => text.replace(/&/g, '&amp;').repla
 // The prefix bound to the Word namespace on the root element; "w" when none is declared.
 function wordPrefix(xml: string): string {
   const declared = new RegExp(`xmlns:([A-Za-z_][\\w.-]*)\\s*=\\s*["']${WORD_NS.replace(/[./]/g, '\\$&')}["']`).exec(xml);
-  return declared ? declared[1] : 'w';
+  return declared?.[1] ?? 'w';
 }
 
 interface Tag {

@@ -89,8 +89,8 @@ function choose(found: Candidate[], edit: DocxTextEdit): Candidate | null {
   if (found.length <= 1) return found[0] ?? null;
   const scores = found.map((candidate) => score(candidate, edit));
   const ranked = scores.map((value, index) => ({ value, index })).sort((a, b) => b.value - a.value);
-  const [best, second] = ranked;
-  if (best.value > 0 && best.value > second.value) return found[best.index];
+  const [best, second] = ranked as [{ value: number; index: number }, { value: number; index: number }];
+  if (best.value > 0 && best.value > second.value) return found[best.index]!;
   return found[edit.occurrence] ?? null;
 }
 

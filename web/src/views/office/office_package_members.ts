@@ -24,12 +24,12 @@ export function openOfficePackage(bytes: Uint8Array): OfficePackage {
   const names = Object.keys(members);
   return {
     names,
-    readText: (name) => strFromU8(members[name]),
+    readText: (name) => strFromU8(members[name] ?? new Uint8Array(0)),
     withMembers(changed) {
       const out: Zippable = {};
       for (const name of names) {
         const text = changed.get(name);
-        out[name] = [text === undefined ? members[name] : strToU8(text), { level: storedAsIs(name) ? 0 : 6 }];
+        out[name] = [text === undefined ? members[name]! : strToU8(text), { level: storedAsIs(name) ? 0 : 6 }];
       }
       return zipSync(out);
     },
