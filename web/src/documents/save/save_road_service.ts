@@ -69,6 +69,7 @@ const TEXT_EVENTS: ReadonlySet<DocumentEventType> = new Set<DocumentEventType>([
   'recovery-discarded',
   'disk-loaded',
   'document-moved',
+  'office-draft-used',
 ]);
 
 // Events that are edits of the document on screen.
@@ -158,7 +159,9 @@ export function createSaveRoad(deps: SaveRoadDeps): LiveSaveRoad {
   });
   const conflicts = new ConflictActions(core, pipeline);
   const autoSave = new SourceAutoSave(core, pipeline);
-  const loop = new DraftFlushLoop({ draftable, flush: flushDraft, setPhase: setProtection, now });
+  // A restored Office package has no text draft, yet it is protected by its own record.
+  const loopPhase = (phase: DraftProtectionPhase) => setProtection(phase === 'idle' && shell.get().officeDraft ? 'protected' : phase);
+  const loop = new DraftFlushLoop({ draftable, flush: flushDraft, setPhase: loopPhase, now });
 
   // The recovery draft of the document on screen, once its edits are all undone: no draft
   // may outlive the edits it protected.
