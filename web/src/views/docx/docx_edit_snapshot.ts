@@ -20,15 +20,18 @@ export interface EditSnapshot {
 export type EditComparison = { structural: true } | { structural: false; edits: DocxTextEdit[] };
 
 const SKIPPED_PARENTS = new Set(['STYLE', 'SCRIPT', 'NOSCRIPT']);
+// NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_TEXT, and Node.TEXT_NODE.
+const ELEMENTS_AND_TEXTS = 0x1 | 0x4;
+const TEXT_NODE = 3;
 
 function walk(container: Element): Node[] {
   const nodes: Node[] = [];
-  const walker = container.ownerDocument.createTreeWalker(container, NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_TEXT);
+  const walker = container.ownerDocument.createTreeWalker(container, ELEMENTS_AND_TEXTS);
   for (let node = walker.nextNode(); node; node = walker.nextNode()) nodes.push(node);
   return nodes;
 }
 
-const isText = (node: Node): node is Text => node.nodeType === Node.TEXT_NODE;
+const isText = (node: Node): node is Text => node.nodeType === TEXT_NODE;
 
 export function takeSnapshot(container: Element): EditSnapshot {
   const all = walk(container);
