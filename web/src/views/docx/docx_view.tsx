@@ -61,7 +61,8 @@ export function DocxView({ path, generation, zoom = 1, t, editing = false, sourc
         return;
       }
       const bytes = await guardOfficePackageInWorker(source.bytes, { signal });
-      edits.current = new DocxEditSession(source);
+      // The check moved the file's buffer to the worker and back: the edit base is what came back.
+      edits.current = new DocxEditSession({ original: source.original ? bytes : null, readOriginal: source.readOriginal });
       const fidelity = new Promise<ReturnType<typeof buildFidelityModel>>((resolve) => setTimeout(resolve, 0)).then(() =>
         buildFidelityModel(bytes, parseXml),
       );

@@ -1,0 +1,15 @@
+import { fileURLToPath } from 'node:url';
+import { defineConfig } from 'vitest/config';
+
+// The Word edit write-back benchmark (bench/docx_edits_bench.ts); not part of the tests.
+export default defineConfig({
+  root: fileURLToPath(new URL('../', import.meta.url)),
+  test: {
+    include: ['bench/docx_edits_bench.ts'],
+    globals: true,
+    environment: 'node',
+    testTimeout: 900_000,
+    pool: 'forks',
+    execArgv: ['--expose-gc'],
+  },
+});
