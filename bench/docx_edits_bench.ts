@@ -10,9 +10,8 @@
 import JSZip from 'jszip';
 import { zipSync } from 'fflate';
 import { documentXml } from '../web/test/support/docx_files.ts';
-import { applyTextEdits, type DocxTextEdit } from '../web/src/views/docx/docx_text_edits.ts';
-import { openOfficePackage } from '../web/src/views/office/office_package_members.ts';
-import { editableMembers } from '../web/src/views/docx/docx_editing.ts';
+import type { DocxTextEdit } from '../web/src/views/docx/docx_text_edits.ts';
+import { writeTextEdits } from '../web/src/views/docx/docx_editing.ts';
 
 const PAGES = Number(process.env.TIRU_BENCH_PAGES ?? 400);
 const PACKAGE_MB = Number(process.env.TIRU_BENCH_MB ?? 50);
@@ -60,11 +59,9 @@ const edits = (count: number, step: number): DocxTextEdit[] =>
   }));
 
 function commit(base: Uint8Array, list: DocxTextEdit[]): Uint8Array {
-  const pkg = openOfficePackage(base);
-  const members = new Map(editableMembers(pkg.names).map((name) => [name, pkg.readText(name)]));
-  const outcome = applyTextEdits(members, list);
-  if (outcome.failed > 0) throw new Error(`${outcome.failed} edits failed`);
-  return pkg.withMembers(new Map([...outcome.members].filter(([name, text]) => members.get(name) !== text)));
+  const outcome = writeTextEdits(base, list);
+  if (!outcome.bytes) throw new Error(`${outcome.failed} edits failed`);
+  return outcome.bytes;
 }
 
 async function jszipFloor(bytes: Uint8Array): Promise<Uint8Array> {

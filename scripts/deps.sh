@@ -21,6 +21,7 @@ packages=(
   python3-ezdxf librecad-data qpdf poppler-utils
   python3-reportlab ghostscript-doc libjs-pdf
   libpython3.11-testsuite adwaita-icon-theme clang-tools-14
+  python3-docx
 )
 
 missing=()

@@ -73,6 +73,18 @@ describe('text edits written back into the XML', () => {
       [edit('after', 'later')],
       p(run('before '), boxed(p(run('inside'))), run('later')),
     ],
+    [
+      'a text box in alternative content: the choice and its fallback copy both change',
+      p(`<w:r><mc:AlternateContent><mc:Choice Requires="wps">${boxed(p(run('Datum plane')))}</mc:Choice><mc:Fallback>${boxed(p(run('Datum plane')))}</mc:Fallback></mc:AlternateContent></w:r>`),
+      [edit('Datum plane', 'Data plane')],
+      p(`<w:r><mc:AlternateContent><mc:Choice Requires="wps">${boxed(p(run('Data plane')))}</mc:Choice><mc:Fallback>${boxed(p(run('Data plane')))}</mc:Fallback></mc:AlternateContent></w:r>`),
+    ],
+    [
+      'a fallback copy is no second occurrence of its text',
+      p(`<w:r><mc:AlternateContent><mc:Choice>${boxed(p(run('Same')))}</mc:Choice><mc:Fallback>${boxed(p(run('Same')))}</mc:Fallback></mc:AlternateContent></w:r>`) + p(run('Same')),
+      [edit('Same', 'Other', { occurrence: 1 })],
+      p(`<w:r><mc:AlternateContent><mc:Choice>${boxed(p(run('Same')))}</mc:Choice><mc:Fallback>${boxed(p(run('Same')))}</mc:Fallback></mc:AlternateContent></w:r>`) + p(run('Other')),
+    ],
     ['"&", "<" and ">" in both texts', p(run('a &lt;b&gt; &amp; c')), [edit('a <b> & c', 'x > y & <z>')], p(run('x &gt; y &amp; &lt;z&gt;'))],
     ['an original stored as a numeric reference', p(run('caf&#233; &#x26; co')), [edit('café & co', 'tea & co')], p(run('tea &amp; co'))],
     ['a character outside the BMP is never cut', p(run('ab', '<w:b/>'), run('cd')), [edit('abcd', '😀😀x')], p(run('😀😀', '<w:b/>'), run('x'))],

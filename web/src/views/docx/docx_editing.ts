@@ -2,7 +2,7 @@ import { DebugLog } from '../../debug/debug_log';
 import { openOfficePackage } from '../office/office_package_members';
 import type { OfficeCommit } from '../view_contract';
 import { compareWithSnapshot, takeSnapshot, type EditSnapshot } from './docx_edit_snapshot';
-import { applyTextEdits } from './docx_text_edits';
+import { applyTextEdits, type DocxTextEdit } from './docx_text_edits';
 
 // The Word view's edits between saves: the snapshot taken when editing started, the base
 // package they apply to, and a commit waiting for the save to confirm it.
@@ -18,6 +18,20 @@ const MEMBER_GROUPS = [/^word\/document\.xml$/, /^word\/header\d+\.xml$/, /^word
 // Document, headers, footers, then the notes; by name within each group.
 export function editableMembers(names: string[]): string[] {
   return MEMBER_GROUPS.flatMap((group) => names.filter((name) => group.test(name)).sort());
+}
+
+// The package with the edits written into its text members, or, when any edit failed, no
+// package and the number that failed.
+export function writeTextEdits(
+  base: Uint8Array,
+  edits: DocxTextEdit[],
+): { bytes: Uint8Array; applied: number; changed: string[] } | { bytes: null; failed: number } {
+  const pkg = openOfficePackage(base);
+  const members = new Map(editableMembers(pkg.names).map((name) => [name, pkg.readText(name)]));
+  const outcome = applyTextEdits(members, edits);
+  if (outcome.failed > 0) return { bytes: null, failed: outcome.failed };
+  const changed = new Map([...outcome.members].filter(([name, text]) => members.get(name) !== text));
+  return { bytes: pkg.withMembers(changed), applied: outcome.applied, changed: [...changed.keys()] };
 }
 
 export class DocxEditSession {
@@ -39,12 +53,9 @@ export class DocxEditSession {
       DebugLog('docx edit rejected: DOM structure changed');
       return { bytes: base.slice(), baseBytes: base.slice(), applied: 0, failed: 1 };
     }
-    const pkg = openOfficePackage(base);
-    const members = new Map(editableMembers(pkg.names).map((name) => [name, pkg.readText(name)]));
-    const outcome = applyTextEdits(members, comparison.edits);
-    if (outcome.failed > 0) return { bytes: base.slice(), baseBytes: base.slice(), applied: 0, failed: outcome.failed };
-    const changed = new Map([...outcome.members].filter(([name, text]) => members.get(name) !== text));
-    const bytes = pkg.withMembers(changed);
+    const outcome = writeTextEdits(base, comparison.edits);
+    if (!outcome.bytes) return { bytes: base.slice(), baseBytes: base.slice(), applied: 0, failed: outcome.failed };
+    const { bytes } = outcome;
     const snapshot = takeSnapshot(container);
     if (rebaseline) {
       this.base = { original: bytes, readOriginal: async () => bytes };
@@ -53,7 +64,7 @@ export class DocxEditSession {
     } else {
       this.pending = { bytes, snapshot };
     }
-    DebugLog('docx edits written:', { applied: outcome.applied, members: [...changed.keys()] });
+    DebugLog('docx edits written:', { applied: outcome.applied, members: outcome.changed });
     return { bytes, baseBytes: base.slice(), applied: outcome.applied, failed: 0 };
   }
 

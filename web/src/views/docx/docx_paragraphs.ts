@@ -3,6 +3,7 @@
 // of a text box nested inside it.
 
 export const WORD_NS = 'http://schemas.openxmlformats.org/wordprocessingml/2006/main';
+const COMPATIBILITY_NS = 'http://schemas.openxmlformats.org/markup-compatibility/2006';
 
 // One w:t element: where it sits in the member and the text it carries.
 export interface TextRun {
@@ -15,9 +16,19 @@ export interface TextRun {
   text: string;
 }
 
+// Where a paragraph sits in alternative content: Word shows the choice, other readers the
+// fallback, which repeats the choice's text.
+export interface AlternateBranch {
+  group: number;
+  fallback: boolean;
+  // Its place among the paragraphs of its branch.
+  index: number;
+}
+
 export interface WordParagraph {
   start: number;
   end: number;
+  alternate: AlternateBranch | null;
   // Its own runs in order; the runs of paragraphs nested inside belong to those.
   runs: TextRun[];
   text: string;
@@ -35,10 +46,10 @@ export function decodeXmlText(raw: string): string {
 
 export const escapeXmlText = (text: string) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
 
-// The prefix bound to the Word namespace on the root element; "w" when none is declared.
-function wordPrefix(xml: string): string {
-  const declared = new RegExp(`xmlns:([A-Za-z_][\\w.-]*)\\s*=\\s*["']${WORD_NS.replace(/[./]/g, '\\$&')}["']`).exec(xml);
-  return declared?.[1] ?? 'w';
+// The prefix bound to a namespace on the root element, else the usual one.
+function prefixOf(xml: string, namespace: string, usual: string): string {
+  const declared = new RegExp(`xmlns:([A-Za-z_][\\w.-]*)\\s*=\\s*["']${namespace.replace(/[./]/g, '\\$&')}["']`).exec(xml);
+  return declared?.[1] ?? usual;
 }
 
 interface Tag {
@@ -93,15 +104,16 @@ function readTag(xml: string, at: number): Tag {
 
 // Every w:p of the member in the order of their start tags.
 export function wordParagraphs(xml: string): WordParagraph[] {
-  const prefix = wordPrefix(xml);
+  const prefix = prefixOf(xml, WORD_NS, 'w');
   const paragraphName = `${prefix}:p`;
   const textName = `${prefix}:t`;
+  const branches = new AlternateBranches(prefixOf(xml, COMPATIBILITY_NS, 'mc'));
   const done: WordParagraph[] = [];
   const open: WordParagraph[] = [];
   for (let tag = nextTag(xml, 0); tag; tag = nextTag(xml, tag.end)) {
     if (tag.name === paragraphName) {
       if (!tag.closing) {
-        const paragraph = { start: tag.start, end: tag.end, runs: [], text: '' };
+        const paragraph = { start: tag.start, end: tag.end, alternate: branches.place(), runs: [], text: '' };
         done.push(paragraph);
         if (!tag.empty) open.push(paragraph);
       } else {
@@ -112,11 +124,40 @@ export function wordParagraphs(xml: string): WordParagraph[] {
       const run = readRun(xml, tag);
       open.at(-1)?.runs.push(run);
       tag = { ...tag, end: run.end };
+    } else {
+      branches.step(tag);
     }
   }
   if (open.length > 0) throw new Error('invalid DOCX XML');
   for (const paragraph of done) paragraph.text = paragraph.runs.map((run) => run.text).join('');
   return done;
+}
+
+// The innermost choice or fallback the tokenizer is in, with the paragraphs counted so far.
+class AlternateBranches {
+  private groups = 0;
+  private readonly stack: Array<{ group: number; fallback: boolean | null; count: number }> = [];
+
+  constructor(private readonly prefix: string) {}
+
+  step(tag: Tag): void {
+    const name = tag.name.startsWith(`${this.prefix}:`) ? tag.name.slice(this.prefix.length + 1) : '';
+    if (tag.empty || !['AlternateContent', 'Choice', 'Fallback'].includes(name)) return;
+    const top = this.stack.at(-1);
+    if (name === 'AlternateContent') {
+      if (tag.closing) this.stack.pop();
+      else this.stack.push({ group: this.groups++, fallback: null, count: 0 });
+    } else if (top) {
+      top.fallback = tag.closing ? null : name === 'Fallback';
+      top.count = 0;
+    }
+  }
+
+  place(): AlternateBranch | null {
+    const top = this.stack.at(-1);
+    if (!top || top.fallback === null) return null;
+    return { group: top.group, fallback: top.fallback, index: top.count++ };
+  }
 }
 
 function readRun(xml: string, tag: Tag): TextRun {

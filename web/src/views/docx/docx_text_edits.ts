@@ -45,7 +45,9 @@ export function applyTextEdits(members: Map<string, string>, edits: DocxTextEdit
       failed++;
       continue;
     }
-    texts.set(chosen.member, rewrite(texts.get(chosen.member)!, chosen, edit));
+    // The fallback copy of the same text follows, so that every reader shows the edit.
+    const copies = [chosen, ...fallbackCopies(paragraphsOf(chosen.member), chosen)].sort((a, b) => b.paragraph.start - a.paragraph.start);
+    texts.set(chosen.member, copies.reduce((xml, copy) => rewrite(xml, copy, edit), texts.get(chosen.member)!));
     paragraphs.delete(chosen.member);
     applied++;
   }
@@ -60,10 +62,21 @@ function ordered(edits: DocxTextEdit[]): DocxTextEdit[] {
   return [...groups.values()].flatMap((group) => group.sort((a, b) => b.occurrence - a.occurrence));
 }
 
+// The fallback paragraphs that repeat a chosen paragraph of alternative content.
+function fallbackCopies(paragraphs: WordParagraph[], chosen: Candidate): Candidate[] {
+  const place = chosen.paragraph.alternate;
+  if (!place) return [];
+  return paragraphs
+    .filter(({ alternate, text }) => alternate?.fallback && alternate.group === place.group && alternate.index === place.index && text === chosen.paragraph.text)
+    .map((paragraph) => ({ ...chosen, paragraph }));
+}
+
+// Fallback paragraphs are no candidates of their own: the page shows one copy of the text.
 function candidates(texts: Map<string, string>, paragraphsOf: (member: string) => WordParagraph[], original: string): Candidate[] {
   const found: Candidate[] = [];
   for (const member of texts.keys()) {
     for (const paragraph of paragraphsOf(member)) {
+      if (paragraph.alternate?.fallback) continue;
       for (let at = paragraph.text.indexOf(original); at >= 0; at = paragraph.text.indexOf(original, at + Math.max(1, original.length))) {
         found.push({ member, paragraph, position: at });
       }
