@@ -89,6 +89,12 @@ describe('text edits written back into the XML', () => {
     ['an original stored as a numeric reference', p(run('caf&#233; &#x26; co')), [edit('café & co', 'tea & co')], p(run('tea &amp; co'))],
     ['a character outside the BMP is never cut', p(run('ab', '<w:b/>'), run('cd')), [edit('abcd', '😀😀x')], p(run('😀😀', '<w:b/>'), run('x'))],
     ['an empty text element is left alone', p('<w:r><w:t/></w:r>', run('old')), [edit('old', 'new')], p('<w:r><w:t/></w:r>', run('new'))],
+    [
+      'several edits in one member: each sees where the earlier ones moved the text',
+      p(run('alpha'), run(' beta')) + p(run('gamma')) + p(run('delta')),
+      [edit('delta', 'd'), edit('alpha', 'a much longer alpha'), edit(' beta', ' b'), edit('gamma', 'g &amp; g')],
+      p(run('a much longer alpha'), '<w:r><w:t xml:space="preserve"> b</w:t></w:r>') + p(run('g &amp;amp; g')) + p(run('d')),
+    ],
     ['a split paragraph is refused whole', p(run('one two')), [edit('one two', 'one'), edit('three', 'two')], { failed: 1 }],
   ])('%s', (_name, body, edits, expected) => {
     expect(edited(body, edits)).toEqual(expected);

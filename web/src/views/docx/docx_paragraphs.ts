@@ -73,9 +73,12 @@ function nextTag(xml: string, from: number): Tag | null {
   return null;
 }
 
+const SKIPPED_MARKUP: ReadonlyArray<readonly [string, string]> = [['<!--', '-->'], ['<![CDATA[', ']]>'], ['<?', '?>'], ['<!', '>']];
+
 function skipped(xml: string, at: number): number | null {
-  const ends: Array<[string, string]> = [['<!--', '-->'], ['<![CDATA[', ']]>'], ['<?', '?>'], ['<!', '>']];
-  for (const [open, close] of ends) {
+  const next = xml[at + 1];
+  if (next !== '!' && next !== '?') return null;
+  for (const [open, close] of SKIPPED_MARKUP) {
     if (!xml.startsWith(open, at)) continue;
     const end = xml.indexOf(close, at + open.length);
     if (end < 0) throw new Error('invalid DOCX XML');

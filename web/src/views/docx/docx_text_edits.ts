@@ -1,4 +1,4 @@
-import { wordParagraphs, writeRun, type WordParagraph } from './docx_paragraphs';
+import { wordParagraphs, writeRun, type TextRun, type WordParagraph } from './docx_paragraphs';
 
 // Writes text corrections made on the rendered page back into the Word XML they came from:
 // only the text elements that carry the changed text are rewritten, everything else stays.
@@ -47,8 +47,8 @@ export function applyTextEdits(members: Map<string, string>, edits: DocxTextEdit
     }
     // The fallback copy of the same text follows, so that every reader shows the edit.
     const copies = [chosen, ...fallbackCopies(paragraphsOf(chosen.member), chosen)].sort((a, b) => b.paragraph.start - a.paragraph.start);
-    texts.set(chosen.member, copies.reduce((xml, copy) => rewrite(xml, copy, edit), texts.get(chosen.member)!));
-    paragraphs.delete(chosen.member);
+    const cached = paragraphsOf(chosen.member);
+    texts.set(chosen.member, copies.reduce((xml, copy) => rewrite(xml, copy, edit, cached), texts.get(chosen.member)!));
     applied++;
   }
   return { members: texts, applied, failed };
@@ -108,7 +108,7 @@ function choose(found: Candidate[], edit: DocxTextEdit): Candidate | null {
 }
 
 interface RunShare {
-  run: WordParagraph['runs'][number];
+  run: TextRun;
   // The run's text span, in the paragraph's text.
   from: number;
   to: number;
@@ -130,8 +130,9 @@ function runsOver(candidate: Candidate, length: number): RunShare[] {
 const codePoints = (text: string) => Array.from(text).length;
 
 // Each run but the last keeps as many characters as it held of the match; the last takes
-// the rest. Counted in code points, so that a pair of surrogates is never cut.
-function rewrite(xml: string, candidate: Candidate, edit: DocxTextEdit): string {
+// the rest. Counted in code points, so that a pair of surrogates is never cut. The member's
+// paragraphs follow the new text, so that later edits need not read the member again.
+function rewrite(xml: string, candidate: Candidate, edit: DocxTextEdit, paragraphs: WordParagraph[]): string {
   const start = candidate.position;
   const end = start + edit.original.length;
   const over = runsOver(candidate, edit.original.length);
@@ -143,9 +144,30 @@ function rewrite(xml: string, candidate: Candidate, edit: DocxTextEdit): string 
     const part = last ? replacement.slice(taken).join('') : replacement.slice(taken, taken + held).join('');
     taken += held;
     const text = share.run.text.slice(0, Math.max(0, start - share.from)) + part + share.run.text.slice(Math.max(0, end - share.from));
-    return { run: share.run, xml: writeRun(share.run, text) };
+    return { run: share.run, text, xml: writeRun(share.run, text) };
   });
   let out = xml;
-  for (const piece of pieces.reverse()) out = out.slice(0, piece.run.start) + piece.xml + out.slice(piece.run.end);
+  for (const piece of pieces.reverse()) {
+    out = out.slice(0, piece.run.start) + piece.xml + out.slice(piece.run.end);
+    shiftAfter(paragraphs, piece.run, piece.xml.length);
+    piece.run.text = piece.text;
+  }
+  candidate.paragraph.text = candidate.paragraph.runs.map((run) => run.text).join('');
   return out;
+}
+
+// A run's element now has `length` characters: everything after it moves.
+function shiftAfter(paragraphs: WordParagraph[], changed: TextRun, length: number): void {
+  const at = changed.start;
+  const delta = length - (changed.end - changed.start);
+  changed.end = at + length;
+  for (const paragraph of paragraphs) {
+    if (paragraph.start > at) paragraph.start += delta;
+    if (paragraph.end > at) paragraph.end += delta;
+    for (const run of paragraph.runs) {
+      if (run === changed || run.start <= at) continue;
+      run.start += delta;
+      run.end += delta;
+    }
+  }
 }
