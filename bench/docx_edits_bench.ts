@@ -4,7 +4,8 @@
 //   edits placed and rewritten, the package written with the other members as they were);
 // - the save of a 50 MB package (mostly pictures) with one edit, and the cost of sending
 //   its bytes and the expected bytes to the native side as JSON arrays of numbers;
-// - the JavaScript heap after a garbage collection, before and after.
+// - the JavaScript heap with the array buffers (where packages live) after a garbage
+//   collection, before and after.
 // The native safe write alone is measured by bench/safe_write_bench.cpp.
 // Run: cd web && npx vitest run --config vitest.docx_edits_bench.config.ts
 import JSZip from 'jszip';
@@ -71,7 +72,8 @@ async function jszipFloor(bytes: Uint8Array): Promise<Uint8Array> {
 
 function heapMb(): number {
   (globalThis as { gc?: () => void }).gc?.();
-  return process.memoryUsage().heapUsed / 1024 / 1024;
+  const { heapUsed, arrayBuffers } = process.memoryUsage();
+  return (heapUsed + arrayBuffers) / 1024 / 1024;
 }
 
 async function timed<T>(work: () => T | Promise<T>): Promise<[T, number]> {
