@@ -24,6 +24,7 @@ packages=(
   libreoffice-writer libreoffice-calc
   python3-openpyxl python3-xlsxwriter
   zip libjpeg-turbo-progs
+  python3-docx
 )
 
 missing=()

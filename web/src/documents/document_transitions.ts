@@ -2,6 +2,7 @@ import { toggledEditMode } from './edit_modes';
 import type { OpenedDocument } from './opened_document';
 import { initialShellState, type CloseAction, type RecoveryOffer, type ShellState } from './shell_state';
 import type { TextDraftKind } from './save';
+import type { ProtectedBinaryDraft } from './save';
 import { stepZoom } from './zoom';
 
 // The three texts of a text document: shown and edited, last in common with the file, edits' base.
@@ -20,7 +21,7 @@ export type DocumentEvent =
   | { type: 'open-settled' }
   | { type: 'view-settings-taken'; zoom: number; htmlEditing: boolean; officeEditing: boolean; reactSourceMode: boolean }
   | { type: 'recovery-withdrawn' }
-  | { type: 'opened'; document: OpenedDocument; texts: DocumentTexts; recoveryOffer: RecoveryOffer | null; editing?: boolean }
+  | { type: 'opened'; document: OpenedDocument; texts: DocumentTexts; recoveryOffer: RecoveryOffer | null; editing?: boolean; officeDraft?: ProtectedBinaryDraft | null }
   | { type: 'fingerprint-moved'; fingerprint: string }
   | { type: 'failed'; path: string | null; text: string }
   | { type: 'message-cleared' }
@@ -50,6 +51,8 @@ export type DocumentEvent =
   | { type: 'saved-as-new'; document: OpenedDocument }
   // The rendered HTML view's edits are in the file.
   | { type: 'rendered-html-saved'; content: string; fingerprint: string }
+  // A save wrote the restored Office package: the view shows the file again.
+  | { type: 'office-draft-used' }
   | { type: 'auto-saved'; kind: TextDraftKind; revision: number }
   | { type: 'auto-save-turned-off' }
   | { type: 'recovery-kept' }
@@ -105,7 +108,11 @@ export function reduceDocument(state: ShellState, event: DocumentEvent): ShellSt
         savedText: event.texts.saved,
         baseText: event.texts.base,
         recoveryOffer: event.recoveryOffer,
-        officeChanged: false,
+        // A restored Office package is an unsaved edit, shown in edit mode.
+        officeDraft: event.officeDraft ?? null,
+        officeSourceBytes: event.officeDraft?.contentBytes ?? null,
+        officeChanged: Boolean(event.officeDraft),
+        officeEditing: event.officeDraft ? true : state.officeEditing,
         editing: event.editing ?? state.editing,
         message: null,
         messagePath: null,
@@ -190,6 +197,8 @@ export function reduceDocument(state: ShellState, event: DocumentEvent): ShellSt
         htmlChanged: false,
         document: state.document && withFingerprint(state.document, event.fingerprint),
       });
+    case 'office-draft-used':
+      return state.officeDraft === null ? state : change({ officeDraft: null });
     case 'saved-as-new': {
       const text = event.document.content;
       return change({ document: event.document, savedText: text, baseText: text, recoveryOffer: null });

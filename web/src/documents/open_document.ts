@@ -10,7 +10,7 @@ import { TEXT_VIEW_KINDS, type OpenedDocument, type TextEncoding } from './opene
 import { baseName } from './paths';
 import { needsWindowsImageDecoder } from './platform';
 import type { DocumentEvent } from './document_transitions';
-import type { DocumentSwitch, TextDraft } from './save';
+import { isOfficeDraftKind, type DocumentSwitch, type ProtectedBinaryDraft, type TextDraft } from './save';
 import type { RecoveryOffer, ShellState } from './shell_state';
 import { readDocumentText } from './text_reader';
 import { capZoom } from './zoom';
@@ -190,6 +190,12 @@ export class DocumentOpener {
     return { draft, differs: draft !== null && draft.content !== shown };
   }
 
+  // A package restored from the version history and not yet saved is shown in place of the file.
+  private async loadOfficeDraft(step: OpenStep): Promise<ProtectedBinaryDraft | null> {
+    if (!isOfficeDraftKind(step.kind) || (step.same && step.options.refresh)) return null;
+    return this.ctx.saveRoad.loadOfficeDraft(step.path, step.kind);
+  }
+
   private dropDraft(kind: DraftKind, step: OpenStep): void {
     void this.ctx.saveRoad.deleteTextDraft(draftIdentity(kind, step.path));
   }
@@ -233,12 +239,15 @@ export class DocumentOpener {
       force: step.force,
     });
     if (decision.outcome === 'unchanged' && current?.kind === step.kind) return this.keepCurrent(step);
-    this.switched(step, decision.revision, html?.offer ? 'draft-protected' : 'clean', false);
+    const officeDraft = await this.loadOfficeDraft(step);
+    if (!this.isLatest(step.id)) return;
+    this.switched(step, decision.revision, html?.offer || officeDraft ? 'draft-protected' : 'clean', false);
     this.dispatch({
       type: 'opened',
       document: { path: step.path, kind: step.kind, content: '', revision: decision.revision },
       texts: { editor: '', saved: '', base: html?.baseText ?? '' },
       recoveryOffer: html?.offer ?? null,
+      officeDraft,
     });
     this.record(step);
   }

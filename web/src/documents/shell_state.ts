@@ -1,3 +1,4 @@
+import type { ProtectedBinaryDraft } from './save';
 import type { OpenedDocument } from './opened_document';
 
 // Why the window or the document is about to be left.
@@ -32,6 +33,11 @@ export interface ShellState {
   editing: boolean;
   officeEditing: boolean;
   officeChanged: boolean;
+  // A restored Office package shown in place of the file until a save writes it.
+  officeDraft: ProtectedBinaryDraft | null;
+  // The package the Office view shows instead of the file: the draft's, kept after the
+  // save wrote it so that the view is not opened again.
+  officeSourceBytes: Uint8Array | null;
   htmlEditing: boolean;
   htmlChanged: boolean;
   // HTML source mode: the source text, or null when off.
@@ -63,6 +69,8 @@ export function initialShellState(): ShellState {
     editing: false,
     officeEditing: false,
     officeChanged: false,
+    officeDraft: null,
+    officeSourceBytes: null,
     htmlEditing: false,
     htmlChanged: false,
     htmlSource: null,

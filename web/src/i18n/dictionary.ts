@@ -692,6 +692,8 @@ const PageTexts = {
   archiveMemberTooLarge: ["这个文件解压后超过 64 MB，暂不预览", "This file unpacks to more than 64 MB and is not previewed"],
   model3dReadFailed: ["无法读取文件，请确认文件仍在原位置", "The file could not be read; check that it is still in place"],
   model3dInvalid: ["文件损坏或包含暂不支持的模型数据", "The file is damaged or holds model data that is not supported"],
+  officeSaveConflict: ["这个文件已被其他程序修改。Tiru 已保留 Office 编辑，没有覆盖磁盘版本。", "Another app changed this file. Tiru kept your Office edits and did not overwrite it."],
+  sheetSaveConflict: ["这个表格已被其他程序修改。Tiru 已保留单元格编辑，没有覆盖磁盘版本。", "Another app changed this workbook. Tiru kept your cell edits and did not overwrite it."],
 } as const satisfies Texts;
 
 export const I18nDictionary = { ...ListedTexts, ...PageTexts };

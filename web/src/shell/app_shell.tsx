@@ -176,6 +176,7 @@ export function AppShell({ ViewHost }: { ViewHost: ComponentType<ViewHostProps> 
           )}
         </main>
       </div>
+      {road.busy && <div className="tiru-busy-overlay" data-tiru-busy-overlay="" aria-busy="true" />}
       {appearanceOpen && (
         <AppearanceDialog t={t} language={language} theme={theme} setTheme={setTheme} manager={skinManager} onClose={closeAppearance} />
       )}

@@ -86,6 +86,9 @@ export function useShellActions(services: ShellServices, t: Lookup): ShellAction
       htmlViewMounted: (handle) => {
         services.renderedHtml.current = handle;
       },
+      officeViewMounted: (handle) => {
+        services.office.current = handle;
+      },
       readingPosition: (path) => {
         const { slideIndex, scrollRatio } = services.viewState.read(path);
         return { slide: slideIndex, ratio: scrollRatio };

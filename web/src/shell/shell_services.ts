@@ -12,6 +12,7 @@ import {
   readAppData,
   readTextFile,
   renameFile,
+  safeWriteBinaryFile,
   safeWriteTextFile,
   statFiles,
   writeAppData,
@@ -31,6 +32,7 @@ import { ViewStateMemory } from '../documents/view_state';
 import { FileMover } from './file_moves';
 import { SidebarModel } from './sidebar_model';
 import { RenderedHtmlSlot } from '../documents/rendered_html';
+import { OfficeEditorSlot } from '../documents/office_edits';
 import type { SidebarState } from './sidebar_state';
 import { ViewReadiness } from './view_readiness';
 
@@ -48,6 +50,7 @@ export interface ShellServices {
   // Per-path view settings, reading positions among them.
   viewState: ViewStateMemory;
   renderedHtml: RenderedHtmlSlot;
+  office: OfficeEditorSlot;
   platform: DocumentPlatform;
   host: HostFacts;
   needsWindowsDecoder(path: string): boolean;
@@ -65,15 +68,18 @@ export function createShellServices(sidebarOpen: boolean): ShellServices {
   const sidebar = sidebarModel.state;
   const language = initialLanguage();
   const renderedHtml = new RenderedHtmlSlot();
+  const office = new OfficeEditorSlot();
   const viewState = new ViewStateMemory();
   const saveRoad = createSaveRoad({
     renderedHtml,
+    office,
     shell: store,
     pendingText,
     files: {
       readTextFile,
       writeTextFile,
       safeWriteTextFile,
+      safeWriteBinaryFile,
       chooseSavePath: (defaultPath, filters) => dialog.save({ defaultPath, filters }),
     },
     drafts: pageDraftStorage(),
@@ -124,6 +130,7 @@ export function createShellServices(sidebarOpen: boolean): ShellServices {
     saveRoad,
     viewState,
     renderedHtml,
+    office,
     platform,
     host,
     needsWindowsDecoder: (path) => needsWindowsImageDecoder(host, path),

@@ -1,4 +1,5 @@
 import type { DocumentPlatform } from '../documents/platform';
+import type { PackageEditor, WorkbookEditor } from '../documents/office_edits';
 import type { RenderedHtml } from '../documents/rendered_html';
 import type { ShellState } from '../documents/shell_state';
 import type { ViewStateMemory } from '../documents/view_state';
@@ -14,6 +15,8 @@ export interface ViewHostActions {
   viewClean(): void;
   // The rendered HTML view: its handle while mounted, its reading position, its links to the web.
   htmlViewMounted(handle: RenderedHtml | null): void;
+  // The Word, PowerPoint or sheet view's edits, while it is mounted.
+  officeViewMounted(handle: PackageEditor | WorkbookEditor | null): void;
   readingPosition(path: string): { slide: number; ratio: number };
   keepReadingPosition(path: string, position: { slide: number | null; ratio: number | null }): void;
   openExternalLink(href: string): void;

@@ -1,4 +1,5 @@
 // What every view is given and what it reports; views that edit expose handles.
+import type { PackageEditor } from '../documents/office_edits';
 
 export interface ViewProps {
   // The absolute path of the file.
@@ -25,18 +26,10 @@ export interface TextViewProps {
   editable?: boolean;
 }
 
-export interface OfficeCommit {
-  bytes: Uint8Array;
-  baseBytes: Uint8Array;
-  applied: number;
-  failed: number;
-}
+export type { OfficeCommit } from '../documents/office_edits';
 
 // Handles that the host calls while the view is mounted (it tests for them first).
-export interface OfficeViewHandle {
-  commitEdits(rebaseline?: boolean): Promise<OfficeCommit | null>;
-  acceptSavedBytes(bytes: Uint8Array): boolean;
-}
+export type OfficeViewHandle = PackageEditor;
 
 export interface SheetViewHandle {
   getXlsxBytes(ext: string, rebaseline?: boolean): Promise<Uint8Array | null>;

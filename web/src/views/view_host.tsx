@@ -117,6 +117,8 @@ export function ViewHost({ state, language, splashUp, needsWindowsDecoder, viewS
           generation={state.document?.revision.generation ?? 0}
           zoom={choice.zoom ?? 1}
           editing={choice.editable}
+          sourceBytes={state.officeSourceBytes}
+          ref={actions.officeViewMounted}
           t={t}
           onDirty={actions.viewDirty}
           onReady={onReady}

@@ -36,6 +36,7 @@ function countingSaveRoad(store: DocumentStore): SaveRoad {
     editRevision: () => revision,
     untitledDocumentId: () => `new:${untitled}`,
     loadTextDraft: async () => null,
+    loadOfficeDraft: async () => null,
     deleteTextDraft: async () => undefined,
     documentSwitched(change) {
       revision = 0;

@@ -35,6 +35,7 @@ beforeEach(async () => {
         writes.push({ content, expected });
         return answer();
       },
+      safeWriteBinaryFile: async () => Promise.reject(new Error('no Office files here')),
       chooseSavePath: async () => null,
     },
     drafts: { local, openDb: async () => null },

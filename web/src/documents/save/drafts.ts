@@ -35,10 +35,10 @@ const TEXT_KINDS: ReadonlySet<string> = new Set(['markdown', 'text', 'react', 'h
 const V2_KEYS = ['baseContent', 'content', 'identity', 'kind', 'path', 'revision', 'updatedAt', 'version'];
 const V1_KEYS = ['baseContent', 'content', 'path', 'updatedAt', 'version'];
 
-const isCount = (value: unknown): value is number => typeof value === 'number' && Number.isInteger(value) && value >= 0;
-const nfc = (path: string) => path.normalize('NFC');
+export const isCount = (value: unknown): value is number => typeof value === 'number' && Number.isInteger(value) && value >= 0;
+export const nfc = (path: string) => path.normalize('NFC');
 
-function hasExactKeys(value: unknown, keys: string[]): value is Record<string, unknown> {
+export function hasExactKeys(value: unknown, keys: string[]): value is Record<string, unknown> {
   if (typeof value !== 'object' || value === null || Array.isArray(value)) return false;
   const own = Object.keys(value).sort();
   return own.length === keys.length && own.every((key, i) => key === keys[i]);
@@ -113,7 +113,7 @@ export function storeDraftLocal(draft: ProtectedTextDraft, storage: KeyValueStor
   return writeJson(protectedTextDraftKey(draft.identity), draft, storage);
 }
 
-async function withDb<T>(storage: DraftStorage, fallback: T, run: (db: KeyValueDatabase) => Promise<T>): Promise<T> {
+export async function withDb<T>(storage: DraftStorage, fallback: T, run: (db: KeyValueDatabase) => Promise<T>): Promise<T> {
   const db = await storage.openDb();
   if (!db) return fallback;
   try {

@@ -7,3 +7,4 @@ export type { SaveConflict, SaveRoadState, SourceAutoSavePhase } from './save_pi
 export { badgeState, type DraftProtectionPhase, type SavePhase } from './save_state';
 export { autoSaveDisabledReason } from './source_auto_save';
 export { autoSaveDefault, storeAutoSaveDefault, type AutoSaveOrigin } from './source_auto_save_switch';
+export { binaryDraftRecord, isOfficeDraftKind, storeBinaryDraft, type OfficeDraftKind, type ProtectedBinaryDraft } from './office_drafts';

@@ -8,9 +8,12 @@ import type { SavePhase } from './save_state';
 import type { ShellState } from '../shell_state';
 import { storeAutoSaveSwitch, autoSaveSwitch } from './source_auto_save_switch';
 import { defaultDocumentName, type UntitledDraftStore } from './untitled';
+import { editModeOn } from '../edit_modes';
+import { isOfficeDraftKind } from './office_drafts';
+import { OfficeSave, type SaveSteps } from './office_save';
 
 
-interface SaveToken {
+export interface SaveToken {
   documentId: string;
   operationId: number;
   previousPhase: SavePhase;
@@ -40,19 +43,22 @@ export interface UntitledSaving {
 
 // The explicit save: the edits are protected as a draft first, the file on disk must be
 // the version they are based on, and the native safe write keeps a snapshot of the old file.
-export class SavePipeline {
+export class SavePipeline implements SaveSteps {
   private operations = 0;
+  private readonly office: OfficeSave;
 
   constructor(
     private readonly core: SaveCore,
     private readonly untitled: UntitledSaving,
-  ) {}
+  ) {
+    this.office = new OfficeSave(core, this);
+  }
 
   private shell(): ShellState {
     return this.core.shell.get();
   }
 
-  private begin(): SaveToken {
+  begin(): SaveToken {
     const { save } = this.core.road.get();
     const token = { documentId: save.documentId, operationId: ++this.operations, previousPhase: save.phase };
     this.core.dispatch({ type: 'save-start', documentId: token.documentId, operationId: token.operationId });
@@ -60,19 +66,25 @@ export class SavePipeline {
     return token;
   }
 
-  private finish(token: SaveToken, ok: boolean, savedDocumentId?: string): boolean {
+  finish(token: SaveToken, ok: boolean, savedDocumentId?: string): boolean {
     const { documentId, operationId } = token;
     if (ok) this.core.dispatch({ type: 'save-success', documentId, operationId, ...(savedDocumentId ? { savedDocumentId } : {}) });
     else this.core.dispatch({ type: 'save-failure', documentId, operationId });
     return ok;
   }
 
-  private stillFor(token: SaveToken): boolean {
+  // Nothing to write: the phase returns to what it was.
+  cancel(token: SaveToken): false {
+    this.core.dispatch({ type: 'save-cancel', documentId: token.documentId, operationId: token.operationId, phase: token.previousPhase });
+    return false;
+  }
+
+  stillFor(token: SaveToken): boolean {
     return this.core.road.get().save.documentId === token.documentId;
   }
 
   // Nothing was edited while writing.
-  private savedRevision(token: SaveToken): boolean {
+  savedRevision(token: SaveToken): boolean {
     const { save } = this.core.road.get();
     return save.documentId === token.documentId && save.operationId === token.operationId && save.revision === save.savingRevision;
   }
@@ -86,6 +98,7 @@ export class SavePipeline {
     }
     const kind = textSaveKind(state);
     if (kind) return this.saveText(kind);
+    if (isOfficeDraftKind(state.document.kind)) return editModeOn(state) ? this.office.save(state.document.kind) : false;
     return state.document.kind === 'html' && state.htmlChanged ? this.saveRenderedHtml() : false;
   }
 

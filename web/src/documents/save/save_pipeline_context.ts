@@ -7,12 +7,15 @@ import type { DocumentSaveState, DraftProtectionPhase, SaveStateEvent } from './
 import type { DocumentStore } from '../document_store';
 import type { Store } from '../store';
 import type { RenderedHtmlSlot } from '../rendered_html';
+import type { OfficeEditorSlot } from '../office_edits';
 
 // The native calls the save road makes.
 export interface SaveFiles {
   readTextFile(path: string): Promise<string>;
   writeTextFile(path: string, content: string): Promise<unknown>;
   safeWriteTextFile(path: string, content: string, expectedContent: string): Promise<SafeWriteTextResult>;
+  // Writes only over exactly `expectedData`, keeping it as a snapshot first.
+  safeWriteBinaryFile(path: string, data: Uint8Array, expectedData: Uint8Array): Promise<SafeWriteTextResult>;
   // The system's save dialog; null when cancelled.
   chooseSavePath(defaultName: string, filters: DialogFilter[]): Promise<string | null>;
 }
@@ -51,6 +54,8 @@ export interface SaveRoadState {
   autoSavePhase: SourceAutoSavePhase;
   // A failure of a save or a conflict action, shown above the document without hiding it.
   notice: string | null;
+  // An Office save is writing: the window takes no input meanwhile.
+  busy: boolean;
 }
 
 // What the parts of the save road share.
@@ -67,6 +72,8 @@ export interface SaveCore {
   rearmAutoSave(): void;
   // The rendered HTML view's edits.
   renderedHtml: RenderedHtmlSlot;
+  // The mounted Office view's edits.
+  office: OfficeEditorSlot;
 }
 
 // "保存失败", a full-width colon and the detail.

@@ -1,5 +1,6 @@
 import type { DraftableState } from '../draftable_state';
 import type { FileKind } from '../file_kind';
+import type { OfficeDraftKind, ProtectedBinaryDraft } from './office_drafts';
 
 export type DraftFlushReason =
   | 'switch-document'
@@ -46,6 +47,8 @@ export interface SaveRoad {
   // The recovery draft kept under a draft identity, or null.
   loadTextDraft(identity: string): Promise<TextDraft | null>;
   deleteTextDraft(identity: string): Promise<void>;
+  // The restored package kept for an Office file, or null.
+  loadOfficeDraft(path: string, kind: OfficeDraftKind): Promise<ProtectedBinaryDraft | null>;
   // Save state, draft protection, conflict bar and source auto-save start afresh.
   documentSwitched(change: DocumentSwitch): void;
   // The explicit save; answers whether the document is saved afterwards.

@@ -1,5 +1,7 @@
 import type { DocumentEvent, DocumentEventType } from '../document_transitions';
 import { RenderedHtmlSlot } from '../rendered_html';
+import { OfficeEditorSlot } from '../office_edits';
+import { isOfficeDraftKind, loadBinaryDraft } from './office_drafts';
 import type { DocumentStore } from '../document_store';
 import { draftIdentity, draftableState, hasUnsavedChanges, type DraftableState } from '../draftable_state';
 import { DraftFlushLoop } from './draft_flush';
@@ -31,6 +33,8 @@ export interface SaveRoadDeps {
   now?: () => number;
   // The rendered HTML view's edits, for saving them.
   renderedHtml?: RenderedHtmlSlot;
+  // The mounted Office view's edits.
+  office?: OfficeEditorSlot;
 }
 
 // The save road with what the page shows of it and the actions of its bars and switches.
@@ -65,6 +69,7 @@ const TEXT_EVENTS: ReadonlySet<DocumentEventType> = new Set<DocumentEventType>([
   'recovery-discarded',
   'disk-loaded',
   'document-moved',
+  'office-draft-used',
 ]);
 
 // Events that are edits of the document on screen.
@@ -82,6 +87,7 @@ export function createSaveRoad(deps: SaveRoadDeps): LiveSaveRoad {
     autoSaveOn: false,
     autoSavePhase: 'off',
     notice: null,
+    busy: false,
   });
   const untitledStore = new UntitledDraftStore(deps.drafts);
   const deletedUntitled = new Set<string>();
@@ -143,6 +149,7 @@ export function createSaveRoad(deps: SaveRoadDeps): LiveSaveRoad {
     flushDraft,
     rearmAutoSave: () => autoSave.rearm(),
     renderedHtml: deps.renderedHtml ?? new RenderedHtmlSlot(),
+    office: deps.office ?? new OfficeEditorSlot(),
   };
   const pipeline = new SavePipeline(core, {
     store: untitledStore,
@@ -152,7 +159,9 @@ export function createSaveRoad(deps: SaveRoadDeps): LiveSaveRoad {
   });
   const conflicts = new ConflictActions(core, pipeline);
   const autoSave = new SourceAutoSave(core, pipeline);
-  const loop = new DraftFlushLoop({ draftable, flush: flushDraft, setPhase: setProtection, now });
+  // A restored Office package has no text draft, yet it is protected by its own record.
+  const loopPhase = (phase: DraftProtectionPhase) => setProtection(phase === 'idle' && shell.get().officeDraft ? 'protected' : phase);
+  const loop = new DraftFlushLoop({ draftable, flush: flushDraft, setPhase: loopPhase, now });
 
   // The recovery draft of the document on screen, once its edits are all undone: no draft
   // may outlive the edits it protected.
@@ -223,6 +232,7 @@ export function createSaveRoad(deps: SaveRoadDeps): LiveSaveRoad {
       const parsed = parseDraftIdentity(identity);
       return parsed ? loadDraft(parsed.path, parsed.kind, deps.drafts) : null;
     },
+    loadOfficeDraft: (path, kind) => loadBinaryDraft(path, kind, deps.drafts),
     async deleteTextDraft(identity) {
       const parsed = parseDraftIdentity(identity);
       if (parsed) await deleteDraft(parsed.path, parsed.kind, deps.drafts);
@@ -238,6 +248,8 @@ export function createSaveRoad(deps: SaveRoadDeps): LiveSaveRoad {
       dispatch({ type: 'switch-document', documentId: change.documentId, phase: change.phase });
       const draftKind = change.kind === 'html' ? 'html-source' : TEXT_FILE_KINDS.has(change.kind) ? (change.kind as TextDraftKind) : null;
       if (change.phase === 'draft-protected' && draftKind) lastProtected = { identity: draftIdentity(draftKind, change.path), revision: 0 };
+      // A restored Office package on screen is an edit not yet in the file.
+      if (change.phase === 'draft-protected' && isOfficeDraftKind(change.kind)) dispatch({ type: 'edit', documentId: change.documentId });
       const on = !change.readOnly && TEXT_FILE_KINDS.has(change.kind) && autoSaveSwitch(change.path, 'external');
       road.update({ protection: change.phase === 'draft-protected' ? 'protected' : 'idle', autoSaveOn: on, autoSavePhase: on ? 'idle' : 'off' });
       autoSave.rearm();

@@ -8,6 +8,7 @@ import { loadOfficeSource } from '../office/office_package_source';
 import { bridgeOfficeServices } from '../office/office_services';
 import { useReadingCopy } from '../reading_copy';
 import type { OfficeViewHandle, ViewProps } from '../view_contract';
+import { DocxEditSession } from './docx_editing';
 import { buildFidelityModel } from './docx_fidelity';
 import { renderDocx } from './docx_render';
 import { extractLegacyWordText } from './legacy_doc';
@@ -32,19 +33,22 @@ export function failureMessage(error: unknown): string {
 
 // A Word document as docx-preview draws it, with the fidelity pass and measured pages; a
 // Word 97-2003 file as its extracted text.
-export function DocxView({ path, generation, zoom = 1, t, editing = false, sourceBytes, onReady, onReadyError, ref }: DocxViewProps) {
+export function DocxView({ path, generation, zoom = 1, t, editing = false, sourceBytes, onReady, onReadyError, onDirty, ref }: DocxViewProps) {
   const stage = useRef<HTMLDivElement>(null);
   const documentRoot = useRef<HTMLDivElement>(null);
   const [shown, setShown] = useState<Shown>({ phase: 'opening' });
   // The latest callbacks and texts, read when an open finishes rather than restarting it.
-  const reported = useRef({ onReady, onReadyError, t });
-  reported.current = { onReady, onReadyError, t };
+  const reported = useRef({ onReady, onReadyError, onDirty, t });
+  reported.current = { onReady, onReadyError, onDirty, t };
+  // The edits of the document shown; none for a legacy document or before it opened.
+  const edits = useRef<DocxEditSession | null>(null);
 
   useEffect(() => {
     const controller = new AbortController();
     const { signal } = controller;
     setShown({ phase: 'opening' });
     documentRoot.current?.replaceChildren();
+    edits.current = null;
     void (async () => {
       const source = await loadOfficeSource(
         { path, generation, sourceBytes, changedMessage: reported.current.t('officeSourceChanged') },
@@ -57,6 +61,8 @@ export function DocxView({ path, generation, zoom = 1, t, editing = false, sourc
         return;
       }
       const bytes = await guardOfficePackageInWorker(source.bytes, { signal });
+      // The check moved the file's buffer to the worker and back: the edit base is what came back.
+      edits.current = new DocxEditSession({ original: source.original ? bytes : null, readOriginal: source.readOriginal });
       const fidelity = new Promise<ReturnType<typeof buildFidelityModel>>((resolve) => setTimeout(resolve, 0)).then(() =>
         buildFidelityModel(bytes, parseXml),
       );
@@ -84,10 +90,25 @@ export function DocxView({ path, generation, zoom = 1, t, editing = false, sourc
     return () => controller.abort();
   }, [path, generation, sourceBytes]);
 
-  // Editing Word text lands with the edit scheme; until then there is never anything to save.
-  useImperativeHandle(ref, () => ({ commitEdits: async () => null, acceptSavedBytes: () => false }), []);
+  useImperativeHandle(
+    ref,
+    () => ({
+      commitEdits: async (rebaseline = true) => (await edits.current?.commitEdits(documentRoot.current, rebaseline)) ?? null,
+      acceptSavedBytes: (bytes) => edits.current?.acceptSavedBytes(bytes) ?? false,
+    }),
+    [],
+  );
 
   const legacy = shown.phase === 'legacy';
+  const editable = editing && shown.phase === 'rendered';
+  useEffect(() => {
+    const element = documentRoot.current;
+    if (!editable || !element) return;
+    edits.current?.startEditing(element);
+    const onInput = () => reported.current.onDirty?.();
+    element.addEventListener('input', onInput);
+    return () => element.removeEventListener('input', onInput);
+  }, [editable]);
   useReadingCopy(documentRoot, !editing || legacy);
   useEffect(() => {
     const element = documentRoot.current;
@@ -125,6 +146,8 @@ export function DocxView({ path, generation, zoom = 1, t, editing = false, sourc
       <div
         ref={documentRoot}
         className="tiru-docx-document"
+        contentEditable={editable}
+        suppressContentEditableWarning
         style={shown.phase === 'rendered' ? { zoom } : { visibility: 'hidden' }}
       />
     </div>

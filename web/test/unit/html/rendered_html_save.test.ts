@@ -39,6 +39,7 @@ beforeEach(async () => {
         writes.push({ content, expected });
         return result(outcome);
       },
+      safeWriteBinaryFile: async () => Promise.reject(new Error('no Office files here')),
       chooseSavePath: async () => null,
     },
     drafts: { local: memoryStorage(), openDb: async () => null },
