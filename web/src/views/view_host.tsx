@@ -12,6 +12,9 @@ import { ImageView } from './image/image_view';
 import { HtmlSourceEditor } from './html/html_source_editor';
 import { HtmlView } from './html/html_view';
 import { ViewPlaceholder } from './view_placeholder';
+import { AudioView } from './media/audio_view';
+import { VideoView } from './media/video_view';
+import { EpubView } from './epub/epub_view';
 import { chooseView } from './view_table';
 
 const DocxView = lazy(() => import('./docx/docx_view').then((module) => ({ default: module.DocxView })));
@@ -86,6 +89,12 @@ export function ViewHost({ state, language, splashUp, needsWindowsDecoder, viewS
         <PdfView key={choice.key} path={path} generation={state.document?.revision.generation ?? 0} zoom={choice.zoom ?? 1} t={t} onReady={onReady} onReadyError={onReadyError} />
       </Suspense>
     );
+  } else if (choice.view === 'VideoView' && path !== null) {
+    view = <VideoView key={choice.key} path={path} generation={generation} zoom={choice.zoom ?? 1} t={t} onReady={onReady} onReadyError={onReadyError} />;
+  } else if (choice.view === 'AudioView' && path !== null) {
+    view = <AudioView key={choice.key} path={path} generation={generation} t={t} onReady={onReady} onReadyError={onReadyError} />;
+  } else if (choice.view === 'EpubView' && path !== null) {
+    view = <EpubView key={choice.key} path={path} generation={generation} zoom={choice.zoom ?? 1} t={t} onReady={onReady} onReadyError={onReadyError} />;
   } else if (choice.view === 'BlockEditor') {
     view = (
       <BlockEditor

@@ -3,11 +3,13 @@ import { BookArchive, EPUB_LIMITS, TOO_LARGE } from './book_archive';
 import { collapsedText, headingEntries, matchEntries, navDocumentEntries, ncxEntries, type EpubTocEntry } from './book_contents';
 import { bookDocument } from './book_document';
 import { folderOf, imageMime, resolveBookPath } from './book_paths';
-import { cleanChapter, inlinePictures } from './chapter_cleanup';
+import { cleanChapter, inlinePictures, markBookLinks } from './chapter_cleanup';
 
 export interface EpubBook {
   html: string;
   toc: EpubTocEntry[];
+  // Book path → index of its chapter section.
+  chapters: ReadonlyMap<string, number>;
 }
 
 export const NO_CONTAINER = '不是有效 EPUB（缺 META-INF/container.xml）';
@@ -102,6 +104,7 @@ export async function readEpub(bytes: Uint8Array, options: ReadOptions): Promise
     if (!parsed) continue;
     cleanChapter(parsed.body);
     await inlinePictures(parsed.body, inlineFrom(folderOf(item.path)));
+    markBookLinks(parsed.body, item.path, (reference) => resolveBookPath(folderOf(item.path), reference));
     const index = sections.length;
     chapters.set(item.path, index);
     const heading = byLocalName(parsed.body, '*').find((element) => /^h[1-3]$/i.test(element.localName));
@@ -115,7 +118,7 @@ export async function readEpub(bytes: Uint8Array, options: ReadOptions): Promise
   if (sections.length === 0) throw new Error(NO_CHAPTERS);
 
   const toc = (await contentsEntries(archive, opf, manifest, chapters)) ?? headingEntries(headings);
-  return { html: bookDocument(title, sections, options.accent), toc };
+  return { html: bookDocument(title, sections, options.accent), toc, chapters };
 }
 
 // The navigation document's entries, else the NCX file's; null when neither gives any.

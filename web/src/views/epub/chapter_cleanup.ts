@@ -29,3 +29,19 @@ export async function inlinePictures(body: Element, inline: (reference: string) 
     else picture.setAttribute(isImg ? 'src' : 'href', data);
   }
 }
+
+// Marks the book's own links with the book path they lead to: once the chapters are one
+// document, their relative addresses no longer mean anything.
+export const BOOK_LINK_ATTRIBUTE = 'data-epub-link';
+const LEAVES_BOOK = /^[a-z][a-z0-9+.-]*:/i;
+
+export function markBookLinks(body: Element, chapterPath: string, resolve: (reference: string) => string): void {
+  for (const link of Array.from(body.getElementsByTagNameNS('*', 'a'))) {
+    const href = (link.getAttribute('href') ?? link.getAttributeNS(XLINK, 'href') ?? '').trim();
+    if (!href || LEAVES_BOOK.test(href)) continue;
+    const hash = href.indexOf('#');
+    const path = hash < 0 ? href : href.slice(0, hash);
+    const fragment = hash < 0 ? '' : href.slice(hash);
+    link.setAttribute(BOOK_LINK_ATTRIBUTE, `${path ? resolve(path) : chapterPath}${fragment}`);
+  }
+}

@@ -8,7 +8,7 @@ export function pcm16(sample: number): number {
   return (clamped < 0 ? clamped * 32768 : clamped * 32767) | 0;
 }
 
-export function encodeWav(channels: readonly Float32Array[], sampleRate: number): Uint8Array {
+export function encodeWav(channels: readonly Float32Array[], sampleRate: number): Uint8Array<ArrayBuffer> {
   const channelCount = channels.length;
   const frames = channelCount ? Math.min(...channels.map((channel) => channel.length)) : 0;
   const dataBytes = frames * channelCount * 2;
