@@ -52,3 +52,11 @@ export async function makeEpub(spec: BookSpec): Promise<Uint8Array> {
   for (const [path, data] of Object.entries(spec.files ?? {})) zip.file(path, data);
   return zip.generateAsync({ type: 'uint8array', compression: 'DEFLATE' });
 }
+
+// What reading a book cannot do with less: JSZip inflating every member once.
+export async function inflateEveryMember(bytes: Uint8Array): Promise<number> {
+  const zip = await JSZip.loadAsync(bytes);
+  let total = 0;
+  for (const member of Object.values(zip.files)) total += (await member.async('uint8array')).length;
+  return total;
+}
