@@ -95,10 +95,16 @@ test('a link inside the book scrolls to its target and a web link goes to the op
   expect(frame.url()).toBe('about:srcdoc');
 });
 
-test('a damaged book shows the failure text', async () => {
+test('a damaged book and a chapter nested 100,000 deep end with their failure texts; the next book opens', { timeout: 60_000 }, async () => {
   const page = await openApp();
   await openBytes(page, '/books/broken.epub', new TextEncoder().encode('not a zip at all'));
   await expect.poll(() => page.locator('.tiru-epub-failed').textContent()).toBe('Failed to open EPUB：EPUB 损坏：不是 ZIP 文件');
+
+  const deep = await makeEpub({ chapters: [{ path: 'OEBPS/Text/deep.xhtml', body: `${'<div>'.repeat(100_000)}bottom${'</div>'.repeat(100_000)}` }] });
+  await openBytes(page, '/books/deep.epub', deep);
+  await expect.poll(() => page.locator('.tiru-epub-failed').textContent()).toBe('Failed to open EPUB：EPUB 损坏：章节嵌套过深');
+
+  await openBook(page);
 });
 
 test('when the system player fails an Ogg file, the decoded WAV plays', { timeout: 60_000 }, async () => {

@@ -4,6 +4,7 @@ import { collapsedText, headingEntries, matchEntries, navDocumentEntries, ncxEnt
 import { bookDocument } from './book_document';
 import { folderOf, imageMime, resolveBookPath } from './book_paths';
 import { cleanChapter, inlinePictures, markBookLinks } from './chapter_cleanup';
+import { exceedsDepth } from './markup_depth';
 
 export interface EpubBook {
   html: string;
@@ -16,6 +17,7 @@ export const NO_CONTAINER = '不是有效 EPUB（缺 META-INF/container.xml）';
 export const NO_OPF_PATH = 'EPUB 损坏：找不到 OPF 路径';
 export const NO_OPF = 'EPUB 损坏：读不到 OPF';
 export const NO_CHAPTERS = 'EPUB 没有可读的章节内容';
+export const TOO_DEEP = 'EPUB 损坏：章节嵌套过深';
 export const CANCELLED = 'cancelled';
 
 interface ManifestItem {
@@ -100,6 +102,7 @@ export async function readEpub(bytes: Uint8Array, options: ReadOptions): Promise
     if (!item || !isChapterType(item) || chapters.has(item.path)) continue;
     const text = await archive.text(item.path);
     if (text === null) continue;
+    if (exceedsDepth(text)) throw new Error(TOO_DEEP);
     const parsed = parseChapter(text);
     if (!parsed) continue;
     cleanChapter(parsed.body);
