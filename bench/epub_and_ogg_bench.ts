@@ -72,8 +72,8 @@ test('Ogg fallback decode of a 20 MiB Opus file against the decoder alone', asyn
   const dir = mkdtempSync(join(tmpdir(), 'opus-bench-'));
   try {
     const file = join(dir, 'long.opus.ogg');
-    // About 20 MiB: noise at 256 kbit/s for 655 seconds.
-    execFileSync('ffmpeg', ['-hide_banner', '-loglevel', 'error', '-y', '-f', 'lavfi', '-i', 'anoisesrc=duration=655:sample_rate=48000', '-ac', '2', '-c:a', 'libopus', '-b:a', '256k', file]);
+    // About 20 MiB: noise at 256 kbit/s for 840 seconds.
+    execFileSync('ffmpeg', ['-hide_banner', '-loglevel', 'error', '-y', '-f', 'lavfi', '-i', 'anoisesrc=duration=840:sample_rate=48000', '-ac', '2', '-c:a', 'libopus', '-b:a', '256k', file]);
     const bytes = new Uint8Array(readFileSync(file));
     console.log(`Opus file: ${(bytes.length / 1024 / 1024).toFixed(1)} MiB`);
     const floor = await measured(() => decodeOggFile(bytes, 'opus'));
