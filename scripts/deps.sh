@@ -15,7 +15,8 @@ packages=(
   occt-misc assimp-testmodels
   libheif-examples ffmpeg imagemagick fonts-dejavu-core
   xvfb xauth dbus dbus-x11 webkit2gtk-driver xdotool x11-utils fonts-noto-cjk
-  gstreamer1.0-plugins-good gstreamer1.0-tools
+  gstreamer1.0-plugins-good gstreamer1.0-tools gstreamer1.0-plugins-bad gstreamer1.0-libav
+  live-manual-epub ubuntu-packaging-guide-epub sound-theme-freedesktop alsa-utils
   chromium nodejs npm
   clang-14 lld-14 wasi-libc libclang-rt-14-dev-wasm32
   python3-ezdxf librecad-data qpdf poppler-utils

@@ -42,7 +42,7 @@ export const FileKindTable: readonly FileKindRow[] = [
     labelKey: 'fmtRaw',
   },
   { kind: 'video', extensions: ['mp4', 'mov', 'webm', 'm4v'], labelKey: 'fmtVideo' },
-  { kind: 'audio', extensions: ['wav', 'mp3', 'm4a', 'aac', 'flac', 'ogg'], labelKey: 'fmtAudio' },
+  { kind: 'audio', extensions: ['wav', 'mp3', 'm4a', 'aac', 'flac', 'ogg', 'oga', 'opus'], labelKey: 'fmtAudio' },
 ];
 
 // Source code and configuration text ("jsx" and "tsx" are taken by the table first).

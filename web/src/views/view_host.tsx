@@ -13,6 +13,9 @@ import { HtmlSourceEditor } from './html/html_source_editor';
 import { HtmlView } from './html/html_view';
 import { ViewPlaceholder } from './view_placeholder';
 import { packedView } from './packed_views';
+import { AudioView } from './media/audio_view';
+import { VideoView } from './media/video_view';
+import { EpubView } from './epub/epub_view';
 import { chooseView } from './view_table';
 
 const DocxView = lazy(() => import('./docx/docx_view').then((module) => ({ default: module.DocxView })));
@@ -94,6 +97,12 @@ export function ViewHost({ state, language, splashUp, needsWindowsDecoder, viewS
         <Model3DView key={choice.key} path={path} zoom={choice.zoom ?? 1} t={t} onReady={onReady} onReadyError={onReadyError} />
       </Suspense>
     );
+  } else if (choice.view === 'VideoView' && path !== null) {
+    view = <VideoView key={choice.key} path={path} generation={generation} zoom={choice.zoom ?? 1} t={t} onReady={onReady} onReadyError={onReadyError} />;
+  } else if (choice.view === 'AudioView' && path !== null) {
+    view = <AudioView key={choice.key} path={path} generation={generation} t={t} onReady={onReady} onReadyError={onReadyError} />;
+  } else if (choice.view === 'EpubView' && path !== null) {
+    view = <EpubView key={choice.key} path={path} generation={generation} zoom={choice.zoom ?? 1} t={t} onReady={onReady} onReadyError={onReadyError} />;
   } else if (choice.view === 'BlockEditor') {
     view = (
       <BlockEditor

@@ -30,7 +30,7 @@ export function folderAssetUrl(folder: string): string {
   return `${assetUrl('/')}${components.map((c) => `${c}/`).join('')}`;
 }
 
-function withRevision(url: string, generation: number): string {
+export function withRevision(url: string, generation: number): string {
   if (generation <= 0) return url;
   return `${url}${url.includes('?') ? '&' : '?'}tiru-revision=${Math.floor(generation)}`;
 }
