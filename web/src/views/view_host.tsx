@@ -45,7 +45,7 @@ export function ViewHost({ state, language, splashUp, needsWindowsDecoder, viewS
       <ImageView
         key={choice.key}
         path={path}
-        generation={state.document?.revision.generation ?? 0}
+        generation={generation}
         zoom={choice.zoom ?? 1}
         maxZoom={maxZoom('image')}
         onZoomBy={actions.zoomBy}
@@ -63,7 +63,7 @@ export function ViewHost({ state, language, splashUp, needsWindowsDecoder, viewS
       <HtmlView
         key={choice.key}
         path={path}
-        generation={state.document?.revision.generation ?? 0}
+        generation={generation}
         zoom={choice.zoom ?? 1}
         sourceOverride={state.htmlSourceOverride}
         editing={state.htmlEditing}
@@ -88,7 +88,7 @@ export function ViewHost({ state, language, splashUp, needsWindowsDecoder, viewS
   } else if (choice.view === 'PdfView' && path !== null) {
     view = (
       <Suspense fallback={null}>
-        <PdfView key={choice.key} path={path} generation={state.document?.revision.generation ?? 0} zoom={choice.zoom ?? 1} t={t} onReady={onReady} onReadyError={onReadyError} />
+        <PdfView key={choice.key} path={path} generation={generation} zoom={choice.zoom ?? 1} t={t} onReady={onReady} onReadyError={onReadyError} />
       </Suspense>
     );
   } else if (choice.view === 'Model3DView' && path !== null) {
@@ -123,7 +123,7 @@ export function ViewHost({ state, language, splashUp, needsWindowsDecoder, viewS
         <DocxView
           key={choice.key}
           path={path}
-          generation={state.document?.revision.generation ?? 0}
+          generation={generation}
           zoom={choice.zoom ?? 1}
           editing={choice.editable}
           sourceBytes={state.officeSourceBytes}
