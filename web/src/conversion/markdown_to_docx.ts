@@ -55,7 +55,7 @@ function inlineRuns(tokens: Token[] | null, extra: { color?: string; italics?: b
       text,
       bold: state.bold || extra.bold,
       italics: state.italics || extra.italics,
-      strike: state.strike,
+      strike: state.strike || undefined,
       color: extra.color,
       ...more,
     });

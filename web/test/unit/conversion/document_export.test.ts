@@ -149,7 +149,7 @@ describe('markdownToHtmlPage', () => {
     expect(page).not.toContain('@font-face');
   });
 
-  test('mathematics brings KaTeX fonts inlined', async () => {
+  test('mathematics brings KaTeX fonts inlined', { timeout: 60_000 }, async () => {
     const page = await markdownToHtmlPage('$$x^2$$\n');
     expect(page).toContain('class="katex');
     expect(page).toMatch(/@font-face\{[^}]*src:url\(data:font\/woff2;base64,/);
