@@ -2,7 +2,7 @@
 import codeTheme from 'highlight.js/styles/atom-one-dark.min.css?raw';
 import { renderMarkdown } from '../markdown/render_markdown';
 import { pdfThemeColours } from '../workers/pdf/pdf_theme';
-import readingSheet from './export_page_style.css?raw';
+import readingSheet from '../markdown/reading_theme.css?raw';
 import { katexPageStyle } from './katex_page_style';
 
 // The frame of every exported page: Chinese language, UTF-8, a viewport and one style sheet.

@@ -7,6 +7,9 @@ import { useReadyNextFrame } from '../ready_next_frame';
 import { useViewScrollRestore } from '../scroll_restore';
 import { localReferenceResolver } from '../../markdown/local_reference_resolver';
 import { renderMarkdownFragment } from '../../markdown/render_markdown';
+import 'highlight.js/styles/atom-one-dark.min.css';
+import 'katex/dist/katex.min.css';
+import '../../markdown/reading_theme.css';
 
 export interface MarkdownReaderProps {
   source: string;
