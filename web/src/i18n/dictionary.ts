@@ -688,6 +688,8 @@ const PageTexts = {
   ctxRevealLinux: ["在文件管理器中显示", "Show in file manager"],
   htmlReadFailed: ["HTML 读取失败", "The HTML file could not be read"],
   htmlSaveConflict: ["这个文件已被其他程序修改，Tiru 没有覆盖它。你的改动仍在页面上，没有丢失。", "Another app changed this file, so Tiru did not overwrite it. Your changes are still on the page and nothing was lost."],
+  dopHintLinux: ["勾上后，双击这类文件就用 Tiru 打开。", "Once checked, double-clicking these files opens them in Tiru."],
+  dopAppSystem: ["系统默认程序", "the system default"],
 } as const satisfies Texts;
 
 export const I18nDictionary = { ...ListedTexts, ...PageTexts };

@@ -6,6 +6,7 @@ import { DebugLog } from '../debug/debug_log';
 import { zoomKeysActive } from '../documents/edit_modes';
 import { isAppleDesktopHost } from '../documents/platform';
 import { ZOOM_STEP } from '../documents/zoom';
+import { countDroppedFiles } from '../settings/default_apps/drop_counting';
 import type { Lookup } from '../i18n/translate';
 import { askCloseAnswer, isDecisionPending, registerCloseAnswer, registerDecisionPendingTest } from './close_slots';
 import { routeDrop } from './file_drop';
@@ -140,6 +141,7 @@ export function useFileDrop(services: ShellServices): void {
             linkFolder: services.linkFolder,
             addRecent: services.addRecent,
             open: (path) => services.controller.open(path, { via: 'drag' }),
+            countDropped: (paths) => void countDroppedFiles(paths),
           }),
       ),
     [services],

@@ -1,5 +1,6 @@
 import { arg } from './command_args';
 import type { FakeCommandRow } from './command_row';
+import { applyDefaultOpen } from './default_open';
 
 // The application shell's commands: hand-overs from the system, the menu, the agent window, host facts.
 export const appServiceRows: FakeCommandRow[] = [
@@ -54,7 +55,12 @@ export const appServiceRows: FakeCommandRow[] = [
     reply: 'json',
     run: (_a, core) => core.saveDialogAnswer,
   },
-  { name: 'default_open_status', args: [], reply: 'json', run: () => ({ mode: 'none', groups: [] }) },
-  { name: 'default_open_apply', args: [arg.string('group'), arg.boolean('enable')], reply: 'json' },
+  { name: 'default_open_status', args: [], reply: 'json', run: (_a, core) => core.defaultOpen },
+  {
+    name: 'default_open_apply',
+    args: [arg.string('group'), arg.boolean('enable')],
+    reply: 'json',
+    run: (a, core) => (core.defaultOpen = applyDefaultOpen(core.defaultOpen, a.text('group'), a.flag('enable'))),
+  },
   { name: 'system_proxies', args: [], reply: 'json', run: () => [] },
 ];
