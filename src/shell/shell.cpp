@@ -182,6 +182,7 @@ PageWindow& Shell::create_window(const WindowConfig& config) {
   // A page that closes itself (or a WebDriver session that ends) closes its window.
   g_signal_connect_swapped(page->view, "close", G_CALLBACK(gtk_widget_destroy), page->window);
   watch_window(*page);
+  watch_drops(*page);
 
   webkit_web_view_load_uri(page->view, ("tiru://localhost/" + config.url).c_str());
   gtk_widget_show_all(GTK_WIDGET(page->window));
