@@ -113,6 +113,10 @@ Json Shell::plugin_settings(const std::string& plugin) const {
   return plugins.contains(plugin) ? plugins.at(plugin) : Json();
 }
 
+std::optional<std::string> Shell::statistics_endpoint() const {
+  return options_.statistics_endpoint ? options_.statistics_endpoint : context_->config.statistics_endpoint;
+}
+
 WebKitWebContext* Shell::create_web_context() {
   // Both windows share one persistent store (local storage, IndexedDB) below the
   // application-support folder.

@@ -29,6 +29,7 @@ namespace tiru {
 struct ShellOptions {
   std::vector<CommandRow> extra_rows;
   std::optional<std::size_t> call_body_limit;  // below the usual limits, for tests that send too much
+  std::optional<std::string> statistics_endpoint;  // the test build's loopback sink, over the configuration's
 };
 
 struct DropWatch;
@@ -59,6 +60,7 @@ class Shell final : public AppHandle, public NativeWindows {
   void send_channel(const std::string& window, std::uint32_t channel, const Json& message) override;
   std::filesystem::path app_support_dir() const override;
   Json plugin_settings(const std::string& plugin) const override;
+  std::optional<std::string> statistics_endpoint() const override;
 
   void emit_to(const std::string& window, const std::string& event, const Json& payload);
   void bring_to_front();

@@ -690,6 +690,8 @@ const PageTexts = {
   htmlSaveConflict: ["这个文件已被其他程序修改，Tiru 没有覆盖它。你的改动仍在页面上，没有丢失。", "Another app changed this file, so Tiru did not overwrite it. Your changes are still on the page and nothing was lost."],
   dopHintLinux: ["勾上后，双击这类文件就用 Tiru 打开。", "Once checked, double-clicking these files opens them in Tiru."],
   dopAppSystem: ["系统默认程序", "the system default"],
+  setStatistics: ["使用统计", "Usage statistics"],
+  setStatisticsHint: ["发送匿名的格式、版本和崩溃信息，不含文件名和内容", "Sends anonymous formats, version and crash reports, never file names or contents"],
 } as const satisfies Texts;
 
 export const I18nDictionary = { ...ListedTexts, ...PageTexts };

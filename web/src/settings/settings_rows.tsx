@@ -136,6 +136,20 @@ export const SETTINGS_ROWS: readonly SettingsRow[] = [
     ),
   },
   {
+    id: 'usage-statistics',
+    order: 75,
+    shown: (context) => context.statistics !== null,
+    render: ({ t, statistics }) => (
+      <label className="tiru-settings-switch tiru-settings-statistics" title={t('setStatisticsHint')}>
+        <input type="checkbox" role="switch" checked={statistics!.on} onChange={(event) => statistics!.set(event.target.checked)} />
+        <span>
+          {t('setStatistics')}
+          <span className="tiru-settings-hint">{t('setStatisticsHint')}</span>
+        </span>
+      </label>
+    ),
+  },
+  {
     id: 'default-apps',
     order: 80,
     render: (context) => (

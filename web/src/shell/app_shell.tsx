@@ -40,6 +40,7 @@ import {
   useSaveRoad,
   useShortcutKeys,
   useSidebarData,
+  useUsageStatistics,
   useWindowClose,
 } from './use_shell_effects';
 import type { ViewHostProps } from './view_host_props';
@@ -69,6 +70,7 @@ export function AppShell({ ViewHost }: { ViewHost: ComponentType<ViewHostProps> 
 
   useMenuLabels(t);
   useSaveRoad(services);
+  useUsageStatistics();
   usePendingOpens(services, hurrySplash);
   useMenuEvents(actions);
   useWindowClose(services);

@@ -7,6 +7,7 @@ import { zoomKeysActive } from '../documents/edit_modes';
 import { isAppleDesktopHost } from '../documents/platform';
 import { ZOOM_STEP } from '../documents/zoom';
 import { countDroppedFiles } from '../settings/default_apps/drop_counting';
+import { quitReport, sendTelemetry, startTelemetrySession } from '../settings/telemetry/telemetry';
 import type { Lookup } from '../i18n/translate';
 import { askCloseAnswer, isDecisionPending, registerCloseAnswer, registerDecisionPendingTest } from './close_slots';
 import { routeDrop } from './file_drop';
@@ -78,6 +79,15 @@ export function useMenuEvents(actions: ShellActions): void {
   useEffect(() => listen('menu', (id) => dispatchMenu(id, actions.menu)), [actions]);
 }
 
+// The usage-statistics session of this run, and its launch (sent only when switched on).
+export function useUsageStatistics(): void {
+  useEffect(() => {
+    const stop = startTelemetrySession();
+    void sendTelemetry('launch');
+    return stop;
+  }, []);
+}
+
 // The window close waits for the document's answer; the decision bar may hold it.
 export function useWindowClose({ controller }: ShellServices): void {
   useEffect(() => {
@@ -89,6 +99,7 @@ export function useWindowClose({ controller }: ShellServices): void {
       close: currentWindow.close,
       closeAnswer: askCloseAnswer,
       decisionPending: isDecisionPending,
+      quitReport,
       log: console.warn,
     });
     return () => {

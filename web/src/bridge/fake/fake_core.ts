@@ -29,6 +29,9 @@ export class FakeCore {
   saveDialogAnswer: string | null = null;
   // The desktop's defaults for the default-application dialog; none can change by default.
   defaultOpen: DefaultOpenStatus = { mode: 'none', groups: [] };
+  // Where usage statistics would go (none, as in a default build) and the bodies sent there.
+  statisticsEndpoint: string | null = null;
+  readonly statisticsSent: string[] = [];
   readonly revealed: string[] = [];
   readonly openedExternally: string[] = [];
   // Native events the commands send to every window; the bridge delivers them.

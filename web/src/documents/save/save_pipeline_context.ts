@@ -67,6 +67,8 @@ export interface SaveCore {
   rearmAutoSave(): void;
   // The rendered HTML view's edits.
   renderedHtml: RenderedHtmlSlot;
+  // A text save of the document being edited succeeded (usage statistics).
+  edited?(kind: string): void;
 }
 
 // "保存失败", a full-width colon and the detail.

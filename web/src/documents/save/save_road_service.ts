@@ -31,6 +31,8 @@ export interface SaveRoadDeps {
   now?: () => number;
   // The rendered HTML view's edits, for saving them.
   renderedHtml?: RenderedHtmlSlot;
+  // A text save of the document being edited succeeded (usage statistics).
+  edited?(kind: string): void;
 }
 
 // The save road with what the page shows of it and the actions of its bars and switches.
@@ -143,6 +145,7 @@ export function createSaveRoad(deps: SaveRoadDeps): LiveSaveRoad {
     flushDraft,
     rearmAutoSave: () => autoSave.rearm(),
     renderedHtml: deps.renderedHtml ?? new RenderedHtmlSlot(),
+    edited: deps.edited,
   };
   const pipeline = new SavePipeline(core, {
     store: untitledStore,
