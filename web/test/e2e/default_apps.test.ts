@@ -34,7 +34,10 @@ async function startEnglish(prepare?: (dirs: ProgramDirs) => void): Promise<WebD
   program = await startProgram(testProgram, undefined, prepare);
   const driver = program.driver;
   await dismissSplash(driver);
-  await driver.executeScript("localStorage.setItem('velt.lang', 'en'); localStorage.setItem('velt.lastSplash', String(Date.now())); location.reload();");
+  // The introduction may have been offered to the page before the reload: it comes again after it.
+  await driver.executeScript(
+    "localStorage.setItem('velt.lang', 'en'); localStorage.setItem('velt.lastSplash', String(Date.now())); localStorage.removeItem('tiru:default-open-intro:v1'); location.reload();",
+  );
   await dismissSplash(driver);
   return driver;
 }
