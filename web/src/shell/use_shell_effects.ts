@@ -79,13 +79,10 @@ export function useMenuEvents(actions: ShellActions): void {
   useEffect(() => listen('menu', (id) => dispatchMenu(id, actions.menu)), [actions]);
 }
 
-// The usage-statistics session of this run, and its launch (sent only when switched on).
+// The usage-statistics session of this run, and its launch after the quit of a run that was
+// killed (sent only when switched on).
 export function useUsageStatistics(): void {
-  useEffect(() => {
-    const stop = startTelemetrySession();
-    void sendTelemetry('launch');
-    return stop;
-  }, []);
+  useEffect(() => startTelemetrySession(undefined, () => void sendTelemetry('launch')), []);
 }
 
 // The window close waits for the document's answer; the decision bar may hold it.

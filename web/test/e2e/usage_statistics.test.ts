@@ -100,12 +100,14 @@ test('opted in: launch, an open handed over by a second launch, a cleaned crash,
   expect(JSON.stringify(crash.body)).not.toContain(dirs.root);
   expect(JSON.stringify(crash.body)).toContain('<path>');
 
-  // The run ends without its quit report; the next start sends it before anything else.
+  // The run's quit arrives before the next run's launch: sent as the window goes, or by the next start.
   const before = sink!.received.length;
   await program!.restart();
   await dismissSplash(program!.driver);
   await until(() => kinds().slice(before).includes('launch'), 'the second launch');
-  expect(kinds().slice(before, before + 2)).toEqual(['quit', 'launch']);
+  const after = kinds().slice(before);
+  expect(after.indexOf('quit')).toBeGreaterThanOrEqual(0);
+  expect(after.indexOf('quit')).toBeLessThan(after.indexOf('launch'));
 });
 
 test('the shipped program, opted in, sends nothing to a sink named in its environment', async () => {

@@ -6,12 +6,13 @@ import { StorageKeys } from '../../src/storage/storage_keys';
 import { memoryStorage } from './storage_doubles';
 
 const DEVICE = '0b9d2f0e-6c1b-4a57-9f61-3a3c1d2e4f50';
+// Ids never repeat across harnesses, as random ones would not.
+let ids = 0;
 
 function harness(stored: Record<string, string> = { [StorageKeys.telemetryEnabled]: 'on', [StorageKeys.telemetryDevice]: DEVICE }, overrides: Partial<TelemetryDeps> = {}) {
   const storage = memoryStorage(stored);
   const posted: Record<string, unknown>[] = [];
   const logged: unknown[][] = [];
-  let ids = 0;
   const deps: TelemetryDeps = {
     storage,
     platform: async () => 'linux',
@@ -97,8 +98,8 @@ describe('nothing is sent', () => {
 test('a device id that is not one is replaced', async () => {
   const { deps, posted, storage } = harness({ [StorageKeys.telemetryEnabled]: 'on', [StorageKeys.telemetryDevice]: 'x'.repeat(1_000_000) });
   await sendTelemetry('launch', {}, deps);
-  expect(posted[0]!.device_id).toBe('00000000-0000-4000-8000-000000000001');
-  expect(storage.values.get(StorageKeys.telemetryDevice)).toBe('00000000-0000-4000-8000-000000000001');
+  expect(posted[0]!.device_id).toMatch(/^00000000-0000-4000-8000-\d{12}$/);
+  expect(storage.values.get(StorageKeys.telemetryDevice)).toBe(posted[0]!.device_id);
 });
 
 test('a failed post is logged and swallowed', async () => {
@@ -174,9 +175,8 @@ describe('sessions', () => {
     vi.useFakeTimers({ now: 1_000_000 });
     const killed = JSON.stringify({ sessionId: 'old', startedAt: 400_000, lastSeenAt: 460_000, reported: false });
     const { deps, posted } = harness({ [StorageKeys.telemetryEnabled]: 'on', [StorageKeys.telemetryDevice]: DEVICE, [StorageKeys.telemetrySession]: killed });
-    const stop = startTelemetrySession(deps);
-    await vi.advanceTimersByTimeAsync(0);
-    await sendTelemetry('launch', {}, deps);
+    const stop = startTelemetrySession({ ...deps, post: (body) => new Promise((done) => setTimeout(() => done(deps.post(body)), 500)) }, () => void sendTelemetry('launch', {}, deps));
+    await vi.advanceTimersByTimeAsync(1_000);
     await vi.advanceTimersByTimeAsync(30_000);
     // The computer sleeps: no heartbeat for ten minutes.
     vi.setSystemTime(Date.now() + 600_000);
@@ -189,8 +189,28 @@ describe('sessions', () => {
       ['quit', 60],
       ['launch', undefined],
       ['quit', 30],
-      ['quit', 20],
+      ['quit', 21],
     ]);
+  });
+
+  test('a quit still on its way when the run ends is sent by the next start; the close and the unload send it once', async () => {
+    vi.useFakeTimers({ now: 1_000_000 });
+    const stored = { [StorageKeys.telemetryEnabled]: 'on', [StorageKeys.telemetryDevice]: DEVICE };
+    const post = vi.fn(() => new Promise(() => undefined));
+    const dying = harness(stored, { post });
+    const stop = startTelemetrySession(dying.deps);
+    await vi.advanceTimersByTimeAsync(10_000);
+    void quitReport(dying.deps);
+    void quitReport(dying.deps);
+    await vi.advanceTimersByTimeAsync(0);
+    stop();
+    expect(post).toHaveBeenCalledTimes(1);
+
+    const next = harness(Object.fromEntries(dying.storage.values));
+    next.deps.post = async (body) => void next.posted.push(JSON.parse(body));
+    startTelemetrySession(next.deps)();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(next.posted.map((event) => [event.kind, event.dur_s])).toEqual([['quit', 10]]);
   });
 
   test('a session with statistics off sends nothing but keeps its record', async () => {

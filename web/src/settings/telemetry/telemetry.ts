@@ -76,20 +76,31 @@ export async function sendTelemetry(kind: TelemetryKind, fields: TelemetryFields
 const readSession = (deps: TelemetryDeps): SessionRecord | null => parseSession(readText(StorageKeys.telemetrySession, deps.storage));
 const storeSession = (deps: TelemetryDeps, record: SessionRecord) => writeText(StorageKeys.telemetrySession, JSON.stringify(record), deps.storage);
 
-// Ends the session once: its length goes out as "quit".
-export function quitReport(deps: TelemetryDeps = pageTelemetryDeps()): Promise<void> {
+// Sessions whose quit report is on its way, so that the close hook and the unload send it once.
+const quitsInFlight = new Set<string>();
+
+// Ends the session once: its length goes out as "quit". The record counts as reported only once
+// the send is done, so a run that ends mid-send has its quit sent by the next start.
+export async function quitReport(deps: TelemetryDeps = pageTelemetryDeps()): Promise<void> {
   const record = readSession(deps);
-  if (!record || record.reported) return Promise.resolve();
-  storeSession(deps, { ...record, reported: true });
-  return sendTelemetry('quit', { durS: secondsBetween(record.startedAt, deps.now()) }, deps);
+  if (!record || record.reported || quitsInFlight.has(record.sessionId)) return;
+  quitsInFlight.add(record.sessionId);
+  try {
+    await sendTelemetry('quit', { durS: secondsBetween(record.startedAt, deps.now()) }, deps);
+    const current = readSession(deps);
+    if (current?.sessionId === record.sessionId) storeSession(deps, { ...current, reported: true });
+  } finally {
+    quitsInFlight.delete(record.sessionId);
+  }
 }
 
-// Starts the session of this run (a run that ended without its quit report gets it first),
-// keeps it alive every 10 seconds and reports it when the page unloads. Answers the stop.
-export function startTelemetrySession(deps: TelemetryDeps = pageTelemetryDeps()): () => void {
+// Starts the session of this run (a run that ended without its quit report gets it first, then
+// `started` runs), keeps it alive every 10 seconds and reports it when the page unloads. Answers the stop.
+export function startTelemetrySession(deps: TelemetryDeps = pageTelemetryDeps(), started: () => void = () => undefined): () => void {
   const previous = readSession(deps);
-  if (previous && !previous.reported) void sendTelemetry('quit', { durS: secondsBetween(previous.startedAt, previous.lastSeenAt) }, deps);
   storeSession(deps, freshSession(deps.uuid(), deps.now()));
+  const previousQuit = previous && !previous.reported ? sendTelemetry('quit', { durS: secondsBetween(previous.startedAt, previous.lastSeenAt) }, deps) : Promise.resolve();
+  void previousQuit.then(started);
 
   const timer = setInterval(() => {
     const record = readSession(deps) ?? freshSession(deps.uuid(), deps.now());
