@@ -4,6 +4,7 @@
 #include "app/desktop/host_facts.h"
 #include "app/windows/native_menu.h"
 #include "app/desktop/pending_open.h"
+#include "app/desktop/statistics.h"
 #include "app/windows/quit_handshake.h"
 #include "app/windows/save_panel.h"
 #include "app/desktop/system_proxy.h"
@@ -31,6 +32,8 @@ std::vector<CommandRow> app_command_rows() {
       command("default_open_apply", task_pool, default_open_apply, arg::app(), arg::string("group"),
               arg::boolean("enable")),
       command("system_proxies", task_pool, system_proxies, arg::app()).falls_back_to(fallback::empty_array()),
+      command("telemetry_configured", main, telemetry_configured, arg::app()),
+      command("send_telemetry", task_pool, send_telemetry, arg::app(), arg::string("body")),
   };
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "core/json.h"
@@ -28,6 +29,8 @@ class AppHandle {
     (void)plugin;
     return nullptr;
   }
+  // Where usage statistics go; none unless the build names an endpoint.
+  virtual std::optional<std::string> statistics_endpoint() const { return std::nullopt; }
 
  private:
   StateRegistry states_;

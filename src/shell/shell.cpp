@@ -113,6 +113,10 @@ Json Shell::plugin_settings(const std::string& plugin) const {
   return plugins.contains(plugin) ? plugins.at(plugin) : Json();
 }
 
+std::optional<std::string> Shell::statistics_endpoint() const {
+  return options_.statistics_endpoint ? options_.statistics_endpoint : context_->config.statistics_endpoint;
+}
+
 WebKitWebContext* Shell::create_web_context() {
   // Both windows share one persistent store (local storage, IndexedDB) below the
   // application-support folder.
@@ -182,6 +186,7 @@ PageWindow& Shell::create_window(const WindowConfig& config) {
   // A page that closes itself (or a WebDriver session that ends) closes its window.
   g_signal_connect_swapped(page->view, "close", G_CALLBACK(gtk_widget_destroy), page->window);
   watch_window(*page);
+  watch_drops(*page);
 
   webkit_web_view_load_uri(page->view, ("tiru://localhost/" + config.url).c_str());
   gtk_widget_show_all(GTK_WIDGET(page->window));

@@ -29,7 +29,10 @@ namespace tiru {
 struct ShellOptions {
   std::vector<CommandRow> extra_rows;
   std::optional<std::size_t> call_body_limit;  // below the usual limits, for tests that send too much
+  std::optional<std::string> statistics_endpoint;  // the test build's loopback sink, over the configuration's
 };
+
+struct DropWatch;
 
 // One window of the interface: a GTK window holding one web view.
 struct PageWindow {
@@ -39,6 +42,7 @@ struct PageWindow {
   std::string token;          // what the view's top frame must send with every call
   Json outbox = Json::array();  // events and channel messages not yet handed to the page
   bool flush_scheduled = false;
+  std::shared_ptr<DropWatch> drops;  // what the drag over the view has shown so far
 };
 
 // The framework layer: the GtkApplication, its windows and web views, the bridge to the
@@ -56,6 +60,7 @@ class Shell final : public AppHandle, public NativeWindows {
   void send_channel(const std::string& window, std::uint32_t channel, const Json& message) override;
   std::filesystem::path app_support_dir() const override;
   Json plugin_settings(const std::string& plugin) const override;
+  std::optional<std::string> statistics_endpoint() const override;
 
   void emit_to(const std::string& window, const std::string& event, const Json& payload);
   void bring_to_front();
@@ -68,6 +73,7 @@ class Shell final : public AppHandle, public NativeWindows {
   void prefer_dark_theme(std::string_view label, bool dark) override;
   void show_save_panel(const std::string& default_name, const std::optional<std::string>& dir,
                        std::function<void(SavePanelOutcome)> answer) override;
+  bool drop_uri_list(std::string_view label, std::string_view uri_list, double x, double y) override;
   Outcome run_on_main(std::function<Outcome(NativeWindows&)> job) override;
 
  private:
@@ -89,6 +95,9 @@ class Shell final : public AppHandle, public NativeWindows {
   void watch_window(PageWindow& page);
   bool hold_close(GtkWidget* window);
   void window_destroyed(GtkWidget* window);
+
+  // file drops (shell_drops.cpp)
+  void watch_drops(PageWindow& page);
 
   // the menu (shell_menu.cpp)
   MenuBar::Handlers menu_handlers();

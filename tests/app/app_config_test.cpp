@@ -29,6 +29,8 @@ TEST(AppConfig, ShippedConfigurationHasTheMainWindowScopeAndPermissions) {
             std::make_tuple(1180, 760, 640, 440));
   EXPECT_EQ(config->asset_scope, (std::vector<std::string>{"/**", "$HOME/**"}));
   EXPECT_EQ(config->permissions.size(), 108u);
+  // The shipped build sends no usage statistics anywhere.
+  EXPECT_EQ(config->statistics_endpoint, std::nullopt);
 
   struct Case {
     const char* command;
@@ -72,6 +74,7 @@ TEST(AppConfig, BrokenConfigurationsNameTheirProblem) {
       {"/plugins/updater/endpoints", Json::array({"http://plain.example/latest.json"}), "must be an https URL"},
       {"/plugins/updater/pubkey", "not base64!", "\"pubkey\" must be base64 text"},
       {"/permissions/0/windows", Json::array({"main", "settings"}), "permissions[0]: unknown window \"settings\""},
+      {"/telemetry/endpoint", "http://stats.example.org/api", "telemetry: \"endpoint\" must be null or an https URL"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pointer);

@@ -33,6 +33,11 @@ class FakeNativeWindows final : public NativeWindows {
     calls.push_back("save panel [" + default_name + "] in [" + dir.value_or("(none)") + "]");
     answer(save_answer);
   }
+  bool drop_uri_list(std::string_view label, std::string_view uri_list, double x, double y) override {
+    calls.push_back("drop on " + std::string(label) + " at " + std::to_string(x) + "," + std::to_string(y) + ": " +
+                    std::string(uri_list));
+    return true;
+  }
   Outcome run_on_main(std::function<Outcome(NativeWindows&)> job) override {
     calls.push_back("on main");
     return job(*this);

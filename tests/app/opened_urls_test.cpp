@@ -39,5 +39,26 @@ TEST(OpenedUrls, KeepsOrderAndReportsNonUtf8PathsOnce) {
   EXPECT_EQ(errors.str(), "[tiru] 跳过路径不是 UTF-8 的文件: file:///bad%FF.md\n");
 }
 
+TEST(OpenedUrls, UriListsOfDropsKeepOnlyLocalFiles) {
+  struct Case {
+    const char* list;
+    std::vector<std::string> paths;
+  } cases[] = {
+      {"file:///a/one.md\r\nfile:///a/two%20words.pdf\r\n", {"/a/one.md", "/a/two words.pdf"}},
+      {"# from the file manager\nfile:///a/b.md\n\n  file://localhost/c  \n", {"/a/b.md", "/c"}},
+      {"file:///last-without-newline", {"/last-without-newline"}},
+      {"https://example.com/page.md\r\n", {}},
+      {"file:///a%00b.md\r\nfile:///ok.md", {"/ok.md"}},
+      {"file:///bad%FF.md\r\nfile:///%E4%B8%AD.md", {"/\xE4\xB8\xAD.md"}},
+      {"just some dragged text", {}},
+      {"", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.list);
+    std::ostringstream errors;
+    EXPECT_EQ(paths_from_uri_list(c.list, errors), c.paths);
+  }
+}
+
 }  // namespace
 }  // namespace tiru

@@ -32,7 +32,9 @@ class FakeApp : public AppHandle {
     channel_messages.push_back({window, channel, message});
   }
   std::filesystem::path app_support_dir() const override { return support_dir; }
+  std::optional<std::string> statistics_endpoint() const override { return statistics; }
 
+  std::optional<std::string> statistics;
   std::filesystem::path support_dir = std::filesystem::temp_directory_path() / "tiru-test-support";
   std::vector<std::pair<std::string, Json>> events;
   std::vector<ChannelMessage> channel_messages;

@@ -6,6 +6,7 @@ import { installTransport } from './bridge/transport';
 import { DebugLog } from './debug/debug_log';
 import { installErrorCapture } from './debug/error_capture';
 import { SkinManager } from './settings/skin_manager';
+import { sendTelemetry } from './settings/telemetry/telemetry';
 import { applyTheme, readTheme } from './settings/theme_store';
 import { isAgentWindowUrl, PageRoot } from './shell/page_root';
 import { ViewHost } from './views/view_host';
@@ -42,8 +43,8 @@ function applyStoredLook(): void {
 async function start(): Promise<void> {
   applyStoredLook();
   await installBridge();
-  // Usage statistics are not sent from this build: crashes are only logged.
-  installErrorCapture({ target: window, log: DebugLog, reportCrash: () => undefined });
+  // Crashes go to the usage statistics, which send nothing unless the user switched them on.
+  installErrorCapture({ target: window, log: DebugLog, reportCrash: (key) => void sendTelemetry('crash', { detail: key }) });
   const rootElement = document.getElementById('root');
   if (!rootElement) throw new Error('index.html has no #root element');
   createRoot(rootElement).render(<PageRoot agentWindow={isAgentWindowUrl(window.location.search)} ViewHost={ViewHost} />);

@@ -57,4 +57,16 @@ std::vector<std::string> paths_from_opened_urls(const std::vector<std::string>& 
   return paths;
 }
 
+std::vector<std::string> paths_from_uri_list(std::string_view list, std::ostream& errors) {
+  std::vector<std::string> urls;
+  while (!list.empty()) {
+    std::string_view line = list.substr(0, list.find('\n'));
+    list.remove_prefix(std::min(list.size(), line.size() + 1));
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
+    while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+    if (!line.empty() && line.front() != '#') urls.emplace_back(line);
+  }
+  return paths_from_opened_urls(urls, errors);
+}
+
 }  // namespace tiru

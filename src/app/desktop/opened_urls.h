@@ -15,4 +15,7 @@ std::optional<std::string> file_url_to_path(std::string_view url);
 // path is not valid UTF-8 is reported with one line on `errors`.
 std::vector<std::string> paths_from_opened_urls(const std::vector<std::string>& urls, std::ostream& errors);
 
+// The URLs of a text/uri-list (one a line, "#" lines are comments) as above.
+std::vector<std::string> paths_from_uri_list(std::string_view list, std::ostream& errors);
+
 }  // namespace tiru

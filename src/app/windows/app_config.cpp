@@ -5,6 +5,7 @@
 #include <regex>
 #include <set>
 
+#include "app/desktop/statistics.h"
 #include "core/command_table.h"
 
 namespace tiru {
@@ -118,6 +119,9 @@ AppConfig read(const Json& root) {
   c.plugins = member(root, "plugins", "configuration");
   require(c.plugins.is_object(), "configuration: \"plugins\" must be an object");
   check_updater(c.plugins);
+  auto endpoint = statistics_endpoint_setting(root.contains("telemetry") ? root.at("telemetry") : Json());
+  require(endpoint.has_value(), endpoint ? std::string() : endpoint.error());
+  c.statistics_endpoint = *endpoint;
   c.bundle = member(root, "bundle", "configuration");
   require(c.bundle.is_object(), "configuration: \"bundle\" must be an object");
 

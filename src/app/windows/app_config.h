@@ -1,5 +1,6 @@
 #pragma once
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,7 @@ struct AppConfig {
   WindowPermissions permissions;
   Json plugins;  // settings per plugin, as written
   Json bundle;
+  std::optional<std::string> statistics_endpoint;  // "telemetry": {"endpoint": ...}; none sends nothing
 
   const WindowConfig* window(std::string_view label) const;
 };

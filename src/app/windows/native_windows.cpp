@@ -19,6 +19,7 @@ class NoWindows final : public NativeWindows {
                        std::function<void(SavePanelOutcome)> answer) override {
     answer(std::unexpected(kNoWindows));
   }
+  bool drop_uri_list(std::string_view, std::string_view, double, double) override { return false; }
   Outcome run_on_main(std::function<Outcome(NativeWindows&)> job) override { return job(*this); }
 };
 

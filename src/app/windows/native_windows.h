@@ -30,6 +30,9 @@ class NativeWindows {
   // Shows the save panel and answers once, from its response; never waits for it.
   virtual void show_save_panel(const std::string& default_name, const std::optional<std::string>& dir,
                                std::function<void(SavePanelOutcome)> answer) = 0;
+  // Files dropped on the window at (x, y) in its own coordinates, as a text/uri-list: the page
+  // hears of the local files among them. False when there were none (text, links).
+  virtual bool drop_uri_list(std::string_view label, std::string_view uri_list, double x, double y) = 0;
   // For callers off the main thread: runs `job` there and waits for its outcome.
   virtual Outcome run_on_main(std::function<Outcome(NativeWindows&)> job) = 0;
 };

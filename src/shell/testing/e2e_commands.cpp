@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "app/windows/native_windows.h"
 #include "core/command_binding.h"
 
 namespace tiru::e2e {
@@ -30,6 +31,12 @@ std::uint32_t e2e_channel_burst(std::uint32_t count, const Channel& on_event) {
   return count;
 }
 
+// Drops cannot be scripted under a virtual display: this hands a text/uri-list to the main
+// window's drop handler as if it had been dropped at (x, y).
+bool e2e_drop_uri_list(const std::string& uri_list, std::uint32_t x, std::uint32_t y) {
+  return native_windows().drop_uri_list(kMainWindow, uri_list, x, y);
+}
+
 }  // namespace
 
 std::vector<CommandRow> e2e_command_rows() {
@@ -38,6 +45,7 @@ std::vector<CommandRow> e2e_command_rows() {
       command("e2e_write_marker", main, e2e_write_marker, arg::string("path")),
       command("e2e_raw_bytes", task_pool, e2e_raw_bytes, arg::u64("size")),
       command("e2e_channel_burst", task_pool, e2e_channel_burst, arg::u32("count"), arg::channel("onEvent")),
+      command("e2e_drop_uri_list", main, e2e_drop_uri_list, arg::string("uriList"), arg::u32("x"), arg::u32("y")),
   };
 }
 

@@ -1,5 +1,8 @@
 // The program as the end-to-end tests run it: the shipped shell plus test-only commands, with
 // the system opener replaced by a recorder, and its exit code written down for the tests.
+#include <cstdlib>
+
+#include "app/desktop/statistics.h"
 #include "app/desktop/system_launcher.h"
 #include "shell/run.h"
 #include "shell/testing/e2e_commands.h"
@@ -8,7 +11,9 @@ int main(int argc, char** argv) {
   tiru::e2e::RecordingLauncher launcher;
   tiru::ScopedSystemLauncher recording(launcher);
   // A lower body limit lets a test reach it without sending half a gigabyte.
-  int code = tiru::run(argc, argv, {tiru::e2e::e2e_command_rows(), std::size_t{32} << 20});
+  // Statistics go to the test's loopback sink when it names one.
+  auto statistics = tiru::loopback_statistics_endpoint(std::getenv("TIRU_E2E_STATISTICS_ENDPOINT"));
+  int code = tiru::run(argc, argv, {tiru::e2e::e2e_command_rows(), std::size_t{32} << 20, statistics});
   tiru::e2e::record_exit_code(code);
   return code;
 }

@@ -6,6 +6,8 @@ import type { SaveRoad } from './save';
 import type { TextReaderDeps } from './text_reader';
 import type { ViewStateMemory } from './view_state';
 import type { RenderedHtmlSlot } from './rendered_html';
+import type { FileKind } from './file_kind';
+import type { OpenRoute } from './open_document';
 
 // The native reads that opening a document needs.
 export interface DocumentFiles extends TextReaderDeps {
@@ -19,6 +21,13 @@ export interface RecentRecorder {
   paths(): readonly string[];
   // Puts the path first unless the same document is listed already.
   recordOpened(path: string): void;
+}
+
+// What opening reports to the usage statistics (sent only when the user switched them on).
+export interface OpenReports {
+  opened(kind: FileKind, via: OpenRoute | undefined): void;
+  // `binary`: the file turned out not to be text.
+  openFailed(kind: FileKind, path: string, error: unknown, binary: boolean): void;
 }
 
 // Everything the document operations work with, passed in so they run without a page.
@@ -35,6 +44,7 @@ export interface DocumentContext {
   log: (...values: unknown[]) => void;
   // Texts in the interface language.
   t: Lookup;
+  reports?: OpenReports;
 }
 
 export function errorText(error: unknown): string {

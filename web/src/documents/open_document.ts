@@ -84,6 +84,7 @@ export class DocumentOpener {
       if (!this.isLatest(id)) return;
       this.dispatch({ type: 'open-started' });
       const step = this.prepare(id, rawPath, options);
+      if (!options.refresh) this.ctx.reports?.opened(step.kind, options.via);
       if (TEXT_VIEW_KINDS.has(step.kind)) await this.openText(step);
       else if (step.kind === 'unknown') await this.openSniffed(step);
       else await this.openFile(step);
@@ -294,6 +295,7 @@ export class DocumentOpener {
       if (!this.isLatest(step.id)) return;
       this.fail(step.path, openFailureText(step.path, error, this.ctx.t));
       this.ctx.log('text/md FAILED:', baseName(step.path), step.kind, errorText(error));
+      this.ctx.reports?.openFailed(step.kind, step.path, error, false);
       return;
     }
     if (!this.isLatest(step.id)) return;
@@ -334,6 +336,7 @@ export class DocumentOpener {
     if (text === null) {
       // Only a file that is there and readable but not UTF-8 is the binary file it looks like.
       const notText = parseCommandError(read.error).reason === 'not-utf8';
+      if (notText) this.ctx.reports?.openFailed(step.kind, step.path, read.error, true);
       this.fail(step.path, notText ? this.ctx.t('unsupportedBinary') : openFailureText(step.path, read.error, this.ctx.t));
       return;
     }

@@ -694,6 +694,10 @@ const PageTexts = {
   model3dInvalid: ["文件损坏或包含暂不支持的模型数据", "The file is damaged or holds model data that is not supported"],
   officeSaveConflict: ["这个文件已被其他程序修改。Tiru 已保留 Office 编辑，没有覆盖磁盘版本。", "Another app changed this file. Tiru kept your Office edits and did not overwrite it."],
   sheetSaveConflict: ["这个表格已被其他程序修改。Tiru 已保留单元格编辑，没有覆盖磁盘版本。", "Another app changed this workbook. Tiru kept your cell edits and did not overwrite it."],
+  dopHintLinux: ["勾上后，双击这类文件就用 Tiru 打开。", "Once checked, double-clicking these files opens them in Tiru."],
+  dopAppSystem: ["系统默认程序", "the system default"],
+  setStatistics: ["使用统计", "Usage statistics"],
+  setStatisticsHint: ["发送匿名的格式、版本和崩溃信息，不含文件名和内容", "Sends anonymous formats, version and crash reports, never file names or contents"],
 } as const satisfies Texts;
 
 export const I18nDictionary = { ...ListedTexts, ...PageTexts };

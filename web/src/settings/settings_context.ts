@@ -13,6 +13,8 @@ export interface SettingsContext {
   nativeChrome: boolean;
   // The source auto-save defaults, when offered.
   autoSaveDefaults: { tiruCreated: boolean; external: boolean; change(origin: AutoSaveOrigin, on: boolean): void } | null;
+  // The usage-statistics switch, offered only when the build names an endpoint.
+  statistics: { on: boolean; set(on: boolean): void } | null;
   // The application's version, empty when unknown.
   version: string;
   // Closes the menu; rows that open something else close it first.

@@ -1,5 +1,6 @@
 import type { ReactNode } from 'react';
 import type { UiLanguage } from '../i18n/translate';
+import { openDefaultAppDialog } from './default_apps/default_open_request';
 import { OPEN_NOTICES_EVENT } from './notices';
 import type { SettingsContext } from './settings_context';
 import type { Theme } from './theme_store';
@@ -132,6 +133,29 @@ export const SETTINGS_ROWS: readonly SettingsRow[] = [
           {context.t('ossOpen')}
         </button>
       </div>
+    ),
+  },
+  {
+    id: 'usage-statistics',
+    order: 75,
+    shown: (context) => context.statistics !== null,
+    render: ({ t, statistics }) => (
+      <label className="tiru-settings-switch tiru-settings-statistics" title={t('setStatisticsHint')}>
+        <input type="checkbox" role="switch" checked={statistics!.on} onChange={(event) => statistics!.set(event.target.checked)} />
+        <span>
+          {t('setStatistics')}
+          <span className="tiru-settings-hint">{t('setStatisticsHint')}</span>
+        </span>
+      </label>
+    ),
+  },
+  {
+    id: 'default-apps',
+    order: 80,
+    render: (context) => (
+      <button type="button" role="menuitem" className="tiru-settings-link" onClick={closingFirst(context, () => openDefaultAppDialog({ reason: 'settings' }))}>
+        {context.t('dopAction')}
+      </button>
     ),
   },
   {

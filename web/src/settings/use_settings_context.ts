@@ -1,8 +1,10 @@
-import { useCallback, useState } from 'react';
+import { useCallback, useEffect, useState } from 'react';
+import { telemetryConfigured } from '../bridge/commands';
 import { autoSaveDefault, storeAutoSaveDefault, type AutoSaveOrigin } from '../documents/save';
 import { initialLanguage, storeLanguage } from '../i18n/language';
 import type { UiLanguage } from '../i18n/translate';
 import type { SettingsContext } from './settings_context';
+import { setStatisticsOn, statisticsOn } from './telemetry/telemetry';
 import { useAppVersion } from './use_app_version';
 
 // The language as the main window holds it: stored on every change.
@@ -27,6 +29,30 @@ function useAutoSaveDefaults(): NonNullable<SettingsContext['autoSaveDefaults']>
   };
 }
 
+// The statistics switch once the native side said an endpoint is configured.
+function useStatisticsSwitch(): SettingsContext['statistics'] {
+  const [configured, setConfigured] = useState(false);
+  const [on, setOn] = useState(statisticsOn);
+  useEffect(() => {
+    let live = true;
+    telemetryConfigured().then(
+      (answer) => live && setConfigured(answer === true),
+      () => undefined,
+    );
+    return () => {
+      live = false;
+    };
+  }, []);
+  if (!configured) return null;
+  return {
+    on,
+    set: (next: boolean) => {
+      setStatisticsOn(next);
+      setOn(statisticsOn());
+    },
+  };
+}
+
 // What the main window's application hands in; the rest of the context is read here.
 export type SettingsInputs = Pick<SettingsContext, 't' | 'language' | 'setLanguage' | 'theme' | 'setTheme' | 'nativeChrome' | 'openAppearance'>;
 
@@ -34,5 +60,6 @@ export type SettingsInputs = Pick<SettingsContext, 't' | 'language' | 'setLangua
 export function useSettingsContext(inputs: SettingsInputs): Omit<SettingsContext, 'close'> {
   const version = useAppVersion();
   const autoSaveDefaults = useAutoSaveDefaults();
-  return { ...inputs, version, autoSaveDefaults };
+  const statistics = useStatisticsSwitch();
+  return { ...inputs, version, autoSaveDefaults, statistics };
 }

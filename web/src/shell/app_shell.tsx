@@ -3,6 +3,7 @@ import { autoSaveDisabledReason } from '../documents/save';
 import { fillPlaceholder, translate } from '../i18n/translate';
 import { baseName } from '../documents/paths';
 import { AppearanceDialog } from '../settings/appearance_dialog';
+import { DefaultAppDialog } from '../settings/default_apps/default_app_dialog';
 import { NoticesDialog } from '../settings/notices_dialog';
 import { SettingsPanel } from '../settings/settings_panel';
 import { SkinChangeNotice } from '../settings/skin_change_notice';
@@ -39,6 +40,7 @@ import {
   useSaveRoad,
   useShortcutKeys,
   useSidebarData,
+  useUsageStatistics,
   useWindowClose,
 } from './use_shell_effects';
 import type { ViewHostProps } from './view_host_props';
@@ -68,6 +70,7 @@ export function AppShell({ ViewHost }: { ViewHost: ComponentType<ViewHostProps> 
 
   useMenuLabels(t);
   useSaveRoad(services);
+  useUsageStatistics();
   usePendingOpens(services, hurrySplash);
   useMenuEvents(actions);
   useWindowClose(services);
@@ -181,6 +184,7 @@ export function AppShell({ ViewHost }: { ViewHost: ComponentType<ViewHostProps> 
         <AppearanceDialog t={t} language={language} theme={theme} setTheme={setTheme} manager={skinManager} onClose={closeAppearance} />
       )}
       <NoticesDialog t={t} />
+      <DefaultAppDialog t={t} splashUp={splashUp} />
       <SkinChangeNotice t={t} language={language} manager={skinManager} />
       {sidebarState.notice && (
         <div className="tiru-toast" role="status" aria-live="polite">

@@ -20,6 +20,8 @@ export interface DropDeps {
   linkFolder(path: string): void;
   addRecent(paths: string[]): void;
   open(path: string): Promise<void>;
+  // Told the dropped files (not folders) once they were opened.
+  countDropped(paths: string[]): void;
 }
 
 // Images dropped on the editor go into the document; anything else opens (the first
@@ -37,5 +39,7 @@ export async function routeDrop({ paths, position }: DragDropPayload, deps: Drop
   const files = paths.filter((_, i) => !folders[i]);
   paths.forEach((path, i) => folders[i] && deps.linkFolder(path));
   if (files.length > 1) deps.addRecent(files.slice(1));
-  if (files[0] !== undefined) await deps.open(files[0]);
+  if (files[0] === undefined) return;
+  await deps.open(files[0]);
+  deps.countDropped(files);
 }

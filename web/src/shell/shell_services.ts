@@ -1,3 +1,4 @@
+import { openReports, reportEdited } from './usage_reports';
 import { nativeIpc } from '../bridge/native_transport';
 import { DebugLog } from '../debug/debug_log';
 import { DocumentController } from '../documents/document_controller';
@@ -87,6 +88,7 @@ export function createShellServices(sidebarOpen: boolean): ShellServices {
     log: DebugLog,
     recordOpened: (path) => sidebarModel.moveToFront(path),
     documentIdOf: (path) => documentIdentity(path, platform).documentId,
+    edited: reportEdited,
   });
   const ctx: DocumentContext = {
     store,
@@ -102,6 +104,7 @@ export function createShellServices(sidebarOpen: boolean): ShellServices {
     host,
     log: DebugLog,
     t: translate(language),
+    reports: openReports,
   };
   const controller = new DocumentController(ctx, { openSidebar: () => sidebar.update({ open: true }) });
   const tags = new TagIndexStore({ readAppData, writeAppData, statFiles, log: DebugLog });

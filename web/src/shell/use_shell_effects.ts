@@ -6,6 +6,8 @@ import { DebugLog } from '../debug/debug_log';
 import { zoomKeysActive } from '../documents/edit_modes';
 import { isAppleDesktopHost } from '../documents/platform';
 import { ZOOM_STEP } from '../documents/zoom';
+import { countDroppedFiles } from '../settings/default_apps/drop_counting';
+import { quitReport, sendTelemetry, startTelemetrySession } from '../settings/telemetry/telemetry';
 import type { Lookup } from '../i18n/translate';
 import { askCloseAnswer, isDecisionPending, registerCloseAnswer, registerDecisionPendingTest } from './close_slots';
 import { routeDrop } from './file_drop';
@@ -77,6 +79,12 @@ export function useMenuEvents(actions: ShellActions): void {
   useEffect(() => listen('menu', (id) => dispatchMenu(id, actions.menu)), [actions]);
 }
 
+// The usage-statistics session of this run, and its launch after the quit of a run that was
+// killed (sent only when switched on).
+export function useUsageStatistics(): void {
+  useEffect(() => startTelemetrySession(undefined, () => void sendTelemetry('launch')), []);
+}
+
 // The window close waits for the document's answer; the decision bar may hold it.
 export function useWindowClose({ controller }: ShellServices): void {
   useEffect(() => {
@@ -88,6 +96,7 @@ export function useWindowClose({ controller }: ShellServices): void {
       close: currentWindow.close,
       closeAnswer: askCloseAnswer,
       decisionPending: isDecisionPending,
+      quitReport,
       log: console.warn,
     });
     return () => {
@@ -140,6 +149,7 @@ export function useFileDrop(services: ShellServices): void {
             linkFolder: services.linkFolder,
             addRecent: services.addRecent,
             open: (path) => services.controller.open(path, { via: 'drag' }),
+            countDropped: (paths) => void countDroppedFiles(paths),
           }),
       ),
     [services],

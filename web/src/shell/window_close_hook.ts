@@ -7,8 +7,12 @@ export interface WindowCloseDeps {
   close(): Promise<unknown>;
   closeAnswer(): Promise<CloseAnswer>;
   decisionPending(): boolean;
+  // The usage-statistics session's end; the close waits for it at most QUIT_REPORT_WAIT_MS.
+  quitReport(): Promise<void>;
   log(...values: unknown[]): void;
 }
+
+export const QUIT_REPORT_WAIT_MS = 800;
 
 // Holds every close of the main window until the page has answered it. A second request
 // while the first waits is held only while the decision is on screen.
@@ -29,6 +33,10 @@ export function installWindowCloseHook(deps: WindowCloseDeps): () => void {
       closing = false;
       return;
     }
+    let waited: ReturnType<typeof setTimeout> | undefined;
+    const report = deps.quitReport().catch((error: unknown) => deps.log('[telemetry] quit 上报失败（不影响关窗）:', error));
+    await Promise.race([report, new Promise((done) => (waited = setTimeout(done, QUIT_REPORT_WAIT_MS)))]);
+    clearTimeout(waited);
     try {
       await deps.destroy();
     } catch (error) {

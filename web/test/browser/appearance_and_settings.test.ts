@@ -59,7 +59,7 @@ describe('the settings menu', () => {
       fakeSetup: [(bridge) => bridge.override('plugin:app|version', () => '1.4.2')],
     });
     await openSettings(page);
-    await expect(rowIds(page)).resolves.toEqual(['heading', 'language', 'theme', 'appearance', 'auto-save-defaults', 'legal', 'version']);
+    await expect(rowIds(page)).resolves.toEqual(['heading', 'language', 'theme', 'appearance', 'auto-save-defaults', 'legal', 'default-apps', 'version']);
     await expect(page.locator('[data-tiru-settings-row="version"]').textContent()).resolves.toBe('Versionv1.4.2');
 
     await page.getByRole('button', { name: 'Dark', exact: true }).click();
@@ -91,7 +91,7 @@ describe('the settings menu', () => {
     });
     await page.evaluate(() => window.addEventListener('velt:check-update', () => ((window as unknown as { asked: boolean }).asked = true)));
     await openSettings(page);
-    await expect(rowIds(page)).resolves.toEqual(['heading', 'language', 'theme', 'appearance', 'auto-save-defaults', 'update', 'legal']);
+    await expect(rowIds(page)).resolves.toEqual(['heading', 'language', 'theme', 'appearance', 'auto-save-defaults', 'update', 'legal', 'default-apps']);
     await page.locator('[data-tiru-settings-update] button').click();
     await expect(page.evaluate(() => (window as unknown as { asked?: boolean }).asked)).resolves.toBe(true);
     await expect(page.locator('[data-tiru-settings]').count()).resolves.toBe(0);

@@ -122,9 +122,11 @@ export interface RunningProgram {
   dispose(): Promise<void>;
 }
 
-export async function startProgram(program = testProgram, browserName = programName): Promise<RunningProgram> {
+// `prepare` runs on the fresh folders before the program starts (desktop entries, settings).
+export async function startProgram(program = testProgram, browserName = programName, prepare?: (dirs: ProgramDirs) => void): Promise<RunningProgram> {
   if (!existsSync(program)) throw new Error(`${program} is missing: build first (scripts/build.sh)`);
   const dirs = freshDirs();
+  prepare?.(dirs);
   const bus = spawn('dbus-daemon', ['--session', '--nofork', `--address=${dirs.env.DBUS_SESSION_BUS_ADDRESS}`], {
     stdio: 'ignore',
   });

@@ -90,6 +90,7 @@ describe('drop', () => {
       linkFolder: (path) => events.push(['folder', path]),
       addRecent: (list) => events.push(['recent', list]),
       open: async (path) => void events.push(['open', path]),
+      countDropped: (list) => events.push(['count', list]),
     };
     return routeDrop({ paths, position: { x: 200, y: 100 } }, deps).then(() => events);
   }
@@ -101,12 +102,18 @@ describe('drop', () => {
   });
 
   test('elsewhere the first file opens, the others join the recent list, folders are linked', async () => {
-    await expect(drop(['/a.png', '/b.png', '/c.png'])).resolves.toEqual([['recent', ['/b.png', '/c.png']], ['open', '/a.png']]);
+    await expect(drop(['/a.png', '/b.png', '/c.png'])).resolves.toEqual([
+      ['recent', ['/b.png', '/c.png']],
+      ['open', '/a.png'],
+      ['count', ['/a.png', '/b.png', '/c.png']],
+    ]);
     await expect(drop(['/dir', '/a.md', '/broken'], { folders: ['/dir'], onCanvas: true })).resolves.toEqual([
       ['folder', '/dir'],
       ['recent', ['/broken']],
       ['open', '/a.md'],
+      ['count', ['/a.md', '/broken']],
     ]);
+    await expect(drop(['/dir'], { folders: ['/dir'] })).resolves.toEqual([['folder', '/dir']]);
   });
 });
 

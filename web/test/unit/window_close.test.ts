@@ -1,4 +1,4 @@
-import { describe, expect, test } from 'vitest';
+import { afterEach, describe, expect, test, vi } from 'vitest';
 import type { CloseRequestedEvent } from '../../src/bridge/window';
 import type { CloseAnswer } from '../../src/documents/document_controller';
 import type { DraftableState } from '../../src/documents/draftable_state';
@@ -11,7 +11,7 @@ interface Request {
   done: Promise<void>;
 }
 
-function closeHook(options: { answers?: CloseAnswer[]; destroyFails?: boolean; registerFails?: boolean } = {}) {
+function closeHook(options: { answers?: CloseAnswer[]; destroyFails?: boolean; registerFails?: boolean; quitReport?: () => Promise<void> } = {}) {
   const answers = [...(options.answers ?? [])];
   const calls: string[] = [];
   let handler: ((event: CloseRequestedEvent) => Promise<void>) | null = null;
@@ -36,6 +36,7 @@ function closeHook(options: { answers?: CloseAnswer[]; destroyFails?: boolean; r
       return next ? Promise.resolve(next) : new Promise((resolve) => (pendingAnswer = resolve));
     },
     decisionPending: () => pendingAnswer !== null,
+    quitReport: options.quitReport ?? (async () => void calls.push('quit')),
     log: (...values) => calls.push(values.map(String).join(' ')),
   };
   const remove = installWindowCloseHook(deps);
@@ -58,7 +59,27 @@ describe('window-close hook', () => {
     expect(hook.calls).toEqual(['ask']);
     const second = hook.request();
     await second.done;
-    expect(hook.calls).toEqual(['ask', 'ask', 'destroy']);
+    expect(hook.calls).toEqual(['ask', 'ask', 'quit', 'destroy']);
+  });
+
+  describe('the quit report', () => {
+    afterEach(() => vi.useRealTimers());
+
+    test.each([
+      ['answers', () => Promise.resolve(), 0, []],
+      ['fails', () => Promise.reject('statistics endpoint answered 500'), 0, ['[telemetry] quit 上报失败（不影响关窗）: statistics endpoint answered 500']],
+      ['never answers', () => new Promise<void>(() => undefined), 800, []],
+    ])('the window goes when the report %s, after at most 800 ms', async (_name, quitReport, destroyedAtMs, logged) => {
+      vi.useFakeTimers();
+      const hook = closeHook({ answers: ['close'], quitReport });
+      await vi.advanceTimersByTimeAsync(0);
+      const request = hook.request();
+      await vi.advanceTimersByTimeAsync(Math.max(0, destroyedAtMs - 1));
+      expect(hook.calls.includes('destroy')).toBe(destroyedAtMs === 0);
+      await vi.advanceTimersByTimeAsync(1);
+      await request.done;
+      expect(hook.calls).toEqual(['ask', ...logged, 'destroy']);
+    });
   });
 
   test('a second request while the decision is on screen is held; without one it goes through', async () => {
@@ -70,14 +91,14 @@ describe('window-close hook', () => {
     expect(repeated.prevented).toBe(true);
     hook.answer('close');
     await first.done;
-    expect(hook.calls).toEqual(['ask', 'destroy']);
+    expect(hook.calls).toEqual(['ask', 'quit', 'destroy']);
   });
 
   test('a failing destroy falls back to close without the handler', async () => {
     const hook = closeHook({ answers: ['close'], destroyFails: true });
     await hook.settle();
     await hook.request().done;
-    expect(hook.calls).toEqual(['ask', 'destroy', '[telemetry] destroy 失败，解绑后回退 close(): gone wrong', 'unlisten', 'close']);
+    expect(hook.calls).toEqual(['ask', 'quit', 'destroy', '[telemetry] destroy 失败，解绑后回退 close(): gone wrong', 'unlisten', 'close']);
   });
 
   test('a hook that cannot be registered is logged', async () => {

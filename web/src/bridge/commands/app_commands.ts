@@ -18,3 +18,5 @@ export const defaultOpenStatus = () => invoke<DefaultOpenStatus>('default_open_s
 export const defaultOpenApply = (group: string, enable: boolean) =>
   invoke<DefaultOpenStatus>('default_open_apply', { group, enable });
 export const systemProxies = () => invoke<string[]>('system_proxies');
+export const telemetryConfigured = () => invoke<boolean>('telemetry_configured');
+export const sendTelemetryBody = (body: string) => invoke<null>('send_telemetry', { body });

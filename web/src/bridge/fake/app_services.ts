@@ -1,5 +1,22 @@
 import { arg } from './command_args';
 import type { FakeCommandRow } from './command_row';
+import { applyDefaultOpen } from './default_open';
+import { CommandError } from './os_error';
+
+const STATISTICS_BODY_LIMIT = 16 * 1024;
+
+// As the native side checks it: a JSON object of at most 16 KiB (counted in UTF-8 bytes).
+function checkStatisticsBody(body: string): string {
+  if (new TextEncoder().encode(body).length > STATISTICS_BODY_LIMIT) throw new CommandError('statistics body is larger than 16 KiB');
+  let parsed: unknown;
+  try {
+    parsed = JSON.parse(body);
+  } catch {
+    parsed = null;
+  }
+  if (typeof parsed !== 'object' || parsed === null || Array.isArray(parsed)) throw new CommandError('statistics body is not a JSON object');
+  return body;
+}
 
 // The application shell's commands: hand-overs from the system, the menu, the agent window, host facts.
 export const appServiceRows: FakeCommandRow[] = [
@@ -54,7 +71,23 @@ export const appServiceRows: FakeCommandRow[] = [
     reply: 'json',
     run: (_a, core) => core.saveDialogAnswer,
   },
-  { name: 'default_open_status', args: [], reply: 'json', run: () => ({ mode: 'none', groups: [] }) },
-  { name: 'default_open_apply', args: [arg.string('group'), arg.boolean('enable')], reply: 'json' },
+  { name: 'default_open_status', args: [], reply: 'json', run: (_a, core) => core.defaultOpen },
+  {
+    name: 'default_open_apply',
+    args: [arg.string('group'), arg.boolean('enable')],
+    reply: 'json',
+    run: (a, core) => (core.defaultOpen = applyDefaultOpen(core.defaultOpen, a.text('group'), a.flag('enable'))),
+  },
   { name: 'system_proxies', args: [], reply: 'json', run: () => [] },
+  { name: 'telemetry_configured', args: [], reply: 'json', run: (_a, core) => core.statisticsEndpoint !== null },
+  {
+    name: 'send_telemetry',
+    args: [arg.string('body')],
+    reply: 'null',
+    run: (a, core) => {
+      const body = checkStatisticsBody(a.text('body'));
+      if (core.statisticsEndpoint === null) throw new CommandError('statistics-not-configured');
+      core.statisticsSent.push(body);
+    },
+  },
 ];

@@ -1,3 +1,4 @@
+import type { DefaultOpenStatus } from '../commands/records';
 import { FakeFileSystem } from './fake_file_system';
 
 export interface FakeCoreOptions {
@@ -26,6 +27,11 @@ export class FakeCore {
   titlebarDark: boolean | null = null;
   // The save panel's next answer: a path, or null for "cancelled".
   saveDialogAnswer: string | null = null;
+  // The desktop's defaults for the default-application dialog; none can change by default.
+  defaultOpen: DefaultOpenStatus = { mode: 'none', groups: [] };
+  // Where usage statistics would go (none, as in a default build) and the bodies sent there.
+  statisticsEndpoint: string | null = null;
+  readonly statisticsSent: string[] = [];
   readonly revealed: string[] = [];
   readonly openedExternally: string[] = [];
   // Native events the commands send to every window; the bridge delivers them.

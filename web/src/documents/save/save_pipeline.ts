@@ -145,6 +145,7 @@ export class SavePipeline implements SaveSteps {
       this.core.road.update({ conflict: null, permission: null });
       if (!this.stillFor(token)) return this.finish(token, true);
       this.written(kind, content);
+      this.core.edited?.(this.shell().document?.kind ?? kind);
       this.core.rearmAutoSave();
       // A draft that protects text typed during the write stays.
       if (this.savedRevision(token)) {

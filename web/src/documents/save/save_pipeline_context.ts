@@ -74,6 +74,8 @@ export interface SaveCore {
   renderedHtml: RenderedHtmlSlot;
   // The mounted Office view's edits.
   office: OfficeEditorSlot;
+  // A text save of the document being edited succeeded (usage statistics).
+  edited?(kind: string): void;
 }
 
 // "保存失败", a full-width colon and the detail.

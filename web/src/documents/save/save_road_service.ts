@@ -35,6 +35,8 @@ export interface SaveRoadDeps {
   renderedHtml?: RenderedHtmlSlot;
   // The mounted Office view's edits.
   office?: OfficeEditorSlot;
+  // A text save of the document being edited succeeded (usage statistics).
+  edited?(kind: string): void;
 }
 
 // The save road with what the page shows of it and the actions of its bars and switches.
@@ -150,6 +152,7 @@ export function createSaveRoad(deps: SaveRoadDeps): LiveSaveRoad {
     rearmAutoSave: () => autoSave.rearm(),
     renderedHtml: deps.renderedHtml ?? new RenderedHtmlSlot(),
     office: deps.office ?? new OfficeEditorSlot(),
+    edited: deps.edited,
   };
   const pipeline = new SavePipeline(core, {
     store: untitledStore,

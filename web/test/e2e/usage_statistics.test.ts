@@ -1,0 +1,117 @@
+import { writeFileSync } from 'node:fs';
+import { createServer, type Server } from 'node:http';
+import { join } from 'node:path';
+import type { WebDriver } from 'selenium-webdriver';
+import { afterEach, expect, test } from 'vitest';
+import { dismissSplash } from './page.ts';
+import { shippedProgram, startProgram, testProgram, type ProgramDirs, type RunningProgram } from './program.ts';
+
+let program: RunningProgram | undefined;
+let sink: Sink | undefined;
+
+afterEach(async () => {
+  await program?.dispose();
+  program = undefined;
+  await sink?.close();
+  sink = undefined;
+});
+
+interface Sink {
+  url: string;
+  received: { contentType: string | undefined; body: Record<string, unknown> }[];
+  close(): Promise<void>;
+}
+
+// A loopback statistics endpoint that records what it is sent.
+async function startSink(): Promise<Sink> {
+  const received: Sink['received'] = [];
+  const server: Server = createServer((request, response) => {
+    let text = '';
+    request.on('data', (chunk) => (text += chunk));
+    request.on('end', () => {
+      received.push({ contentType: request.headers['content-type'], body: JSON.parse(text) });
+      response.writeHead(204).end();
+    });
+  });
+  await new Promise<void>((done) => server.listen(0, '127.0.0.1', done));
+  const address = server.address();
+  const port = typeof address === 'object' && address ? address.port : 0;
+  return {
+    url: `http://127.0.0.1:${port}/api/telemetry`,
+    received,
+    close: () => new Promise((done) => server.close(() => done())),
+  };
+}
+
+async function startWithSink(options: { optedIn: boolean; program?: string }): Promise<WebDriver> {
+  sink = await startSink();
+  const url = sink.url;
+  program = await startProgram(options.program ?? testProgram, undefined, (dirs: ProgramDirs) => {
+    dirs.env.TIRU_E2E_STATISTICS_ENDPOINT = url;
+  });
+  const driver = program.driver;
+  await dismissSplash(driver);
+  await driver.executeScript(
+    "localStorage.setItem('velt.lastSplash', String(Date.now())); if (arguments[0]) localStorage.setItem('velt:telemetry-enabled', 'on'); location.reload();",
+    options.optedIn,
+  );
+  await dismissSplash(driver);
+  return driver;
+}
+
+const kinds = () => sink!.received.map(({ body }) => body.kind);
+
+async function until(check: () => boolean, what: string): Promise<void> {
+  const deadline = Date.now() + 10_000;
+  while (!check()) {
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}: ${JSON.stringify(sink?.received)}`);
+    await new Promise((done) => setTimeout(done, 50));
+  }
+}
+
+test('a default profile sends nothing over a whole run', async () => {
+  const driver = await startWithSink({ optedIn: false });
+  const file = join(program!.dirs.home, 'note.md');
+  writeFileSync(file, '# Note\n');
+  await program!.launchAgain([file]);
+  await driver.executeScript("setTimeout(() => { throw new Error('boom'); });");
+  await driver.sleep(2_000);
+  await program!.restart();
+  await driver.sleep(2_000);
+  expect(sink!.received).toEqual([]);
+});
+
+test('opted in: launch, an open handed over by a second launch, a cleaned crash, and the quit of the run before', async () => {
+  const driver = await startWithSink({ optedIn: true });
+  const dirs = program!.dirs;
+  await until(() => kinds().includes('launch'), 'launch');
+  const file = join(dirs.home, 'handed over.md');
+  writeFileSync(file, '# Handed over\n');
+  await program!.launchAgain([file]);
+  await until(() => kinds().includes('open'), 'open');
+  await driver.executeScript(`setTimeout(() => { throw new Error('cannot read ' + arguments[0]); });`, join(dirs.home, 'secret.md'));
+  await until(() => kinds().includes('crash'), 'crash');
+
+  const open = sink!.received.find(({ body }) => body.kind === 'open')!;
+  expect(open.contentType).toBe('application/json');
+  expect(Object.keys(open.body)).toEqual(['device_id', 'kind', 'platform', 'app_version', 'hour', 'fmt', 'via']);
+  expect(open.body).toMatchObject({ platform: 'linux', fmt: 'markdown', via: 'assoc' });
+  const crash = sink!.received.find(({ body }) => body.kind === 'crash')!;
+  expect(JSON.stringify(crash.body)).not.toContain(dirs.root);
+  expect(JSON.stringify(crash.body)).toContain('<path>');
+
+  // The run's quit arrives before the next run's launch: sent as the window goes, or by the next start.
+  const before = sink!.received.length;
+  await program!.restart();
+  await dismissSplash(program!.driver);
+  await until(() => kinds().slice(before).includes('launch'), 'the second launch');
+  const after = kinds().slice(before);
+  expect(after.indexOf('quit')).toBeGreaterThanOrEqual(0);
+  expect(after.indexOf('quit')).toBeLessThan(after.indexOf('launch'));
+});
+
+test('the shipped program, opted in, sends nothing to a sink named in its environment', async () => {
+  await startWithSink({ optedIn: true, program: shippedProgram });
+  await program!.driver.sleep(3_000);
+  expect(sink!.received).toEqual([]);
+});
