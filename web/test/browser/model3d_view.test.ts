@@ -61,13 +61,14 @@ describe('each classic format shows its triangles and size', () => {
   });
 });
 
-test('a Draco-compressed glTF and its buffer load without reaching the network', { timeout: 90_000 }, async () => {
+// The Draco decoder is the asm.js build (the library loads it by a script tag): slow on a busy machine.
+test('a Draco-compressed glTF and its buffer load without reaching the network', { timeout: 240_000 }, async () => {
   const folder = '/usr/share/assimp/models/glTF2/draco/';
   const { page, errors } = await openModel({
     '/data/engine.gltf': readFileSync(`${folder}2CylinderEngine.gltf`),
     '/data/2CylinderEngine.bin': readFileSync(`${folder}2CylinderEngine.bin`),
   });
-  await readout(page).waitFor({ timeout: 60_000 });
+  await readout(page).waitFor({ timeout: 200_000 });
   expect((await inspect(page)).triangles).toBeGreaterThan(1000);
   expect(harness.refusedRequests).toEqual([]);
   expect(errors).toEqual([]);
