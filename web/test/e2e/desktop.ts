@@ -48,13 +48,18 @@ export function typeText(windowId: string, text: string): void {
 }
 
 // Answers a file chooser with a path typed into its location field, opened first so that no
-// typed character is lost while the field appears.
-export async function choosePath(chooser: string, path: string): Promise<void> {
+// typed character is lost while the field appears. The field's completion may take the first
+// Return, so Return is pressed until the chooser goes.
+export async function choosePath(pid: number, chooser: string, path: string): Promise<void> {
   pressKeys(chooser, 'ctrl+l');
   await sleep(300);
   pressKeys(chooser, 'ctrl+a');
   typeText(chooser, path);
-  pressKeys(chooser, 'Return');
+  await sleep(300);
+  for (let attempt = 0; attempt < 3 && visibleWindows(pid).includes(chooser); attempt++) {
+    pressKeys(chooser, 'Return');
+    await waitUntil(() => !visibleWindows(pid).includes(chooser), 'the chooser to close', 2_000).catch(() => undefined);
+  }
 }
 
 export function clickAt(x: number, y: number): void {

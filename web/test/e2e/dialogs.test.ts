@@ -81,7 +81,7 @@ test('the open dialog answers a list when several may be chosen', async () => {
   const answer = await startCall('plugin:dialog|open', {
     options: { multiple: true, defaultPath: program.dirs.home, filters: [{ name: 'Text', extensions: ['txt'] }] },
   });
-  await choosePath(await dialogWindow(before), file);
+  await choosePath(program.pid(), await dialogWindow(before), file);
   await expect(answerOf(answer)).resolves.toMatchObject({ status: 200, text: JSON.stringify([file]) });
 });
 

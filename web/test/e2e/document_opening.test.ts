@@ -96,7 +96,7 @@ async function chooseInOpenDialog(program: RunningProgram, path: string): Promis
   const before = visibleWindows(program.pid());
   await clickTopBarButton(program.driver, 'Open');
   const chooser = await newWindow(program.pid(), before);
-  await choosePath(chooser, path);
+  await choosePath(program.pid(), chooser, path);
 }
 
 describe('opening documents in the program', () => {
