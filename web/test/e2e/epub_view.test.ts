@@ -24,13 +24,15 @@ interface BookState {
   ran: boolean;
 }
 
-// Waits until the frame holds the book, then answers what it shows.
+// Waits until a new frame holds the book, then answers what it shows.
 async function openBook(path: string): Promise<BookState> {
+  // The book shown before stays until the new one is read: mark its frame to tell them apart.
+  await program.driver.executeScript(`document.querySelector('iframe[title="epub"]')?.setAttribute('data-e2e-before', '');`);
   await expect(program.launchAgain([path])).resolves.toBe(0);
   let state: BookState | null = null;
   await program.driver.wait(async () => {
     state = await program.driver.executeScript<BookState | null>(`
-      const frame = document.querySelector('iframe[title="epub"]');
+      const frame = document.querySelector('iframe[title="epub"]:not([data-e2e-before])');
       const doc = frame && frame.contentDocument;
       if (!doc || !doc.querySelector('.epub-book')) return null;
       return {
