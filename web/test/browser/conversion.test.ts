@@ -145,7 +145,7 @@ test('a workbook of "__proto__" keys leaves the page\'s Object.prototype clean',
 
 test('a crafted workbook that keeps the reader busy stops at the time limit with a clear error', { timeout: 60_000 }, async () => {
   const page = await converterPage();
-  const answer = await workbookText(page, new TextEncoder().encode(slowSpreadsheetXml(120_000)), 'csv', 1_500);
+  const answer = await workbookText(page, new TextEncoder().encode(slowSpreadsheetXml(600_000)), 'csv', 1_500);
   expect(answer).toBe('error: 表格转换超时，已停止（文件可能已损坏或过于复杂）');
   // The page is still responsive afterwards.
   expect(await workbookText(page, xlsx({ sheets: [['S', [['ok']]]] }), 'csv')).toBe('ok');
