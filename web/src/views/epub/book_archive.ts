@@ -1,6 +1,7 @@
 // The book's ZIP, read member by member with the inflated bytes counted as they come:
 // a member or a whole book that inflates too far ends the reading before memory runs out.
 import JSZip from 'jszip';
+import { inflateMember, type InflateBudget } from '../../workers/archive/zip_members';
 
 export const EPUB_LIMITS = {
   member: 64 * 1024 * 1024,
@@ -10,18 +11,15 @@ export const EPUB_LIMITS = {
 export const TOO_LARGE = 'EPUB 太大：解压后超出上限';
 export const NOT_A_ZIP = 'EPUB 损坏：不是 ZIP 文件';
 
-// JSZip's streaming read, left out of its type declarations.
-interface StreamingMember {
-  internalStream(type: 'uint8array'): JSZip.JSZipStreamHelper<Uint8Array>;
-}
-
 export class BookArchive {
-  private inflated = 0;
+  private readonly budget: InflateBudget;
 
   private constructor(
     private readonly zip: JSZip,
     private readonly limits: typeof EPUB_LIMITS,
-  ) {}
+  ) {
+    this.budget = { left: limits.total };
+  }
 
   static async open(bytes: Uint8Array, limits = EPUB_LIMITS): Promise<BookArchive> {
     try {
@@ -35,40 +33,11 @@ export class BookArchive {
   bytes(path: string): Promise<Uint8Array | null> {
     const member = this.zip.file(path);
     if (!member) return Promise.resolve(null);
-    return new Promise((resolve, reject) => {
-      const chunks: Uint8Array[] = [];
-      let size = 0;
-      const stream = (member as unknown as StreamingMember).internalStream('uint8array');
-      stream
-        .on('data', (chunk) => {
-          size += chunk.length;
-          this.inflated += chunk.length;
-          if (size > this.limits.member || this.inflated > this.limits.total) {
-            stream.pause();
-            reject(new Error(TOO_LARGE));
-            return;
-          }
-          chunks.push(chunk);
-        })
-        .on('error', reject)
-        .on('end', () => resolve(joined(chunks, size)))
-        .resume();
-    });
+    return inflateMember(member, this.limits.member, TOO_LARGE, this.budget);
   }
 
   async text(path: string): Promise<string | null> {
     const bytes = await this.bytes(path);
     return bytes && new TextDecoder().decode(bytes);
   }
-}
-
-function joined(chunks: Uint8Array[], size: number): Uint8Array {
-  if (chunks.length === 1) return chunks[0]!;
-  const bytes = new Uint8Array(size);
-  let at = 0;
-  for (const chunk of chunks) {
-    bytes.set(chunk, at);
-    at += chunk.length;
-  }
-  return bytes;
 }

@@ -32,9 +32,14 @@ export async function loadZip(bytes: Uint8Array): Promise<JSZip> {
   }
 }
 
-// Inflates a member as a stream and stops as soon as its output passes `limit`, whatever the
-// member declares.
-export function inflateMember(entry: JSZip.JSZipObject, limit: number, limitText: string): Promise<Uint8Array> {
+// What several members may inflate to together; each member's bytes are taken from `left`.
+export interface InflateBudget {
+  left: number;
+}
+
+// Inflates a member as a stream and stops as soon as its output passes `limit` (or the shared
+// budget runs out), whatever the member declares.
+export function inflateMember(entry: JSZip.JSZipObject, limit: number, limitText: string, budget?: InflateBudget): Promise<Uint8Array> {
   return new Promise((resolve, reject) => {
     const chunks: Uint8Array[] = [];
     let total = 0;
@@ -44,7 +49,8 @@ export function inflateMember(entry: JSZip.JSZipObject, limit: number, limitText
       .on('data', (chunk) => {
         if (stopped) return;
         total += chunk.length;
-        if (total > limit) {
+        if (budget) budget.left -= chunk.length;
+        if (total > limit || (budget !== undefined && budget.left < 0)) {
           stopped = true;
           stream.pause();
           reject(new LimitError(limitText));
