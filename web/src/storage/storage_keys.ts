@@ -21,6 +21,7 @@ export const StorageKeys = {
   editorPositions: 'tiru.editor-positions',
   agentPanelPosition: 'tiru.agentPanelPos',
   agentPanelSize: 'tiru.agentPanelSize',
+  componentPreviewCdn: 'tiru.componentPreviewCdn',
   defaultOpenIntro: 'tiru:default-open-intro:v1',
   defaultOpenDrags: 'tiru:default-open-drags:v1',
   defaultOpenNever: 'tiru:default-open-never:v1',

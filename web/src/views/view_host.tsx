@@ -21,6 +21,7 @@ import { chooseView } from './view_table';
 const DocxView = lazy(() => import('./docx/docx_view').then((module) => ({ default: module.DocxView })));
 const MarkdownReader = lazy(() => import('./markdown/markdown_reader').then((module) => ({ default: module.MarkdownReader })));
 const PdfView = lazy(() => import('./pdf/pdf_view').then((module) => ({ default: module.PdfView })));
+const ReactPreview = lazy(() => import('./react_preview/react_preview').then((module) => ({ default: module.ReactPreview })));
 const Model3DView = lazy(() => import('./model3d/model3d_view').then((module) => ({ default: module.Model3DView })));
 
 // Mounts the one view that serves the open document; a new key mounts it afresh.
@@ -95,6 +96,12 @@ export function ViewHost({ state, language, splashUp, needsWindowsDecoder, viewS
     view = (
       <Suspense fallback={null}>
         <Model3DView key={choice.key} path={path} zoom={choice.zoom ?? 1} t={t} onReady={onReady} onReadyError={onReadyError} />
+      </Suspense>
+    );
+  } else if (choice.view === 'ReactPreview' && path !== null) {
+    view = (
+      <Suspense fallback={null}>
+        <ReactPreview key={choice.key} source={choice.text ?? ''} t={t} onReady={onReady} onError={onReadyError} />
       </Suspense>
     );
   } else if (choice.view === 'VideoView' && path !== null) {
