@@ -137,11 +137,22 @@ describe('Word documents read', () => {
 });
 
 describe('markdownToHtmlPage', () => {
+  test('in the dark theme the text is light on the dark paper', async () => {
+    document.documentElement.setAttribute('data-theme', 'dark');
+    try {
+      const page = await markdownToHtmlPage('words');
+      expect(page).toContain('--c-bg-3:#1b1b19;');
+      expect(page).toContain('--fg:#dcdad5;');
+    } finally {
+      document.documentElement.removeAttribute('data-theme');
+    }
+  });
+
   test('a self-contained page around the rendered Markdown', async () => {
     const page = await markdownToHtmlPage('# Hi\n\n```js\nlet a = 1;\n```\n');
     expect(page.startsWith('<!doctype html>\n<html lang="zh">')).toBe(true);
     expect(page).toContain('<meta charset="utf-8">');
-    expect(page).toMatch(/:root\{--c-bg-3:[^;]+;--accent:[^;]+;--accent-soft:[^;]+;--accent-deep:[^;]+;--hairline:[^}]+\}/);
+    expect(page).toMatch(/:root\{--c-bg-3:[^;]+;--accent:[^;]+;--accent-soft:[^;]+;--accent-deep:[^;]+;--hairline:[^;]+;--fg:#22211f;--muted:[^}]+\}/);
     expect(page).toContain('<div class="md-theme-minimal">');
     expect(page).toContain('#282c34');
     // No font face points outside the page when there is no mathematics.
