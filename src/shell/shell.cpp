@@ -161,6 +161,7 @@ PageWindow& Shell::create_window(const WindowConfig& config) {
   g_object_unref(content);
   g_signal_connect(page->view, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(page->view, "load-failed", G_CALLBACK(on_load_failed), this);
+  g_signal_connect(page->view, "create", G_CALLBACK(on_create), this);
   g_signal_connect(page->view, "load-changed",
                    G_CALLBACK(+[](WebKitWebView* view, WebKitLoadEvent event, Shell* self) {
                      // Messages meant for the page that was there are dropped with it, and its

@@ -131,6 +131,7 @@ class Shell final : public AppHandle, public NativeWindows {
                                    WebKitPolicyDecisionType type, gpointer shell);
   static gboolean on_load_failed(WebKitWebView* view, WebKitLoadEvent event, char* uri, GError* error,
                                  gpointer shell);
+  static GtkWidget* on_create(WebKitWebView* view, WebKitNavigationAction* action, gpointer shell);
 
   // automation (shell_automation.cpp)
   void allow_automation(WebKitWebContext* context);

@@ -1,5 +1,5 @@
 // Navigation: the top frame never leaves our origin; links to the web and mail go to the
-// system's opener; new windows are refused.
+// system's opener, whether they open here, in a new window or by a script; no other window is made.
 #include <iostream>
 
 #include "app/bridge/navigation_rule.h"
@@ -7,6 +7,14 @@
 #include "shell/shell.h"
 
 namespace tiru {
+namespace {
+
+void open_externally(const char* uri) {
+  if (auto opened = system_launcher().open_uri(uri); !opened)
+    std::cerr << "[tiru] no program opens " << uri << ": " << opened.error() << '\n';
+}
+
+}  // namespace
 
 gboolean Shell::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                  gpointer) {
@@ -32,14 +40,21 @@ gboolean Shell::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
       break;
     case NavigationVerdict::open_externally:
       webkit_policy_decision_ignore(decision);
-      if (auto opened = system_launcher().open_uri(uri); !opened)
-        std::cerr << "[tiru] no program opens " << uri << ": " << opened.error() << '\n';
+      open_externally(uri);
       break;
     case NavigationVerdict::drop:
       webkit_policy_decision_ignore(decision);
       break;
   }
   return TRUE;
+}
+
+GtkWidget* Shell::on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer) {
+  // A script's window.open (link clicks with a target never get here): web and mail
+  // addresses go to the system's opener, and no window of ours is ever made for it.
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  if (navigation_verdict(uri ? uri : "", false, true) == NavigationVerdict::open_externally) open_externally(uri);
+  return nullptr;
 }
 
 gboolean Shell::on_load_failed(WebKitWebView*, WebKitLoadEvent, char* uri, GError*, gpointer) {
