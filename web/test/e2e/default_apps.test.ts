@@ -1,10 +1,10 @@
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { By, type WebDriver } from 'selenium-webdriver';
 import { afterEach, expect, test } from 'vitest';
-import { commandValue, dismissSplash } from './page.ts';
+import { callCommand, commandValue, dismissSplash } from './page.ts';
 import { repoRoot, startProgram, testProgram, type ProgramDirs, type RunningProgram } from './program.ts';
 
 let program: RunningProgram | undefined;
@@ -118,4 +118,63 @@ test('dropped lists without a local file (NUL, bytes that are not UTF-8, web add
   }
   // Still answering.
   expect(await commandValue(driver, 'has_native_chrome')).toBe(true);
+});
+
+interface ExtState {
+  ext: string;
+  tiru: boolean;
+  current: string | null;
+}
+type Status = { mode: string; groups: Array<{ id: string; exts: ExtState[] }> };
+
+const extState = (status: Status, ext: string): ExtState => status.groups.flatMap((group) => group.exts).find((entry) => entry.ext === ext)!;
+
+function installEntryOnly(dirs: ProgramDirs): void {
+  execFileSync('bash', [join(repoRoot, 'scripts/install_desktop_entry.sh'), testProgram], { env: { ...process.env, ...dirs.env } });
+}
+
+test("Debian's own applications as the defaults before: named by their display names, and given back exactly", async () => {
+  const handlers = { 'image/png': 'display-im6.q16.desktop', 'application/pdf': 'chromium.desktop' };
+  program = await startProgram(testProgram, undefined, (dirs) => {
+    installEntryOnly(dirs);
+    for (const [mime, entry] of Object.entries(handlers)) execFileSync('gio', ['mime', mime, entry], { env: { ...process.env, ...dirs.env } });
+  });
+  const { driver, dirs } = program;
+  await dismissSplash(driver);
+  const before = (await commandValue(driver, 'default_open_status')) as Status;
+  expect(before.mode).toBe('linux');
+  expect(extState(before, 'png').current).toBe('ImageMagick (color depth=q16)');
+  expect(extState(before, 'pdf').current).toBe('Chromium Web Browser');
+
+  for (const group of ['image', 'pdf']) await commandValue(driver, 'default_open_apply', { group, enable: true });
+  expect(gioDefault(dirs, 'image/png')).toContain(OWN_ENTRY);
+  expect(gioDefault(dirs, 'application/pdf')).toContain(OWN_ENTRY);
+  for (const group of ['image', 'pdf']) await commandValue(driver, 'default_open_apply', { group, enable: false });
+  for (const [mime, entry] of Object.entries(handlers)) expect(gioDefault(dirs, mime)).toContain(`: ${entry}`);
+});
+
+test('a damaged mimeapps.list is read as the desktop reads it; one that is a folder stays one and nothing counts as ours', async () => {
+  let lists = '';
+  program = await startProgram(testProgram, undefined, (dirs) => {
+    installEntryOnly(dirs);
+    const applications = join(dirs.env.XDG_DATA_HOME!, 'applications');
+    writeFileSync(join(applications, NOTES_ENTRY), '[Desktop Entry]\nType=Application\nName=Test Notes\nExec=true %U\nMimeType=text/markdown;\n');
+    lists = join(dirs.env.XDG_CONFIG_HOME!, 'mimeapps.list');
+    writeFileSync(lists, `garbage without a group\n[Default Applications]\n=\ntext/markdown=${NOTES_ENTRY}\n[[[broken\nimage/png\n`);
+  });
+  const { driver, dirs } = program;
+  await dismissSplash(driver);
+  const status = (await commandValue(driver, 'default_open_status')) as Status;
+  const gioSays = gioDefault(dirs, 'text/markdown');
+  expect(extState(status, 'md').current === 'Test Notes').toBe(gioSays.includes(NOTES_ENTRY));
+
+  rmSync(lists);
+  mkdirSync(lists);
+  await expect(commandValue(driver, 'default_open_status')).resolves.toMatchObject({ mode: 'linux' });
+  // Either a failure the dialog shows, or the status as the desktop now reads it: not ours.
+  const reply = await callCommand(driver, 'default_open_apply', { group: 'markdown', enable: true });
+  if (reply.status === 200) expect(extState(JSON.parse(reply.text) as Status, 'md').tiru).toBe(gioDefault(dirs, 'text/markdown').includes(OWN_ENTRY));
+  else expect(reply.text.length).toBeGreaterThan(0);
+  expect(statSync(lists).isDirectory()).toBe(true);
+  expect(readdirSync(lists)).toEqual([]);
 });
