@@ -14,6 +14,7 @@ import '../settings/settings.css';
 import { AgentChatHost } from '../agent/agent_chat_host';
 import { AgentActivity } from './agent_activity';
 import { useAgentControl } from './agent_control_effects';
+import { useAgentRequests } from './agent_request_effects';
 import './agent_marks.css';
 import { CloseProtectionBar } from './close_protection_bar';
 import { ConflictBar } from './conflict_bar';
@@ -85,6 +86,7 @@ export function AppShell({ ViewHost }: { ViewHost: ComponentType<ViewHostProps> 
   useSidebarData(services);
   useOpenInbox(services);
   useAgentControl(services, agentActivity);
+  useAgentRequests(services, agentActivity);
 
   const draftable = state.decision ? controller.draftable() : null;
   const encoding = state.document?.encoding;
