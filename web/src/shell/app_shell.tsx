@@ -15,6 +15,7 @@ import { AgentChatHost } from '../agent/agent_chat_host';
 import { AgentActivity } from './agent_activity';
 import { useAgentControl } from './agent_control_effects';
 import { useAgentRequests } from './agent_request_effects';
+import { useSidebarAgentSync } from './sidebar_agent_effects';
 import './agent_marks.css';
 import { CloseProtectionBar } from './close_protection_bar';
 import { ConflictBar } from './conflict_bar';
@@ -87,6 +88,7 @@ export function AppShell({ ViewHost }: { ViewHost: ComponentType<ViewHostProps> 
   useOpenInbox(services);
   useAgentControl(services, agentActivity);
   useAgentRequests(services, agentActivity);
+  useSidebarAgentSync(services);
 
   const draftable = state.decision ? controller.draftable() : null;
   const encoding = state.document?.encoding;
