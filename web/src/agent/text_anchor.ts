@@ -44,7 +44,7 @@ export function textIndex(root: Node): TextIndex {
 }
 
 // The first indexed character at or after the range's start, or -1.
-function startCharacter(range: Range, index: TextIndex): number {
+export function startCharacter(range: Range, index: TextIndex): number {
   let low = 0;
   let high = index.nodes.length;
   while (low < high) {
