@@ -3,7 +3,6 @@
 import { extensionOf } from '../documents/paths';
 import { checkExportLoss, exportLossTarget, type ExportLossCode } from './export_loss_check';
 import { docxToHtmlPage, docxToMarkdown, docxToText, htmlToMarkdown, htmlToText, markdownToDocx, markdownToHtmlPage, markdownToText } from './document_export';
-import { imageToPdf, reencodeImage } from './image_convert';
 import { delimitedTextToText, isTabularJson, jsonToCsv, jsonToYaml, workbookToText } from './sheet_convert';
 
 export interface ConvertSource {
@@ -75,10 +74,6 @@ const CONVERSIONS: Record<string, Map<string, Converter>> = {
     [['json'], async (input) => workbookToText(await fileBytes(input), 'json')],
     [HTML, async (input) => workbookToText(await fileBytes(input), 'html')],
     [TEXT, async (input) => workbookToText(await fileBytes(input), 'tab')],
-  ]),
-  image: table([
-    [['png', 'jpg', 'jpeg', 'webp'], async (input) => reencodeImage(await fileBytes(input), extensionOf(input.source.path), input.to)],
-    [['pdf'], async (input) => imageToPdf(await fileBytes(input), extensionOf(input.source.path))],
   ]),
   csv: table([
     [['csv', 'tsv'], fileText],
