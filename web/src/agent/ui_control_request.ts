@@ -50,7 +50,6 @@ export const ControlErrors = {
   notEditable: 'Control is not editable',
   badKey: 'Unsupported key',
   badAmount: 'Invalid scroll amount',
-  noSkin: 'Skin commands are not available',
 } as const;
 
 export const SNAPSHOT_NOTE =

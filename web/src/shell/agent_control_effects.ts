@@ -4,8 +4,10 @@ import { activeViewer } from '../capture/active_viewer';
 import { captureElement } from '../capture/element_capture';
 import { AgentControl, type ControlContext } from '../agent/ui_control';
 import { AgentControlPoll } from '../agent/ui_control_poll';
-import { CONTROL_POLL_MS, ControlErrors } from '../agent/ui_control_request';
+import { CONTROL_POLL_MS } from '../agent/ui_control_request';
 import { draftableState, hasUnsavedChanges } from '../documents/draftable_state';
+import { runSkinCommand, type SkinCommand } from '../settings/skin_command';
+import type { SkinManager } from '../settings/skin_manager';
 import type { AgentActivity } from './agent_activity';
 import type { ShellServices } from './shell_services';
 
@@ -35,7 +37,7 @@ async function openForAgent(services: ShellServices, path: string): Promise<void
 }
 
 // The main window answers the agent's look-and-operate requests.
-export function useAgentControl(services: ShellServices, activity: AgentActivity): void {
+export function useAgentControl(services: ShellServices, activity: AgentActivity, skins: SkinManager): void {
   useEffect(() => {
     const control = new AgentControl({
       doc: document,
@@ -43,9 +45,7 @@ export function useAgentControl(services: ShellServices, activity: AgentActivity
       openFile: (path) => openForAgent(services, path),
       viewer: (path) => (path === null ? null : activeViewer(path)),
       capture: captureElement,
-      skin: async () => {
-        throw new Error(ControlErrors.noSkin);
-      },
+      skin: async (command) => ({ ...runSkinCommand(skins, typeof command === 'object' && command !== null ? (command as SkinCommand) : {}) }),
       newId: () => crypto.randomUUID(),
     });
     const poll = new AgentControlPoll({
@@ -59,5 +59,5 @@ export function useAgentControl(services: ShellServices, activity: AgentActivity
     void poll.poll();
     const timer = setInterval(() => void poll.poll(), CONTROL_POLL_MS);
     return () => clearInterval(timer);
-  }, [services, activity]);
+  }, [services, activity, skins]);
 }

@@ -86,7 +86,7 @@ export function AppShell({ ViewHost }: { ViewHost: ComponentType<ViewHostProps> 
   useFocusRefresh(services);
   useSidebarData(services);
   useOpenInbox(services);
-  useAgentControl(services, agentActivity);
+  useAgentControl(services, agentActivity, skinManager);
   useAgentRequests(services, agentActivity);
   useSidebarAgentSync(services);
 

@@ -2,7 +2,7 @@
 // conversions, page jumps, screenshots and folder operations, all through the data folder.
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import type { WebDriver } from 'selenium-webdriver';
+import { By, until, type WebDriver } from 'selenium-webdriver';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { agentDataFolder, waitFor } from './agent_data.ts';
 import { dismissSplash } from './page.ts';
@@ -20,6 +20,13 @@ const script = <T>(driver: WebDriver, code: string, ...args: unknown[]) => drive
 const viewText = (driver: WebDriver) => script<string>(driver, "return document.querySelector('[data-tiru-view]')?.textContent ?? '';");
 
 let requestCount = 0;
+// A reload on a busy machine may take longer than the splash helper waits.
+async function reload(driver: WebDriver, before = ''): Promise<void> {
+  await script(driver, `${before} location.reload();`);
+  await driver.wait(until.elementLocated(By.css('[data-tiru-topbar]')), 60_000);
+  await dismissSplash(driver);
+}
+
 // One control request and its answer.
 async function control(fields: Record<string, unknown>, at = new Date()): Promise<Record<string, unknown>> {
   const id = `e2e_control_${String(++requestCount).padStart(6, '0')}`;
@@ -40,8 +47,7 @@ const controlLabelled = (shot: Snapshot, label: string) => shot.controls.find((e
 beforeAll(async () => {
   program = await startProgram();
   await dismissSplash(program.driver);
-  await script(program.driver, "localStorage.setItem('velt.lang', 'en'); localStorage.setItem('velt.lastSplash', String(Date.now())); location.reload();");
-  await dismissSplash(program.driver);
+  await reload(program.driver, "localStorage.setItem('velt.lang', 'en'); localStorage.setItem('velt.lastSplash', String(Date.now()));");
   notes = join(program.dirs.home, 'notes.md');
   writeFileSync(notes, '# Notes\n\nThe quick brown fox jumps over the lazy dog.\n\nA repeated line.\n\nA repeated line.\n');
 });
@@ -74,6 +80,10 @@ describe('user-interface control', () => {
       ok: false,
       error: 'Error: Stale snapshot; run ui snapshot again',
     });
+  });
+
+  test('a skin command needs no snapshot and ignores the expected path', async () => {
+    expect(await control({ op: 'skin', expectedPath: '/somewhere/else.md', skin: { action: 'list' } })).toMatchObject({ ok: true, current: 'default', canUndo: false });
   });
 
   test('a request older than its window gets no answer', async () => {
@@ -158,8 +168,7 @@ describe('highlights', () => {
     expect(stored.files[notes]).toEqual([expect.objectContaining({ quote: 'brown fox', prefix: expect.stringMatching(/NotesThequick$/) })]);
     await waitFor('the highlight painted', async () => (await painted(driver)) > 0);
 
-    await script(driver, 'location.reload();');
-    await dismissSplash(driver);
+    await reload(driver);
     writeData('open-request.json', JSON.stringify({ path: notes, at: new Date().toISOString() }));
     await waitFor('the file again', async () => (await viewText(driver)).includes('brown fox'));
     await waitFor('the highlight painted after the reload', async () => (await painted(driver)) > 0);
@@ -168,8 +177,7 @@ describe('highlights', () => {
   test('a garbled highlights file is kept aside and not written over', async () => {
     const { driver } = program;
     writeData('highlights.json', '{"files": garbled');
-    await script(driver, 'location.reload();');
-    await dismissSplash(driver);
+    await reload(driver);
     expect(await waitFor('the copy aside', () => readData('highlights.bad.json'))).toBe('{"files": garbled');
     expect(readData('highlights.json')).toBe('{"files": garbled');
   });
