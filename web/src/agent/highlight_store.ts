@@ -126,7 +126,7 @@ export class HighlightStore {
   }
 
   // Highlights under the range are removed; else the range becomes one, unless blank or the file is full.
-  toggle(path: string, range: Range, page: number | null = null, index: TextIndex = indexFor(range)): ToggleOutcome {
+  toggle(path: string, range: Range, page: number | null = null, index?: TextIndex): ToggleOutcome {
     const list = this.highlightsOf(path);
     const touched = new Set(this.touching(path, range, index));
     if (touched.size > 0) {
@@ -136,18 +136,22 @@ export class HighlightStore {
     const quote = range.toString().trim().slice(0, MAX_QUOTE);
     if (quote === '' || list.length >= MAX_HIGHLIGHTS) return 'none';
     const now = this.now();
-    const entry: UserHighlight = { id: newHighlightId(now.getTime()), quote, ...rangeContext(range, index), page, at: now.toISOString() };
+    const entry: UserHighlight = { id: newHighlightId(now.getTime()), quote, ...rangeContext(range, index ?? indexFor(range)), page, at: now.toISOString() };
     this.change(path, [...list, entry]);
     return 'added';
   }
 
-  touches(path: string, range: Range, index: TextIndex = indexFor(range)): boolean {
+  touches(path: string, range: Range, index?: TextIndex): boolean {
     return this.touching(path, range, index).length > 0;
   }
 
-  private touching(path: string, range: Range, index: TextIndex): UserHighlight[] {
-    return this.highlightsOf(path).filter((entry) => {
-      const found = findAnchor(entry, index, highlightMinimum(entry));
+  // The text is indexed only when the file has highlights to look for.
+  private touching(path: string, range: Range, index?: TextIndex): UserHighlight[] {
+    const list = this.highlightsOf(path);
+    if (list.length === 0) return [];
+    const built = index ?? indexFor(range);
+    return list.filter((entry) => {
+      const found = findAnchor(entry, built, highlightMinimum(entry));
       return found !== null && rangesIntersect(found, range);
     });
   }
