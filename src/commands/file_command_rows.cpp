@@ -38,6 +38,7 @@ std::vector<CommandRow> file_command_rows() {
       command("read_app_data", main, read_app_data, arg::string("name")),
       command("write_app_data", main, write_app_data, arg::string("name"), arg::string("content")),
       command("write_debug_log", main, write_debug_log, arg::string("content")),
+      command("app_data_dir", main, app_data_dir),
       command("list_open_request_files", main, list_open_request_files),
       command("remove_open_request_file", main, remove_open_request_file, arg::string("name")),
       command("write_open_result_file", main, write_open_result_file, arg::string("name"), arg::string("content")),

@@ -51,6 +51,8 @@ std::expected<void, std::string> write_app_data(const std::string& name, const s
   return {};
 }
 
+std::expected<std::string, std::string> app_data_dir() { return ensure_tiru_dir(); }
+
 std::expected<void, std::string> write_debug_log(const std::string& content) {
   // The fixed path lies in the shared temporary folder, where another user may have put a file or a link first:
   // nothing is cut or written before the file proves to be this user's own, with no second name.

@@ -8,6 +8,8 @@ namespace tiru {
 // The empty string when the file does not exist.
 std::expected<std::string, std::string> read_app_data(const std::string& name);
 std::expected<void, std::string> write_app_data(const std::string& name, const std::string& content);
+// The data folder's path, so that the page can keep its own writes out of it.
+std::expected<std::string, std::string> app_data_dir();
 
 inline constexpr const char* kDebugLogPath = "/tmp/velt-debug.log";
 inline constexpr const char* kDebugLogNotOurs = "the debug log is not this user's own file";

@@ -1,10 +1,15 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { openAgentWindow, readAppData } from '../bridge/commands';
+import { openAgentWindow, readAppData, writeAppData } from '../bridge/commands';
 import { DebugLog } from '../debug/debug_log';
 import { emit, listen } from '../bridge/events';
 import { pageScreenshot } from '../capture/page_capture';
 import type { Lookup } from '../i18n/translate';
 import { BUSY_POLL_MS, AgentChatPanel } from './agent_chat_panel';
+import { AgentAnnotationStore } from './annotation_store';
+import { HighlightOverlay } from './highlight_overlay';
+import { HighlightStore } from './highlight_store';
+import { SelectionMenu } from './selection_menu';
+import './marks.css';
 import { isBusy, newSessionId, readBusyStatus, type ChatSessionId } from './agent_files';
 import { AgentEvents, dockFrom, type AgentCtx } from './agent_window_events';
 import { composeIsEmpty, EMPTY_COMPOSE, type ChatCompose } from './chat_compose';
@@ -20,6 +25,8 @@ export function AgentChatHost({ currentFile, t }: { currentFile: string | null; 
   const pressedCtx = useRef<PageContext | null>(null);
   const lastSid = useRef<ChatSessionId | null>(null);
   const lastCompose = useRef<ChatCompose>(EMPTY_COMPOSE);
+  const [highlights] = useState(() => new HighlightStore({ read: readAppData, write: writeAppData }));
+  const [annotations] = useState(() => new AgentAnnotationStore());
 
   const openPanel = useCallback((sid: ChatSessionId | null, compose: ChatCompose | null, pageCtx: PageContext) => {
     const session = sid ?? newSessionId();
@@ -50,8 +57,25 @@ export function AgentChatHost({ currentFile, t }: { currentFile: string | null; 
 
   useEffect(() => listen(AgentEvents.closed, () => setWindowOpen(false)), []);
 
+  const takeAnnotations = useCallback(() => {
+    if (currentFile === null) return [];
+    const taken = annotations.list(currentFile).map(({ quote, note, prefix, suffix, page }) => ({ quote, note, prefix, suffix, page }));
+    annotations.clear(currentFile);
+    return taken;
+  }, [annotations, currentFile]);
+  const chatOpen = panel !== null || windowOpen;
+
   return (
     <>
+      <HighlightOverlay path={currentFile} store={highlights} auto={chatOpen} t={t} />
+      <SelectionMenu
+        currentFile={currentFile}
+        auto={chatOpen}
+        onAdd={() => !chatOpen && openPanel(null, null, capturePageContext())}
+        highlights={highlights}
+        annotations={annotations}
+        t={t}
+      />
       <AgentEarButton t={t} active={panel !== null || windowOpen} onPress={() => (pressedCtx.current = capturePageContext())} onClick={onEar} />
       {panel && !windowOpen && (
         <AgentChatPanel
@@ -63,6 +87,7 @@ export function AgentChatHost({ currentFile, t }: { currentFile: string | null; 
           onSessionChange={(sid) => (lastSid.current = sid)}
           onComposeChange={(compose) => (lastCompose.current = compose)}
           capture={() => pageScreenshot(currentFile ?? undefined)}
+          takeAnnotations={takeAnnotations}
           onClose={() => setPanel(null)}
           onDetach={() => void detach()}
         />
@@ -70,6 +95,7 @@ export function AgentChatHost({ currentFile, t }: { currentFile: string | null; 
       {windowOpen && (
         <AgentWindowLink
           currentFile={currentFile}
+          annotations={annotations}
           sid={lastSid.current}
           compose={lastCompose.current}
           onDock={(sid, compose) => {
@@ -114,11 +140,12 @@ function AgentEarButton(props: { t: Lookup; active: boolean; onPress(): void; on
 // hello and takes it back on dock.
 function AgentWindowLink(props: {
   currentFile: string | null;
+  annotations: AgentAnnotationStore;
   sid: ChatSessionId | null;
   compose: ChatCompose;
   onDock(sid: ChatSessionId | null, compose: ChatCompose | null): void;
 }) {
-  const { currentFile, onDock } = props;
+  const { currentFile, onDock, annotations } = props;
   const held = useRef<{ selection: string | null; styles: SelectionStyles | null; compose: ChatCompose | null }>({
     selection: null,
     styles: null,
@@ -135,12 +162,14 @@ function AgentWindowLink(props: {
       page: currentPage(),
       selection: held.current.selection,
       styles: held.current.styles,
-      annotations: [],
+      annotations: fileRef.current === null ? [] : annotations.list(fileRef.current),
       sid: sid.current,
       ...(withCompose ? { compose: held.current.compose } : {}),
     };
     void emit(AgentEvents.ctx, ctx).catch(() => undefined);
-  }, []);
+  }, [annotations]);
+
+  useEffect(() => annotations.subscribe(() => sendCtx(false)), [annotations, sendCtx]);
 
   useEffect(() => {
     if (currentFile !== mountFile.current) held.current.compose = null;

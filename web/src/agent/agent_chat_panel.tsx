@@ -36,6 +36,8 @@ export interface AgentChatPanelProps {
   onDock?(): void;
   initialCompose?: ChatCompose | null;
   onComposeChange?(compose: ChatCompose): void;
+  // The open file's annotations for the message being sent; they leave the page with it.
+  takeAnnotations?(): unknown[];
 }
 
 function isTouchDevice(): boolean {
@@ -222,13 +224,14 @@ export function AgentChatPanel(props: AgentChatPanelProps) {
       const message = userMessage({
         text, imagePaths, selection: selection?.text ?? null, styles: selection?.styles ?? null,
         page: pageCtx?.page ?? null, currentFile, seeImagesText: t('agentSeeImages'), now: new Date(),
+        annotations: props.takeAnnotations?.() ?? [],
       });
       setCompose(EMPTY_COMPOSE);
       await deliver(message);
     } finally {
       sending.current = false;
     }
-  }, [compose, selection, pageCtx, currentFile, t, deliver]);
+  }, [compose, selection, pageCtx, currentFile, t, deliver, props.takeAnnotations]);
 
   const retry = useCallback(() => {
     const last = [...messagesRef.current].reverse().find((message) => message.role === 'user');

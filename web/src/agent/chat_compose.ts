@@ -57,6 +57,7 @@ export interface SendInput {
   currentFile: string | null;
   seeImagesText: string;
   now: Date;
+  annotations?: unknown[];
 }
 
 export function userMessage(input: SendInput): ChatMessage {
@@ -65,6 +66,7 @@ export function userMessage(input: SendInput): ChatMessage {
   if (input.selection) context.selection = input.selection;
   if (input.styles) context.styles = { ...input.styles };
   if (input.page !== null) context.page = input.page;
+  if (input.annotations && input.annotations.length > 0) context.annotations = input.annotations;
   return {
     role: 'user',
     at: input.now.toISOString(),

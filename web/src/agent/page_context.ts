@@ -120,7 +120,8 @@ export function currentSelection(doc: Document = document): { text: string; styl
   return { text: selectionText(raw), styles: selectionStylesFrom(view.getComputedStyle(element), backgrounds) };
 }
 
-const PAGE_GROUPS = ['.pptx-preview-wrapper > *', '.docx-wrapper section.docx', '.pdf-page, .page'];
+// Presentation slides, Word pages, then PDF and other pages.
+export const PAGE_GROUPS = ['.pptx-preview-wrapper > *', '.docx-wrapper section.docx', '.pdf-page, .page'];
 
 // The 1-based page nearest the window's middle in the first selector group that shows any page.
 export function currentPage(doc: Document = document): number | null {

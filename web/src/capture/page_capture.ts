@@ -1,5 +1,5 @@
 import { activeViewer } from './active_viewer';
-import { captureScope } from './capture_scope';
+import { captureScope, type CaptureScopeName } from './capture_scope';
 import { flattenColours } from './colour_flattening';
 import { loadHtml2Canvas } from './html2canvas_loader';
 import { lightOrDark, themeColour } from './theme_colour';
@@ -8,11 +8,17 @@ import { lightOrDark, themeColour } from './theme_colour';
 export const SCREENSHOT_MAX_WIDTH = 1200;
 const JPEG_QUALITY = 0.82;
 
+export interface ScreenshotOptions {
+  scope?: CaptureScopeName;
+  // The chat's own screenshots leave the chat panel out; the agent's requested ones show the whole window.
+  withChat?: boolean;
+}
+
 // A JPEG data URI of what the user sees of the open file.
-export async function pageScreenshot(path?: string): Promise<string> {
+export async function pageScreenshot(path?: string, options: ScreenshotOptions = {}): Promise<string> {
   const viewer = activeViewer(path);
   if (viewer) return viewer.capture();
-  const scope = captureScope('full');
+  const scope = captureScope(options.scope ?? 'full');
   if (!scope) throw new Error('nothing-to-capture');
   const width = scope.getBoundingClientRect().width;
   const html2canvas = await loadHtml2Canvas();
@@ -21,7 +27,7 @@ export async function pageScreenshot(path?: string): Promise<string> {
     backgroundColor: themeColour('--bg', lightOrDark('#ffffff', '#1a1a1a', document), document),
     useCORS: true,
     logging: false,
-    ignoreElements: (element) => element.classList.contains('tiru-agent-panel'),
+    ignoreElements: (element) => !options.withChat && element.classList.contains('tiru-agent-panel'),
     onclone: (clonedDocument, clonedElement) => flattenColours(clonedDocument, clonedElement),
   });
   return canvas.toDataURL('image/jpeg', JPEG_QUALITY);

@@ -701,6 +701,7 @@ const PageTexts = {
   dopAppSystem: ["系统默认程序", "the system default"],
   setStatistics: ["使用统计", "Usage statistics"],
   setStatisticsHint: ["发送匿名的格式、版本和崩溃信息，不含文件名和内容", "Sends anonymous formats, version and crash reports, never file names or contents"],
+  agentOperating: ["AI 正在操作", "The agent is operating"],
 } as const satisfies Texts;
 
 export const I18nDictionary = { ...ListedTexts, ...PageTexts };

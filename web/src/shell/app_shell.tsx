@@ -12,6 +12,11 @@ import { useLanguage, useSettingsContext } from '../settings/use_settings_contex
 import { useTheme } from '../settings/use_theme';
 import '../settings/settings.css';
 import { AgentChatHost } from '../agent/agent_chat_host';
+import { AgentActivity } from './agent_activity';
+import { useAgentControl } from './agent_control_effects';
+import { useAgentRequests } from './agent_request_effects';
+import { useSidebarAgentSync } from './sidebar_agent_effects';
+import './agent_marks.css';
 import { CloseProtectionBar } from './close_protection_bar';
 import { ConflictBar } from './conflict_bar';
 import { EncodingNotice } from './encoding_notice';
@@ -57,6 +62,8 @@ export function AppShell({ ViewHost }: { ViewHost: ComponentType<ViewHostProps> 
   const [skinManager] = useState(() => new SkinManager());
   const [appearanceOpen, setAppearanceOpen] = useState(false);
   const tagState = useSyncExternalStore(services.tags.shown.subscribe, services.tags.shown.get);
+  const [agentActivity] = useState(() => new AgentActivity());
+  const agentState = useSyncExternalStore(agentActivity.state.subscribe, agentActivity.state.get);
   const t = useMemo(() => translate(language), [language]);
   const narrow = useMediaQuery(NARROW_WINDOW);
   const [splashUp, setSplashUp] = useState(splashForThisPage);
@@ -79,6 +86,9 @@ export function AppShell({ ViewHost }: { ViewHost: ComponentType<ViewHostProps> 
   useFocusRefresh(services);
   useSidebarData(services);
   useOpenInbox(services);
+  useAgentControl(services, agentActivity, skinManager);
+  useAgentRequests(services, agentActivity);
+  useSidebarAgentSync(services);
 
   const draftable = state.decision ? controller.draftable() : null;
   const encoding = state.document?.encoding;
@@ -197,6 +207,11 @@ export function AppShell({ ViewHost }: { ViewHost: ComponentType<ViewHostProps> 
         </div>
       )}
       <ResumePrompt path={state.document?.path ?? null} viewState={services.viewState} t={t} />
+      {agentState.operating && (
+        <div className="tiru-agent-operating" data-tiru-agent-operating="" role="status">
+          {t('agentOperating')}
+        </div>
+      )}
       <AgentChatHost currentFile={state.document?.path ?? null} t={t} />
       {splashUp && <SplashScreen t={t} hurry={splashHurry} onGone={hideSplash} />}
     </div>

@@ -3,6 +3,7 @@ import type { DraftableState } from '../documents/draftable_state';
 import type { CloseAction } from '../documents/shell_state';
 import type { Lookup } from '../i18n/translate';
 import { closeDecisionContent } from './close_decision_content';
+import { userOnly } from '../agent/ui_controls';
 
 export interface CloseProtectionActions {
   decisionSave(): void;
@@ -47,7 +48,7 @@ export function CloseProtectionBar({ action, draftable, isProtected, t, actions 
             {content.retryLabel}
           </button>
         )}
-        <button type="button" disabled={!content.goOnEnabled} onClick={actions.decisionGoOn}>
+        <button type="button" {...userOnly} disabled={!content.goOnEnabled} onClick={actions.decisionGoOn}>
           {content.goOnLabel}
         </button>
         <button type="button" onClick={actions.decisionCancel}>

@@ -1,6 +1,7 @@
 import type { SaveConflict } from '../documents/save';
 import type { Lookup } from '../i18n/translate';
 import './save_road.css';
+import { userOnly } from '../agent/ui_controls';
 
 export interface ConflictBarActions {
   keepLocal(): void;
@@ -18,13 +19,13 @@ export function ConflictBar({ conflict, t, actions }: { conflict: SaveConflict; 
         <button type="button" onClick={actions.keepLocal}>
           {t('saveExternalKeep')}
         </button>
-        <button type="button" onClick={actions.loadDisk}>
+        <button type="button" {...userOnly} onClick={actions.loadDisk}>
           {t('saveExternalReload')}
         </button>
         <button type="button" onClick={actions.saveCopy}>
           {t('saveExternalCopy')}
         </button>
-        <button type="button" onClick={actions.overwrite}>
+        <button type="button" {...userOnly} onClick={actions.overwrite}>
           {t('saveExternalOverwrite')}
         </button>
       </span>

@@ -1,6 +1,7 @@
 import type { RecoveryOffer } from '../documents/shell_state';
 import type { Lookup } from '../i18n/translate';
 import './save_road.css';
+import { userOnly } from '../agent/ui_controls';
 
 export interface RecoveryOfferActions {
   keep(): void;
@@ -17,7 +18,7 @@ export function RecoveryOfferBar({ offer, baseText, t, actions }: { offer: Recov
         <button type="button" onClick={actions.keep}>
           {t('fileDraftKeep')}
         </button>
-        <button type="button" onClick={actions.discard}>
+        <button type="button" {...userOnly} onClick={actions.discard}>
           {t('fileDraftDiscard')}
         </button>
       </span>

@@ -142,6 +142,14 @@ export class SidebarModel {
     storeFolderSort(folderSort);
   }
 
+  // The folders, pins and sort orders after an agent's folder operations.
+  takeOver(organisation: { folders: SidebarFolder[]; pinned: string[]; folderSort: Record<string, SortMode> }): void {
+    this.setFolders(organisation.folders);
+    this.setPinned(organisation.pinned);
+    this.state.update({ folderSort: organisation.folderSort });
+    storeFolderSort(organisation.folderSort);
+  }
+
   // An agent may have changed the stored sort orders.
   rereadSort(): void {
     const stored = loadFolderSort();

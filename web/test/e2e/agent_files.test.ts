@@ -1,31 +1,18 @@
 // The program with a test script playing the user's agent: the script only reads and writes the data folder.
-import { existsSync, readFileSync, readdirSync, writeFileSync, renameSync } from 'node:fs';
+import { readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { By, Key, type WebDriver } from 'selenium-webdriver';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import { agentDataFolder, waitFor } from './agent_data.ts';
 import { dismissSplash } from './page.ts';
 import { startProgram, type RunningProgram } from './program.ts';
 
 let program: RunningProgram;
 let heartbeat: NodeJS.Timeout;
 
-const dataPath = (name: string) => join(program.dirs.tiruHome, name);
-const readData = (name: string) => (existsSync(dataPath(name)) ? readFileSync(dataPath(name), 'utf8') : null);
-// The agent publishes whole files, as the guide asks.
-function writeData(name: string, text: string): void {
-  writeFileSync(`${dataPath(name)}.part`, text);
-  renameSync(`${dataPath(name)}.part`, dataPath(name));
-}
-
-async function waitFor<T>(what: string, probe: () => T | null | undefined | Promise<T | null | undefined>, ms = 15_000): Promise<T> {
-  const until = Date.now() + ms;
-  for (;;) {
-    const value = await probe();
-    if (value !== null && value !== undefined && value !== false) return value;
-    if (Date.now() > until) throw new Error(`timed out waiting for ${what}`);
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
-}
+const data = agentDataFolder(() => program);
+const readData = data.read;
+const writeData = data.write;
 
 const script = <T>(driver: WebDriver, code: string, ...args: unknown[]) => driver.executeScript<T>(code, ...args);
 

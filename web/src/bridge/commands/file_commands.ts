@@ -40,6 +40,7 @@ export const deleteFileVersion = (path: string, versionId: string) =>
   invoke<null>('delete_file_version', { path, versionId });
 export const readAppData = (name: string) => invoke<string>('read_app_data', { name });
 export const writeAppData = (name: string, content: string) => invoke<null>('write_app_data', { name, content });
+export const appDataDir = () => invoke<string>('app_data_dir');
 export const writeDebugLog = (content: string) => invoke<null>('write_debug_log', { content });
 export const listOpenRequestFiles = () => invoke<OpenRequestFile[]>('list_open_request_files');
 export const removeOpenRequestFile = (name: string) => invoke<null>('remove_open_request_file', { name });

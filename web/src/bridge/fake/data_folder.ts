@@ -74,6 +74,12 @@ export const dataFolderRows: FakeCommandRow[] = [
     },
   },
   {
+    name: 'app_data_dir',
+    args: [],
+    reply: 'json',
+    run: (_a, core) => ensureDataDir(core),
+  },
+  {
     name: 'write_debug_log',
     args: [arg.string('content')],
     reply: 'null',

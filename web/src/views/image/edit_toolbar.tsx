@@ -1,6 +1,7 @@
 import type { Lookup } from '../../i18n/translate';
 import { LABEL_COLOURS, type LabelColour, type LabelSize } from './text_label';
 import type { PictureEdits } from './use_picture_edits';
+import { userOnly } from '../../agent/ui_controls';
 
 export interface EditToolbarProps {
   t: Lookup;
@@ -71,6 +72,7 @@ export function EditToolbar(props: EditToolbarProps) {
           <span>{t('imgSaveConfirm')}</span>
           <button
             type="button"
+            {...userOnly}
             onClick={() => {
               onConfirm(false);
               edits.save();
