@@ -510,6 +510,7 @@ export const ListedTexts = {
   t_dwgEdited: ["DWG（另存一份，含改字）", "DWG copy (with text edits)"],
   t_dxfEdited: ["DXF（另存一份，含改字）", "DXF copy (with text edits)"],
   t_pdfVector: ["PDF（矢量）", "PDF (vector)"],
+  cadSaveFailed: ["没存上：{reason}", "Couldn't save: {reason}"],
   cadPreviewNote: ["二维预览 · 特殊对象、外部参照和线型可能与 CAD 软件不同", "2D preview · special objects, external references and line types may look different from CAD software"],
   model3dFailed: ["3D 模型打开失败", "The 3D model could not be opened"],
   model3dLoading: ["加载 3D 模型…", "Loading 3D model…"],

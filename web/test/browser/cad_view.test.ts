@@ -1,0 +1,94 @@
+import { execFileSync } from 'node:child_process';
+import { readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import type { Page } from 'playwright-core';
+import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import { makePdfDrawings } from '../unit/cad_pdf/cad_pdf_support.ts';
+import { startBrowserHarness, type BrowserHarness } from './browser_harness.ts';
+import { handOver, inspect, writeFakeFiles, type Files } from './model3d_page.ts';
+
+let harness: BrowserHarness;
+let drawings: string;
+
+beforeAll(async () => {
+  drawings = makePdfDrawings();
+  harness = await startBrowserHarness();
+});
+
+afterAll(async () => {
+  await harness?.close();
+});
+
+const drawing = (name: string) => new Uint8Array(readFileSync(join(drawings, `${name}.dxf`)));
+const view = (page: Page) => page.locator('[data-tiru-view="CadView"]');
+
+async function openDrawing(files: Files) {
+  const opened = await harness.openPage('/', { storage: { 'velt.lang': 'en' } });
+  const { page } = opened;
+  await page.locator('[data-tiru-topbar]').waitFor();
+  await writeFakeFiles(page, files);
+  await handOver(page, Object.keys(files)[0]!);
+  await view(page).waitFor();
+  return opened;
+}
+
+const ready = (page: Page) => view(page).getByRole('button', { name: 'Show whole drawing' }).waitFor({ timeout: 60_000 });
+
+function fakeFile(page: Page, path: string): Promise<Uint8Array> {
+  return page
+    .evaluate((file) => {
+      let text = '';
+      for (const byte of window.__TIRU_FAKE_BRIDGE__!.core.fs.readFile(file)) text += String.fromCharCode(byte);
+      return btoa(text);
+    }, path)
+    .then((base64) => new Uint8Array(Buffer.from(base64, 'base64')));
+}
+
+function pdfText(bytes: Uint8Array): string {
+  const path = join(drawings, `exported-${Date.now()}.pdf`);
+  writeFileSync(path, bytes);
+  execFileSync('qpdf', ['--check', path]);
+  return execFileSync('pdftotext', [path, '-'], { encoding: 'utf8' }).replace(/\s+/g, '');
+}
+
+describe('a DXF drawing', () => {
+  test('opens to the fitted preview with its layers, and the top bar zoom reaches it and back', async () => {
+    const { page, errors } = await openDrawing({ '/data/frames.dxf': drawing('frames') });
+    await ready(page);
+    const description = await inspect(page);
+    expect(description).toMatchObject({ type: 'cad' });
+    expect((description.layers as { name: string }[]).map((l) => l.name)).toEqual(expect.arrayContaining(['0', 'Notes']));
+    const width = (description.camera as { width: number }).width;
+    await page.keyboard.press('Control+Equal');
+    await expect.poll(async () => ((await inspect(page)).camera as { width: number }).width).toBeCloseTo(width / 1.1, 3);
+    await page.evaluate(() => window.__TIRU_ACTIVE_VIEWER__!()!.act({ action: 'zoom', factor: 2 }));
+    await page.locator('[data-tiru-topbar]').hover();
+    await expect.poll(() => page.locator('.tiru-topbar-zoom-value').textContent()).toBe('220%');
+    expect(errors).toEqual([]);
+  });
+
+  test('a hidden layer stays out of the exported PDF', async () => {
+    const { page } = await openDrawing({ '/data/frames.dxf': drawing('frames') });
+    await ready(page);
+    await view(page).getByRole('button', { name: /^Layers · / }).click();
+    await view(page).getByRole('checkbox', { name: 'Notes' }).uncheck();
+    await page.evaluate(() => {
+      window.__TIRU_FAKE_BRIDGE__!.core.saveDialogAnswer = '/data/out.pdf';
+    });
+    await view(page).getByRole('button', { name: 'Export PDF' }).click();
+    await view(page).getByRole('button', { name: 'Export…' }).click();
+    await expect.poll(() => view(page).getByRole('status').textContent(), { timeout: 60_000 }).toBe('PDF exported: 2 pages');
+    expect(pdfText(await fakeFile(page, '/data/out.pdf'))).not.toContain('SHEET');
+  });
+});
+
+describe('failures', () => {
+  test.each([
+    ['a DWG of 31 bytes that begins with AC10', '/data/short.dwg', new TextEncoder().encode('AC1032'.padEnd(31, '\0')), 'The file is damaged or holds data that is not supported yet'],
+    ['an empty file', '/data/empty.dxf', new Uint8Array(0), 'Drawings up to 64 MB are supported for now'],
+    ['a drawing with nothing to show', '/data/nothing.dxf', null, 'There are no 2D shapes to show'],
+  ])('%s', async (_what, path, bytes, text) => {
+    const { page } = await openDrawing({ [path]: bytes ?? drawing('empty') });
+    await expect.poll(() => view(page).getByRole('alert').textContent(), { timeout: 60_000 }).toBe(`The CAD drawing could not be opened：${text}`);
+  });
+});
