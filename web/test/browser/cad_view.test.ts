@@ -77,8 +77,70 @@ describe('a DXF drawing', () => {
     });
     await view(page).getByRole('button', { name: 'Export PDF' }).click();
     await view(page).getByRole('button', { name: 'Export…' }).click();
-    await expect.poll(() => view(page).getByRole('status').textContent(), { timeout: 60_000 }).toBe('PDF exported: 2 pages');
+    await expect.poll(() => view(page).locator('.tiru-cad-toast').textContent(), { timeout: 60_000 }).toBe('PDF exported: 2 pages');
     expect(pdfText(await fakeFile(page, '/data/out.pdf'))).not.toContain('SHEET');
+  });
+});
+
+/** Clicks the canvas where a drawing point lies (from the viewer's own camera). */
+async function clickDrawing(page: Page, x: number, y: number) {
+  const { camera } = (await inspect(page)) as { camera: { x: number; y: number; width: number } };
+  const canvas = view(page).locator('canvas');
+  const box = (await canvas.boundingBox())!;
+  const height = (camera.width * box.height) / box.width;
+  await page.mouse.click(box.x + ((x - camera.x) / camera.width) * box.width + box.width / 2, box.y + box.height / 2 - ((y - camera.y) / height) * box.height);
+}
+
+const editBar = (page: Page) => view(page).locator('.tiru-cad-editbar');
+const editStatus = (page: Page) => editBar(page).getByRole('status').textContent();
+
+async function startEditing(page: Page, status = 'Click text in the drawing to change it') {
+  await view(page).getByRole('button', { name: 'Edit text' }).click();
+  await expect.poll(() => editStatus(page), { timeout: 60_000 }).toBe(status);
+}
+
+// Each apply reloads the drawing and measures its texts again: slow on a loaded machine.
+describe('editing texts', { timeout: 180_000 }, () => {
+  test('a found text changes in the popup, reloads with the camera kept, and saves as a DXF differing only there', async () => {
+    const original = drawing('frames');
+    const { page, errors } = await openDrawing({ '/data/frames.dxf': original });
+    await ready(page);
+    await startEditing(page);
+    await editBar(page).getByRole('searchbox').fill('right sheet');
+    await editBar(page).getByRole('searchbox').press('Enter');
+    await expect.poll(() => editBar(page).locator('.tiru-cad-editbar-count').textContent()).toBe('1/1');
+    const canvas = (await view(page).locator('canvas').boundingBox())!;
+    await page.mouse.click(canvas.x + canvas.width / 2, canvas.y + canvas.height / 2);
+    const popup = view(page).getByRole('dialog');
+    await popup.locator('textarea').fill('RIGHT PAGE');
+    await popup.locator('textarea').press('Enter');
+    await expect.poll(() => editBar(page).getByRole('button', { name: /^1 changed · Not saved$/ }).count()).toBe(1);
+    const before = ((await inspect(page)) as { camera: { x: number; width: number } }).camera;
+    await expect.poll(() => editStatus(page), { timeout: 60_000 }).toBe('Click text in the drawing to change it');
+    const after = ((await inspect(page)) as { camera: { x: number; width: number } }).camera;
+    expect(after.x).toBeCloseTo(before.x, 6);
+    expect(after.width).toBeCloseTo(before.width, 6);
+    await page.evaluate(() => {
+      window.__TIRU_FAKE_BRIDGE__!.core.saveDialogAnswer = '/data/edited.dxf';
+    });
+    await editBar(page).getByRole('button', { name: 'Save As…' }).click();
+    await expect.poll(() => editBar(page).getByRole('button', { name: /^1 changed$/ }).count(), { timeout: 30_000 }).toBe(1);
+    const edited = new TextDecoder().decode(await fakeFile(page, '/data/edited.dxf'));
+    const lines = new TextDecoder().decode(original).split('\n');
+    const changed = edited.split('\n').flatMap((line, i) => (line === lines[i] ? [] : [[lines[i], line]]));
+    expect(changed).toEqual([['RIGHT SHEET', 'RIGHT PAGE']]);
+    expect(errors).toEqual([]);
+  });
+
+  test('a block text shows the block notice and no popup', async () => {
+    const { page } = await openDrawing({ '/data/blocks.dxf': drawing('blocks') });
+    await ready(page);
+    await startEditing(page, 'No text that can be changed was found');
+    await clickDrawing(page, 298, 316);
+    await expect.poll(() => view(page).locator('.tiru-cad-toast').textContent()).toBe(
+      'This text is inside a block; changing it would change every copy of the block, which is not supported yet',
+    );
+    expect(await view(page).getByRole('dialog').count()).toBe(0);
   });
 });
 

@@ -5,6 +5,7 @@ import { Color } from 'three';
 import { DxfViewer, type LayerInfo } from 'dxf-viewer';
 import type { ActiveViewer } from '../../capture/active_viewer';
 import { startCadRenderWorker } from '../../workers/cad/cad_workers';
+import { screenMap, type ScreenMap } from './cad_edit_rules';
 import { syncZoom, widthForZoom } from './cad_zoom';
 
 export const CAD_FONT_PATH = '/cad/NotoSansSC-Regular.ttf';
@@ -19,6 +20,7 @@ export interface DrawingRect {
 export interface CadStageEvents {
   onZoom(zoom: number): void;
   onMessage(): void;
+  onViewChanged(): void;
 }
 
 const MIN_ACT_FACTOR = 0.1;
@@ -44,7 +46,10 @@ export class CadStage {
       fileEncoding: encoding,
     });
     this.viewer.Subscribe('message', () => this.events.onMessage());
-    this.viewer.Subscribe('viewChanged', () => this.viewChanged());
+    this.viewer.Subscribe('viewChanged', () => {
+      this.reportZoom();
+      this.events.onViewChanged();
+    });
   }
 
   get hasRenderer(): boolean {
@@ -121,6 +126,12 @@ export class CadStage {
     };
   }
 
+  /** Screen ↔ drawing for the canvas as it is now. */
+  screenMap(): ScreenMap {
+    const canvas = this.viewer.GetCanvas();
+    return screenMap(this.viewer.GetCamera(), this.viewer.GetOrigin() ?? { x: 0, y: 0 }, canvas.clientWidth, canvas.clientHeight);
+  }
+
   visibleWidth(): number {
     const cam = this.viewer.GetCamera();
     return (cam.right - cam.left) / cam.zoom;
@@ -179,7 +190,7 @@ export class CadStage {
       if (!(factor >= MIN_ACT_FACTOR && factor <= MAX_ACT_FACTOR)) throw new Error('Zoom factor must be 0.1–10');
       const width = Math.min(this.baseWidth / 0.3, Math.max(this.baseWidth / 100, this.visibleWidth() / factor));
       this.setView(this.centre(), width);
-      this.viewChanged();
+      this.reportZoom();
       return { ok: true };
     }
     throw new Error('2D CAD supports fit, pan and zoom');
@@ -206,7 +217,8 @@ export class CadStage {
     }
   }
 
-  private viewChanged(): void {
+  /** Reports the camera's zoom to the top bar, snapping back into 0.3–100. */
+  reportZoom(): void {
     if (this.settingCamera || !this.baseWidth) return;
     const canvas = this.viewer.GetCanvas();
     if (!canvas?.isConnected || !canvas.width || !canvas.height) return;
