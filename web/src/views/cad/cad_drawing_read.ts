@@ -1,45 +1,22 @@
 // Reads a drawing through its asset URL as a stream, stopping as soon as it passes the limit.
 import { CAD_SIZE_LIMIT } from '../../workers/cad/cad_limits';
+import { readUrlBounded } from '../../workers/read_bounded';
 
 export function isDwgPath(path: string): boolean {
   return /\.dwg$/i.test(path);
 }
 
+const TEXTS = { read: 'cadReadFailed', size: 'cadSizeLimit' };
+
 export async function readDrawing(url: string, signal: AbortSignal, limit = CAD_SIZE_LIMIT): Promise<Uint8Array> {
-  let response: Response;
   try {
-    response = await fetch(url, { signal });
+    return await readUrlBounded(url, limit, signal, TEXTS);
   } catch (error) {
-    if (signal.aborted) throw error;
-    throw new Error('cadReadFailed');
+    const known = error instanceof Error && (error.message === TEXTS.read || error.message === TEXTS.size);
+    // a refused request or a broken stream is a read failure too
+    if (known || signal.aborted) throw error;
+    throw new Error(TEXTS.read);
   }
-  if (!response.ok || !response.body) throw new Error('cadReadFailed');
-  const reader = response.body.getReader();
-  const chunks: Uint8Array[] = [];
-  let size = 0;
-  for (;;) {
-    let part: ReadableStreamReadResult<Uint8Array>;
-    try {
-      part = await reader.read();
-    } catch (error) {
-      if (signal.aborted) throw error;
-      throw new Error('cadReadFailed');
-    }
-    if (part.done) break;
-    size += part.value.length;
-    if (size > limit) {
-      void reader.cancel();
-      throw new Error('cadSizeLimit');
-    }
-    chunks.push(part.value);
-  }
-  const bytes = new Uint8Array(size);
-  let at = 0;
-  for (const chunk of chunks) {
-    bytes.set(chunk, at);
-    at += chunk.length;
-  }
-  return bytes;
 }
 
 /** The checks made before a drawing goes to any worker. */

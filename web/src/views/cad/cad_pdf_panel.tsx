@@ -27,39 +27,27 @@ interface CadPdfPanelProps {
   onExport(): void;
 }
 
+function Choice<T extends string>({ label, value, choices, onChange }: { label: string; value: T; choices: [T, string][]; onChange(value: T): void }) {
+  return (
+    <label>
+      {label}
+      <select value={value} onChange={(event) => onChange(event.target.value as T)}>
+        {choices.map(([choice, text]) => (
+          <option key={choice} value={choice}>
+            {text}
+          </option>
+        ))}
+      </select>
+    </label>
+  );
+}
+
 export function CadPdfPanel({ t, options, onChange, onExport }: CadPdfPanelProps) {
   return (
     <div className="tiru-cad-panel tiru-cad-pdf">
-      <label>
-        {t('cadPdfRange')}
-        <select value={options.range} onChange={(event) => onChange({ ...options, range: event.target.value as CadPdfOptions['range'] })}>
-          {RANGES.map(([value, key]) => (
-            <option key={value} value={value}>
-              {t(key)}
-            </option>
-          ))}
-        </select>
-      </label>
-      <label>
-        {t('cadPdfPaper')}
-        <select value={options.paper} onChange={(event) => onChange({ ...options, paper: event.target.value as CadPdfOptions['paper'] })}>
-          {PAPERS.map((paper) => (
-            <option key={paper} value={paper}>
-              {paper}
-            </option>
-          ))}
-        </select>
-      </label>
-      <label>
-        {t('cadPdfColor')}
-        <select value={options.colour} onChange={(event) => onChange({ ...options, colour: event.target.value as CadPdfOptions['colour'] })}>
-          {COLOURS.map(([value, key]) => (
-            <option key={value} value={value}>
-              {t(key)}
-            </option>
-          ))}
-        </select>
-      </label>
+      <Choice label={t('cadPdfRange')} value={options.range} choices={RANGES.map(([v, key]) => [v, t(key)])} onChange={(range) => onChange({ ...options, range })} />
+      <Choice label={t('cadPdfPaper')} value={options.paper} choices={PAPERS.map((p) => [p, p])} onChange={(paper) => onChange({ ...options, paper })} />
+      <Choice label={t('cadPdfColor')} value={options.colour} choices={COLOURS.map(([v, key]) => [v, t(key)])} onChange={(colour) => onChange({ ...options, colour })} />
       <p>{t('cadPdfNote')}</p>
       <button type="button" onClick={onExport}>
         {t('cadPdfGo')}

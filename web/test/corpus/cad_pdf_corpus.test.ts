@@ -1,0 +1,66 @@
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { expect, test } from 'vitest';
+import { answerCadPdf } from '../../src/workers/cad_pdf/cad_pdf_request.ts';
+import { loadCadFont, pdfPageTexts } from '../unit/cad_pdf/cad_pdf_support.ts';
+
+// librecad-data's part library and sheet templates, and assimp-testmodels' DXF models (Debian packages)
+const LIBRARY = '/usr/share/librecad/library';
+const SHEETS = join(LIBRARY, 'sheets');
+const MODELS = '/usr/share/assimp/models/DXF';
+
+function dxfFiles(folder: string): string[] {
+  return readdirSync(folder).flatMap((name) => {
+    const path = join(folder, name);
+    if (statSync(path).isDirectory()) return dxfFiles(path);
+    return name.toLowerCase().endsWith('.dxf') ? [path] : [];
+  });
+}
+
+const scratch = mkdtempSync(join(tmpdir(), 'cad-pdf-corpus-'));
+
+async function exportPdf(path: string): Promise<{ pdf?: ArrayBuffer; pages?: number; error?: string }> {
+  const { message } = await answerCadPdf({ op: 'pdf', dxf: new Uint8Array(readFileSync(path)), fontUrl: '', paper: 'A3', range: { kind: 'sheets' } }, loadCadFont);
+  return message;
+}
+
+test('every outside drawing exports a PDF that passes qpdf --check', async () => {
+  const files = [LIBRARY, MODELS].flatMap(dxfFiles);
+  expect(files.length).toBeGreaterThan(0);
+  const failures: string[] = [];
+  let empty = 0;
+  for (const [i, path] of files.entries()) {
+    const answer = await exportPdf(path);
+    if (answer.error === 'cadEmpty') {
+      empty++;
+      continue;
+    }
+    if (!answer.pdf) {
+      failures.push(`${path}: ${answer.error}`);
+      continue;
+    }
+    const out = join(scratch, `${i}.pdf`);
+    writeFileSync(out, new Uint8Array(answer.pdf));
+    try {
+      execFileSync('qpdf', ['--check', out], { stdio: 'pipe' });
+    } catch (error) {
+      failures.push(`${path}: qpdf: ${(error as { stdout?: Buffer }).stdout?.toString().slice(0, 200)}`);
+    }
+  }
+  console.log(`${files.length} drawings exported, ${empty} with nothing to draw`);
+  expect(failures).toEqual([]);
+});
+
+test('each sheet template (frames of separate lines) exports one page with its texts', async () => {
+  for (const path of dxfFiles(SHEETS)) {
+    const answer = await exportPdf(path);
+    expect(answer.pages, path).toBe(1);
+    const out = join(scratch, `sheet-${path.split('/').pop()}.pdf`);
+    writeFileSync(out, new Uint8Array(answer.pdf!));
+    const expected = [...readFileSync(path, 'latin1').matchAll(/\n\s*1\r?\n([A-Za-z][^\r\n]{2,})\r?\n/g)].map((m) => m[1]!.replace(/\\P|\s/g, ''));
+    const text = pdfPageTexts(out).join('');
+    for (const words of expected.filter((w) => /^[A-Za-z0-9.:]+$/.test(w))) expect(text, path).toContain(words);
+  }
+});
