@@ -4,7 +4,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { expect, test } from 'vitest';
 import { answerCadPdf } from '../../src/workers/cad_pdf/cad_pdf_request.ts';
-import { loadCadFont, pdfPageTexts } from '../unit/cad_pdf/cad_pdf_support.ts';
+import { loadCadFont } from '../unit/cad_pdf/cad_pdf_support.ts';
 
 // librecad-data's part library and sheet templates, and assimp-testmodels' DXF models (Debian packages)
 const LIBRARY = '/usr/share/librecad/library';
@@ -53,14 +53,34 @@ test('every outside drawing exports a PDF that passes qpdf --check', async () =>
   expect(failures).toEqual([]);
 });
 
-test('each sheet template (frames of separate lines) exports one page with its texts', async () => {
+/** The words of the drawing's multi-line texts (groups 3 and 1 of each MTEXT), format codes left out. */
+function mtextWords(path: string): string[] {
+  const lines = readFileSync(path, 'latin1').split(/\r?\n/);
+  const texts: string[] = [];
+  let entity = '';
+  for (let i = 0; i + 1 < lines.length; i += 2) {
+    const code = lines[i]!.trim();
+    if (code === '0') {
+      entity = lines[i + 1]!.trim();
+      if (entity === 'MTEXT') texts.push('');
+    } else if (entity === 'MTEXT' && (code === '3' || code === '1')) texts[texts.length - 1] += lines[i + 1]!;
+  }
+  return texts.flatMap((text) => text.replace(/\\U\+[0-9A-Fa-f]{4}|\\[A-Za-z][^;\\]*;|[{}]|\\P/g, ' ').match(/[A-Za-z0-9]{3,}/g) ?? []);
+}
+
+test('each sheet template (frames of separate lines) exports one page, its multi-line texts searchable', async () => {
+  let checked = 0;
   for (const path of dxfFiles(SHEETS)) {
     const answer = await exportPdf(path);
     expect(answer.pages, path).toBe(1);
     const out = join(scratch, `sheet-${path.split('/').pop()}.pdf`);
     writeFileSync(out, new Uint8Array(answer.pdf!));
-    const expected = [...readFileSync(path, 'latin1').matchAll(/\n\s*1\r?\n([A-Za-z][^\r\n]{2,})\r?\n/g)].map((m) => m[1]!.replace(/\\P|\s/g, ''));
-    const text = pdfPageTexts(out).join('');
-    for (const words of expected.filter((w) => /^[A-Za-z0-9.:]+$/.test(w))) expect(text, path).toContain(words);
+    // in the order the page draws them: each text's glyphs stay together
+    const text = execFileSync('pdftotext', ['-raw', out, '-'], { encoding: 'utf8' }).replace(/\s+/g, '');
+    for (const word of mtextWords(path)) {
+      expect(text, path).toContain(word);
+      checked++;
+    }
   }
+  expect(checked).toBeGreaterThan(0);
 });
