@@ -18,14 +18,15 @@ function fakeWorker(answer: Record<string, unknown> | 'crash' | null) {
   return worker;
 }
 
+// the limit is generous where an answer comes, so that a busy machine does not turn it into a timeout
 test.each([
-  ['an answer', { bytes: 1 }, { bytes: 1 }],
-  ['an error answer', { error: 'missing:2' }, 'missing:2'],
-  ['a crashed worker', 'crash' as const, 'worker failed'],
-  ['no answer within the limit', null, 'cadTimeout'],
-])('%s', async (_what, answer, expected) => {
+  ['an answer', { bytes: 1 }, { bytes: 1 }, 10_000],
+  ['an error answer', { error: 'missing:2' }, 'missing:2', 10_000],
+  ['a crashed worker', 'crash' as const, 'worker failed', 10_000],
+  ['no answer within the limit', null, 'cadTimeout', 50],
+])('%s', async (_what, answer, expected, limit) => {
   const worker = fakeWorker(answer);
-  const run = runCadWorker(() => worker as unknown as Worker, {}, [], 50);
+  const run = runCadWorker(() => worker as unknown as Worker, {}, [], limit);
   if (typeof expected === 'string') await expect(run).rejects.toThrow(expected);
   else await expect(run).resolves.toEqual(expected);
   expect(worker.terminated).toBe(true);
