@@ -132,6 +132,15 @@ describe('editing texts', { timeout: 180_000 }, () => {
     expect(errors).toEqual([]);
   });
 
+  test('an R2000 drawing in ANSI_936 lists and measures its Chinese text', async () => {
+    const { page } = await openDrawing({ '/data/gbk.dxf': drawing('gbk_r2000') });
+    await ready(page);
+    await startEditing(page);
+    await editBar(page).getByRole('searchbox').fill('中文');
+    await editBar(page).getByRole('searchbox').press('Enter');
+    await expect.poll(() => editBar(page).locator('.tiru-cad-editbar-count').textContent()).toBe('1/1');
+  });
+
   test('a block text shows the block notice and no popup', async () => {
     const { page } = await openDrawing({ '/data/blocks.dxf': drawing('blocks') });
     await ready(page);
