@@ -64,6 +64,12 @@ describe('a DXF drawing', () => {
     await page.evaluate(() => window.__TIRU_ACTIVE_VIEWER__!()!.act({ action: 'zoom', factor: 2 }));
     await page.locator('[data-tiru-topbar]').hover();
     await expect.poll(() => page.locator('.tiru-topbar-zoom-value').textContent()).toBe('220%');
+    const act = (action: Record<string, unknown>) =>
+      page.evaluate((given) => window.__TIRU_ACTIVE_VIEWER__!()!.act(given as { action: string }).then(() => 'ok', (error: Error) => error.message), action);
+    expect(await act({ action: 'zoom', factor: 20 })).toBe('Zoom factor must be 0.1–10');
+    expect(await act({ action: 'rotate' })).toBe('2D CAD supports fit, pan and zoom');
+    expect(await act({ action: 'fit' })).toBe('ok');
+    await expect.poll(() => page.locator('.tiru-topbar-zoom-value').textContent()).toBe('100%');
     expect(errors).toEqual([]);
   });
 
