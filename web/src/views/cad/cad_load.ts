@@ -2,6 +2,7 @@
 // in its own worker.
 import { assetUrl } from '../../bridge/asset_url';
 import { withRevisionQuery } from '../../documents/document_session';
+import { baseName } from '../../documents/paths';
 import { runCadWorker } from '../../workers/cad/cad_worker_runner';
 import { startDwgConvertWorker } from '../../workers/cad/cad_workers';
 import { checkDrawing, isDwgPath, readDrawing } from './cad_drawing_read';
@@ -34,4 +35,17 @@ export async function loadCadDrawing(path: string, generation: number, signal: A
     if (signal.aborted || (error instanceof Error && error.message === 'cadTimeout')) throw error;
     throw new Error('cadInvalidFile');
   }
+}
+
+/** The bytes behind one of the view's object URLs (the DXF on screen). */
+export async function bytesAt(url: string): Promise<Uint8Array> {
+  return new Uint8Array(await (await fetch(url)).arrayBuffer());
+}
+
+export const messageOf = (error: unknown): string => (error instanceof Error ? error.message : String(error));
+
+/** The file name without its extension: the PDF's title and the name save as offers. */
+export function drawingTitle(path: string): string {
+  const name = baseName(path);
+  return name.includes('.') ? name.slice(0, name.lastIndexOf('.')) : name;
 }

@@ -3,16 +3,15 @@
 // the original.
 import { readFileBytes, writeBinaryFile } from '../../bridge/commands';
 import { DebugLog } from '../../debug/debug_log';
-import { baseName, folderOf } from '../../documents/paths';
+import { folderOf } from '../../documents/paths';
 import { askSavePath } from '../../documents/save_path';
 import type { CadViewApi } from '../view_contract';
+import { drawingTitle, messageOf } from './cad_load';
 
 export async function saveCadAs(path: string, extension: string, api: CadViewApi | null): Promise<void> {
   if (!api) return;
-  const name = baseName(path);
-  const stem = name.includes('.') ? name.slice(0, name.lastIndexOf('.')) : name;
   try {
-    const target = await askSavePath(`${stem}.${extension}`, extension, folderOf(path) || null);
+    const target = await askSavePath(`${drawingTitle(path)}.${extension}`, extension, folderOf(path) || null);
     if (!target) return;
     if (extension === 'pdf') {
       const { bytes, pages } = await api.exportPdf();
@@ -25,7 +24,7 @@ export async function saveCadAs(path: string, extension: string, api: CadViewApi
     }
     DebugLog('cad saved as:', target);
   } catch (error) {
-    const reason = error instanceof Error ? error.message : String(error);
+    const reason = messageOf(error);
     DebugLog('cad save as FAILED:', reason);
     api.failed(reason);
   }

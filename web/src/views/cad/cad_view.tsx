@@ -8,7 +8,7 @@ import type { CadViewApi } from '../view_contract';
 import { CadLayersPanel } from './cad_layers_panel';
 import { CadPdfPanel, DEFAULT_PDF_OPTIONS, type CadPdfOptions } from './cad_pdf_panel';
 import { exportCadPdf } from './cad_pdf_export';
-import { CAD_LOAD_MS, loadCadDrawing } from './cad_load';
+import { bytesAt, CAD_LOAD_MS, drawingTitle, loadCadDrawing, messageOf } from './cad_load';
 import { CadStage } from './cad_stage';
 import { CadEditBar } from './cad_edit_bar';
 import { CadEditOverlay, type OverlayMark } from './cad_edit_overlay';
@@ -38,20 +38,8 @@ export function failureText(t: Lookup, failure: string): string {
   return `${t('cadFailed')}：${t(key)}`;
 }
 
-const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
-
 const CLICK_SLOP = 4;
 const MAX_MATCH_MARKS = 500;
-
-/** The shown DXF's bytes, read back from its object URL. */
-async function bytesOf(url: string): Promise<Uint8Array> {
-  return new Uint8Array(await (await fetch(url)).arrayBuffer());
-}
-
-function titleOf(path: string): string {
-  const name = path.split(/[\\/]/).pop() ?? path;
-  return name.includes('.') ? name.slice(0, name.lastIndexOf('.')) : name;
-}
 
 // DWG and DXF drawings as a 2D preview with layers, zoom and PDF export.
 export function CadView({ path, generation, zoom = 1, t, onZoomChange, onReady, onReadyError, apiRef, onSaveAs }: CadViewProps) {
@@ -143,7 +131,7 @@ export function CadView({ path, generation, zoom = 1, t, onZoomChange, onReady, 
       setStatus(null);
       clearTimeout(timer);
       stage.viewer.Render();
-      DebugLog('cad loaded OK:', titleOf(path));
+      DebugLog('cad loaded OK:', drawingTitle(path));
       requestAnimationFrame(() => {
         if (!abort.signal.aborted) reports.current.onReady?.();
       });
@@ -173,12 +161,12 @@ export function CadView({ path, generation, zoom = 1, t, onZoomChange, onReady, 
         if (!stage || !url) throw new Error('cadEmpty');
         const { paper, colour, range } = pdfOptions.current;
         return exportCadPdf({
-          dxf: await bytesOf(url),
+          dxf: await bytesAt(url),
           hidden: [...hiddenRef.current],
           paper,
           mono: colour === 'mono',
           range: range === 'view' ? { kind: 'view', bounds: stage.visibleRect() } : { kind: range },
-          title: titleOf(path),
+          title: drawingTitle(path),
         });
       },
       editedFile: () => sessionRef.current.editedFile(),

@@ -7,6 +7,7 @@ import { runCadWorker } from '../../workers/cad/cad_worker_runner';
 import { startCadEditWorker } from '../../workers/cad/cad_workers';
 import { CadApplyQueue } from './cad_apply_queue';
 import { confirmEdit, editsKey, editTriples, missingCount, offeredTexts, type Box, type CadEdits, type CadTextRecord, type OfferedText } from './cad_edit_rules';
+import { bytesAt, messageOf } from './cad_load';
 import { cadTextBoxes } from './cad_pdf_export';
 import type { CadStage } from './cad_stage';
 
@@ -36,12 +37,6 @@ export interface CadEditSession {
   undoAll(): void;
   editedFile(): Promise<Uint8Array | null>;
   markSaved(): void;
-}
-
-const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
-
-async function bytesOf(url: string): Promise<Uint8Array> {
-  return new Uint8Array(await (await fetch(url)).arrayBuffer());
 }
 
 export function useCadEdits(
@@ -85,7 +80,7 @@ export function useCadEdits(
 
   const refreshBoxes = useCallback(async () => {
     const url = drawing.current.shownUrl;
-    if (url) setBoxes(await cadTextBoxes(await bytesOf(url)));
+    if (url) setBoxes(await cadTextBoxes(await bytesAt(url)));
   }, [drawing]);
 
   const start = useCallback(() => {
