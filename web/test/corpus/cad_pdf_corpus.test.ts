@@ -1,23 +1,16 @@
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { expect, test } from 'vitest';
 import { answerCadPdf } from '../../src/workers/cad_pdf/cad_pdf_request.ts';
+import { dxfFiles } from '../unit/cad/cad_test_support.ts';
 import { loadCadFont } from '../unit/cad_pdf/cad_pdf_support.ts';
 
 // librecad-data's part library and sheet templates, and assimp-testmodels' DXF models (Debian packages)
 const LIBRARY = '/usr/share/librecad/library';
 const SHEETS = join(LIBRARY, 'sheets');
 const MODELS = '/usr/share/assimp/models/DXF';
-
-function dxfFiles(folder: string): string[] {
-  return readdirSync(folder).flatMap((name) => {
-    const path = join(folder, name);
-    if (statSync(path).isDirectory()) return dxfFiles(path);
-    return name.toLowerCase().endsWith('.dxf') ? [path] : [];
-  });
-}
 
 const scratch = mkdtempSync(join(tmpdir(), 'cad-pdf-corpus-'));
 
