@@ -3,6 +3,7 @@ import react from '@vitejs/plugin-react';
 import { fileURLToPath } from 'node:url';
 import { offlineModelViewer } from './build_steps/offline_model_viewer.ts';
 import { pdfjsData } from './build_steps/pdfjs_data.ts';
+import { cadFont } from './build_steps/cad_font.ts';
 
 // Nothing is drawn before the main bundle has put the stored theme and skin on the page, so a
 // dark profile never flashes light.
@@ -17,7 +18,7 @@ const renderBlockingEntry: Plugin = {
 // The native shell serves dist/ from the root of its own scheme, so asset URLs are absolute.
 export default defineConfig({
   base: '/',
-  plugins: [react(), renderBlockingEntry, pdfjsData(), offlineModelViewer()],
+  plugins: [react(), renderBlockingEntry, pdfjsData(), offlineModelViewer(), cadFont()],
   resolve: {
     // the DWG library's raw WebAssembly module, which its package's exports map does not list
     alias: [

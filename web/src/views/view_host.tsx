@@ -1,4 +1,4 @@
-import { lazy, Suspense, useMemo } from 'react';
+import { lazy, Suspense, useMemo, useRef } from 'react';
 import { translate } from '../i18n/translate';
 import type { ViewHostProps } from '../shell/view_host_props';
 import { CodeView } from './code/code_view';
@@ -17,16 +17,20 @@ import { AudioView } from './media/audio_view';
 import { VideoView } from './media/video_view';
 import { EpubView } from './epub/epub_view';
 import { chooseView } from './view_table';
+import type { CadViewApi } from './view_contract';
+import { saveCadAs } from './cad/cad_save_as';
 
 const DocxView = lazy(() => import('./docx/docx_view').then((module) => ({ default: module.DocxView })));
 const MarkdownReader = lazy(() => import('./markdown/markdown_reader').then((module) => ({ default: module.MarkdownReader })));
 const PdfView = lazy(() => import('./pdf/pdf_view').then((module) => ({ default: module.PdfView })));
 const ReactPreview = lazy(() => import('./react_preview/react_preview').then((module) => ({ default: module.ReactPreview })));
+const CadView = lazy(() => import('./cad/cad_view').then((module) => ({ default: module.CadView })));
 const Model3DView = lazy(() => import('./model3d/model3d_view').then((module) => ({ default: module.Model3DView })));
 
 // Mounts the one view that serves the open document; a new key mounts it afresh.
 export function ViewHost({ state, language, splashUp, needsWindowsDecoder, viewState, platform, actions }: ViewHostProps) {
   const t = useMemo(() => translate(language), [language]);
+  const cadApi = useRef<CadViewApi | null>(null);
   const choice = chooseView({ state, language, needsWindowsDecoder });
   if (!choice) return null;
   if (choice.view === 'HomeScreen') return <HomeScreen t={t} onStart={actions.startNewDocument} listening={!splashUp} />;
@@ -102,6 +106,23 @@ export function ViewHost({ state, language, splashUp, needsWindowsDecoder, viewS
     view = (
       <Suspense fallback={null}>
         <ReactPreview key={choice.key} source={choice.text ?? ''} t={t} onReady={onReady} onError={onReadyError} />
+      </Suspense>
+    );
+  } else if (choice.view === 'CadView' && path !== null) {
+    view = (
+      <Suspense fallback={null}>
+        <CadView
+          key={choice.key}
+          path={path}
+          generation={generation}
+          zoom={choice.zoom ?? 1}
+          t={t}
+          apiRef={cadApi}
+          onZoomChange={(zoom) => actions.zoomTo(zoom, path)}
+          onSaveAs={(extension) => void saveCadAs(path, extension, cadApi.current)}
+          onReady={onReady}
+          onReadyError={onReadyError}
+        />
       </Suspense>
     );
   } else if (choice.view === 'VideoView' && path !== null) {

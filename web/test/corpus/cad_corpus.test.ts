@@ -1,21 +1,13 @@
-import { mkdtempSync, readdirSync, readFileSync, statSync } from 'node:fs';
+import { mkdtempSync, readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { basename, join } from 'node:path';
 import { beforeAll, expect, test } from 'vitest';
 import type { CadReaderModule } from '../../src/workers/cad/cad_reader_module.ts';
-import { loadCadReaderModule, rereadWithEzdxf, writeTemp, type TextRecord } from '../unit/cad/cad_test_support.ts';
+import { dxfFiles, loadCadReaderModule, rereadWithEzdxf, writeTemp, type TextRecord } from '../unit/cad/cad_test_support.ts';
 
 // librecad-data's part library and assimp-testmodels' DXF models (Debian packages)
 const CORPORA = ['/usr/share/librecad/library', '/usr/share/assimp/models/DXF'];
 const NONE = '\u0000';
-
-function dxfFiles(folder: string): string[] {
-  return readdirSync(folder).flatMap((name) => {
-    const path = join(folder, name);
-    if (statSync(path).isDirectory()) return dxfFiles(path);
-    return name.toLowerCase().endsWith('.dxf') ? [path] : [];
-  });
-}
 
 let reader: CadReaderModule;
 beforeAll(async () => {

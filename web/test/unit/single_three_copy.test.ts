@@ -8,6 +8,8 @@ import { expect, test } from 'vitest';
 test.each([
   ['three', /^0\.186\./, /./],
   ['fflate', /^0\.8\./, /^node_modules\/online-3d-viewer\//],
+  // the CAD font reaches dxf-viewer's text renderer through the page's one opentype.js
+  ['opentype.js', /^1\.3\./, /./],
 ])('the lock file holds one %s where it is shared', (name, line, sharing) => {
   const lock = JSON.parse(readFileSync(new URL('../../package-lock.json', import.meta.url), 'utf8')) as {
     packages: Record<string, { version?: string }>;

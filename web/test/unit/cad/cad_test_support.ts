@@ -1,7 +1,7 @@
 // Shared by the CAD module tests: our WebAssembly module as built, drawings made by ezdxf, and
 // ezdxf's re-reading of edited drawings.
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -52,4 +52,13 @@ export interface TextRecord {
   blk: string;
   tag?: string;
   o?: string;
+}
+
+/** Every .dxf file below a folder. */
+export function dxfFiles(folder: string): string[] {
+  return readdirSync(folder).flatMap((name) => {
+    const path = join(folder, name);
+    if (statSync(path).isDirectory()) return dxfFiles(path);
+    return name.toLowerCase().endsWith('.dxf') ? [path] : [];
+  });
 }

@@ -1,0 +1,40 @@
+// Shared by the CAD PDF tests: the drawings made by ezdxf, the CAD font read from its package,
+// and Debian's PDF tools.
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import opentype from 'opentype.js';
+import type { Font } from 'opentype.js';
+import { withEveryCodePoint } from '../../../src/workers/cad/cad_font_code_points.ts';
+
+const here = fileURLToPath(new URL('.', import.meta.url));
+const fontPath = fileURLToPath(new URL('../../../node_modules/@expo-google-fonts/noto-sans-sc/400Regular/NotoSansSC_400Regular.ttf', import.meta.url));
+
+export function makePdfDrawings(): string {
+  const folder = mkdtempSync(join(tmpdir(), 'cad-pdf-drawings-'));
+  execFileSync('/usr/bin/python3', [join(here, 'make_pdf_drawings.py'), folder]);
+  return folder;
+}
+
+let font: Font | null = null;
+export async function loadCadFont(): Promise<Font> {
+  const bytes = readFileSync(fontPath);
+  return (font ??= withEveryCodePoint(opentype.parse(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength))));
+}
+
+/** Writes the PDF, checks it with qpdf and answers its path. */
+export function checkedPdf(folder: string, name: string, pdf: Uint8Array): string {
+  const path = join(folder, `${name}.pdf`);
+  writeFileSync(path, pdf);
+  execFileSync('qpdf', ['--check', path]);
+  return path;
+}
+
+/** The text of each page, white space removed. */
+export const pdfPageTexts = (path: string): string[] =>
+  execFileSync('pdftotext', [path, '-'], { encoding: 'utf8' })
+    .split('\f')
+    .map((t) => t.replace(/\s+/g, ''))
+    .filter(Boolean);
