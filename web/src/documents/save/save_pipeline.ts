@@ -122,6 +122,7 @@ export class SavePipeline implements SaveSteps {
       if (this.stillFor(token)) {
         view.saved(content);
         this.core.shell.dispatch({ type: 'rendered-html-saved', content, fingerprint: textFingerprint(content) });
+        this.core.edited?.('html');
       }
       return this.finish(token, true);
     } catch (error) {
