@@ -717,6 +717,7 @@ const PageTexts = {
   saveAsHtmlUnreadable: ["读不到编辑内容（请在编辑态）", "Couldn't read the edited content (stay in edit mode)"],
   saveAsWordUnsafe: ["未另存：{n} 处文字无法安全定位，未生成不完整副本。", "Not saved: {n} text change(s) could not be located safely, so no incomplete copy was made."],
   saveAsCadNotReady: ["CAD 视图还没准备好", "The CAD view is not ready yet"],
+  saveAsReplaceAsk: ["「{name}」已存在，要替换它吗？", "“{name}” already exists. Replace it?"],
   versionHistory: ["版本历史", "Version history"],
   versionCaption: ["每文件最多 20 版 · 保留 30 天 · 应用总上限 512 MiB", "Up to 20 versions · 30 days · 512 MiB app cap"],
   versionEmpty: ["还没有恢复版本。", "No recovery versions yet."],

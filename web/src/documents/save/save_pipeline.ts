@@ -232,18 +232,35 @@ export class SavePipeline implements SaveSteps {
       .chooseSavePath(defaultDocumentName(text, this.core.t('untitledDoc')), [{ name: 'Markdown', extensions: ['md'] }])
       .catch(() => null);
     if (!path) return false;
+    try {
+      return await this.saveMarkdownToPath(path);
+    } catch (error) {
+      this.core.road.update({ notice: failureText(this.core.t, saveFailureText(path, error, this.core.t)) });
+      return false;
+    }
+  }
+
+  // The editor's Markdown written to `path`, which becomes the open document; throws when
+  // the write failed, answers false when the document changed meanwhile.
+  async saveMarkdownToPath(path: string): Promise<boolean> {
+    const previous = this.shell().document;
+    const text = this.shell().editorText;
     const token = this.begin();
     try {
       await this.core.files.writeTextFile(path, text);
       if (!this.stillFor(token)) return this.finish(token, false);
-      const id = token.documentId.slice('new:'.length);
-      this.untitled.forget(id);
-      void this.untitled.store.delete(id);
+      if (!previous) {
+        const id = token.documentId.slice('new:'.length);
+        this.untitled.forget(id);
+        void this.untitled.store.delete(id);
+      } else if (previous.kind === 'markdown') {
+        await deleteDraft(previous.path, 'markdown', this.core.drafts);
+      }
       await deleteDraft(path, 'markdown', this.core.drafts);
       const documentId = this.untitled.documentIdOf(path);
       this.core.road.update({ conflict: null, permission: null });
-      const on = autoSaveSwitch(path, 'tiru-created');
-      if (!storeAutoSaveSwitch(path, on)) this.core.road.update({ autoSaveOn: true, autoSavePhase: 'idle' });
+      const on = autoSaveSwitch(path, previous ? 'external' : 'tiru-created');
+      if (!previous && !storeAutoSaveSwitch(path, on)) this.core.road.update({ autoSaveOn: true, autoSavePhase: 'idle' });
       else this.core.road.update({ autoSaveOn: on, autoSavePhase: on ? 'idle' : 'off' });
       this.core.shell.dispatch({
         type: 'saved-as-new',
@@ -259,8 +276,8 @@ export class SavePipeline implements SaveSteps {
       return this.finish(token, true, documentId);
     } catch (error) {
       this.core.log('save FAILED: markdown ::', errorText(error));
-      if (this.stillFor(token)) this.core.road.update({ notice: failureText(this.core.t, saveFailureText(path, error, this.core.t)) });
-      return this.finish(token, false);
+      this.finish(token, false);
+      throw error;
     }
   }
 }

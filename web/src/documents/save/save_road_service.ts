@@ -261,6 +261,10 @@ export function createSaveRoad(deps: SaveRoadDeps): LiveSaveRoad {
       deps.pendingText?.settle();
       return pipeline.save();
     },
+    saveMarkdownToPath(path) {
+      deps.pendingText?.settle();
+      return pipeline.saveMarkdownToPath(path);
+    },
     raiseConflict(conflict) {
       if (conflict.documentId === road.get().save.documentId) pipeline.raiseConflict(conflict);
     },
