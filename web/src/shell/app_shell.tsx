@@ -1,4 +1,5 @@
-import { useCallback, useMemo, useState, useSyncExternalStore, type ComponentType } from 'react';
+import { useCallback, useEffect, useMemo, useState, useSyncExternalStore, type ComponentType } from 'react';
+import { ExportLossDialog } from '../conversion/export_loss_dialog';
 import { autoSaveDisabledReason } from '../documents/save';
 import { fillPlaceholder, translate } from '../i18n/translate';
 import { baseName } from '../documents/paths';
@@ -25,6 +26,7 @@ import { DocumentTagBar } from './document_tag_bar';
 import { SidebarPanel } from './sidebar_panel';
 import { useShellActions } from './shell_actions';
 import { createShellServices } from './shell_services';
+import { saveAsEntries } from './save_as_service';
 import { SourceAutoSaveToggle } from './source_auto_save_toggle';
 import { splashForThisPage } from './splash_decision';
 import { SplashScreen } from './splash_screen';
@@ -52,6 +54,7 @@ export function AppShell({ ViewHost }: { ViewHost: ComponentType<ViewHostProps> 
   const state = useSyncExternalStore(store.subscribe, store.get);
   const sidebarState = useSyncExternalStore(sidebar.subscribe, sidebar.get);
   const road = useSyncExternalStore(saveRoad.state.subscribe, saveRoad.state.get);
+  const exportState = useSyncExternalStore(services.saveAs.state.subscribe, services.saveAs.state.get);
   const [language, setLanguage] = useLanguage();
   const [theme, setTheme] = useTheme();
   const [skinManager] = useState(() => new SkinManager());
@@ -79,6 +82,10 @@ export function AppShell({ ViewHost }: { ViewHost: ComponentType<ViewHostProps> 
   useFocusRefresh(services);
   useSidebarData(services);
   useOpenInbox(services);
+
+  // The loss dialog belongs to the document it was asked for.
+  const shownDocument = state.document?.revision.documentId ?? null;
+  useEffect(() => services.saveAs.lossEvent({ type: 'documentLeft' }), [services, shownDocument, state.started]);
 
   const draftable = state.decision ? controller.draftable() : null;
   const encoding = state.document?.encoding;
@@ -118,6 +125,7 @@ export function AppShell({ ViewHost }: { ViewHost: ComponentType<ViewHostProps> 
         saveStatus={saveStatus}
         autoSave={state.document ? { on: road.autoSaveOn, disabledReason: autoSaveDisabledReason(state, t), toggle: (on) => saveRoad.setAutoSave(on) } : null}
         settingsMenu={(close) => <SettingsPanel context={{ ...settings, close }} />}
+        saveAs={{ entries: saveAsEntries(state, t), busy: exportState.busy, run: (ext) => void services.saveAs.run({ ext }) }}
       />
       <div className="tiru-body">
         {sidebarState.open && (
@@ -179,7 +187,20 @@ export function AppShell({ ViewHost }: { ViewHost: ComponentType<ViewHostProps> 
           )}
         </main>
       </div>
+      {exportState.loss.dialog && (
+        <ExportLossDialog
+          losses={exportState.loss.dialog.losses}
+          t={t}
+          onContinue={() => void services.saveAs.continueAfterLoss()}
+          onCancel={() => services.saveAs.lossEvent({ type: 'cancelled' })}
+        />
+      )}
       {road.busy && <div className="tiru-busy-overlay" data-tiru-busy-overlay="" aria-busy="true" />}
+      {exportState.busy && (
+        <div className="tiru-busy-overlay" data-tiru-busy-overlay="" aria-busy="true" role="status">
+          {t('exporting')}
+        </div>
+      )}
       {appearanceOpen && (
         <AppearanceDialog t={t} language={language} theme={theme} setTheme={setTheme} manager={skinManager} onClose={closeAppearance} />
       )}

@@ -36,6 +36,8 @@ import { RenderedHtmlSlot } from '../documents/rendered_html';
 import { OfficeEditorSlot } from '../documents/office_edits';
 import type { SidebarState } from './sidebar_state';
 import { ViewReadiness } from './view_readiness';
+import type { SaveAs } from '../conversion/save_as';
+import { createSaveAs, ViewExportSlot } from './save_as_service';
 
 // What the main window's application works with, made once per mount.
 export interface ShellServices {
@@ -58,6 +60,8 @@ export interface ShellServices {
   readiness: ViewReadiness;
   addRecent(paths: string[]): void;
   linkFolder(path: string): void;
+  saveAs: SaveAs;
+  viewExport: ViewExportSlot;
 }
 
 export function createShellServices(sidebarOpen: boolean): ShellServices {
@@ -122,7 +126,7 @@ export function createShellServices(sidebarOpen: boolean): ShellServices {
     showMessage: (text) => store.dispatch({ type: 'failed', path: null, text }),
     t: translate(language),
   });
-  return {
+  const services = {
     store,
     pendingText,
     sidebar,
@@ -136,9 +140,11 @@ export function createShellServices(sidebarOpen: boolean): ShellServices {
     office,
     platform,
     host,
-    needsWindowsDecoder: (path) => needsWindowsImageDecoder(host, path),
+    needsWindowsDecoder: (path: string) => needsWindowsImageDecoder(host, path),
     readiness: new ViewReadiness(),
-    addRecent: (paths) => sidebarModel.addRecent(paths),
-    linkFolder: (path) => sidebarModel.linkFolder(path),
+    addRecent: (paths: string[]) => sidebarModel.addRecent(paths),
+    linkFolder: (path: string) => sidebarModel.linkFolder(path),
   };
+  const viewExport = new ViewExportSlot();
+  return { ...services, viewExport, saveAs: createSaveAs(services, viewExport, translate(language)) };
 }
