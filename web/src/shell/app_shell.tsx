@@ -27,6 +27,7 @@ import { SidebarPanel } from './sidebar_panel';
 import { useShellActions } from './shell_actions';
 import { createShellServices } from './shell_services';
 import { saveAsEntries } from './save_as_service';
+import { VersionHistoryPanel } from './version_history_panel';
 import { SourceAutoSaveToggle } from './source_auto_save_toggle';
 import { splashForThisPage } from './splash_decision';
 import { SplashScreen } from './splash_screen';
@@ -55,6 +56,7 @@ export function AppShell({ ViewHost }: { ViewHost: ComponentType<ViewHostProps> 
   const sidebarState = useSyncExternalStore(sidebar.subscribe, sidebar.get);
   const road = useSyncExternalStore(saveRoad.state.subscribe, saveRoad.state.get);
   const exportState = useSyncExternalStore(services.saveAs.state.subscribe, services.saveAs.state.get);
+  const versionsState = useSyncExternalStore(services.versions.state.subscribe, services.versions.state.get);
   const [language, setLanguage] = useLanguage();
   const [theme, setTheme] = useTheme();
   const [skinManager] = useState(() => new SkinManager());
@@ -86,6 +88,9 @@ export function AppShell({ ViewHost }: { ViewHost: ComponentType<ViewHostProps> 
   // The loss dialog belongs to the document it was asked for.
   const shownDocument = state.document?.revision.documentId ?? null;
   useEffect(() => services.saveAs.lossEvent({ type: 'documentLeft' }), [services, shownDocument, state.started]);
+  // The version history belongs to the file it lists.
+  const shownPath = state.document?.path ?? null;
+  useEffect(() => services.versions.close(), [services, shownPath]);
 
   const draftable = state.decision ? controller.draftable() : null;
   const encoding = state.document?.encoding;
@@ -126,7 +131,11 @@ export function AppShell({ ViewHost }: { ViewHost: ComponentType<ViewHostProps> 
         autoSave={state.document ? { on: road.autoSaveOn, disabledReason: autoSaveDisabledReason(state, t), toggle: (on) => saveRoad.setAutoSave(on) } : null}
         settingsMenu={(close) => <SettingsPanel context={{ ...settings, close }} />}
         saveAs={{ entries: saveAsEntries(state, t), busy: exportState.busy, run: (ext) => void services.saveAs.run({ ext }) }}
+        openVersionHistory={() => void services.versions.open()}
       />
+      {versionsState.open && state.document && (
+        <VersionHistoryPanel history={services.versions} view={versionsState} shell={state} t={t} language={language} />
+      )}
       <div className="tiru-body">
         {sidebarState.open && (
           <SidebarPanel state={sidebarState} activePath={state.document?.path ?? null} tags={tagState.index} t={t} actions={actions.sidebar} />

@@ -40,7 +40,7 @@ export function saveAsEntries(state: ShellState, t: Lookup): SaveAsTarget[] {
   return saveAsMenu(document ? { kind: document.kind, extension: extensionOf(document.path), fileOpen: true } : { kind: 'markdown', extension: '', fileOpen: false }, t);
 }
 
-export function createSaveAs(services: Omit<ShellServices, 'saveAs' | 'viewExport'>, viewExport: ViewExportSlot, t: Lookup): SaveAs {
+export function createSaveAs(services: Omit<ShellServices, 'saveAs' | 'viewExport' | 'versions'>, viewExport: ViewExportSlot, t: Lookup): SaveAs {
   const { store, saveRoad, controller, renderedHtml, office, platform } = services;
   const documentIdOf = (path: string) => documentIdentity(path, platform).documentId;
   return new SaveAs({

@@ -6,7 +6,11 @@ import type { DocumentContext } from '../documents/document_context';
 import { nativeDocumentFiles } from '../documents/native_document_files';
 import { hostFacts, needsWindowsImageDecoder, pagePlatform, type DocumentPlatform, type HostFacts } from '../documents/platform';
 import {
+  deleteFileVersion,
   isDirectory,
+  listFileVersions,
+  readFileBytes,
+  readFileVersion,
   listDirDeep,
   moveFileBack,
   moveIntoDir,
@@ -38,6 +42,7 @@ import type { SidebarState } from './sidebar_state';
 import { ViewReadiness } from './view_readiness';
 import type { SaveAs } from '../conversion/save_as';
 import { createSaveAs, ViewExportSlot } from './save_as_service';
+import { VersionHistory } from '../documents/version_history';
 
 // What the main window's application works with, made once per mount.
 export interface ShellServices {
@@ -62,6 +67,7 @@ export interface ShellServices {
   linkFolder(path: string): void;
   saveAs: SaveAs;
   viewExport: ViewExportSlot;
+  versions: VersionHistory;
 }
 
 export function createShellServices(sidebarOpen: boolean): ShellServices {
@@ -146,5 +152,14 @@ export function createShellServices(sidebarOpen: boolean): ShellServices {
     linkFolder: (path: string) => sidebarModel.linkFolder(path),
   };
   const viewExport = new ViewExportSlot();
-  return { ...services, viewExport, saveAs: createSaveAs(services, viewExport, translate(language)) };
+  const versions = new VersionHistory({
+    shell: store,
+    road: saveRoad,
+    listFileVersions,
+    readFileVersion: async (path, versionId) => new Uint8Array(await readFileVersion(path, versionId)),
+    deleteFileVersion,
+    readFileBytes: async (path) => new Uint8Array(await readFileBytes(path)),
+    t: translate(language),
+  });
+  return { ...services, viewExport, versions, saveAs: createSaveAs(services, viewExport, translate(language)) };
 }
