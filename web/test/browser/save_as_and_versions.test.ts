@@ -73,7 +73,6 @@ test('the version panel lists, compares, deletes and restores; the file stays as
     },
     [path, FIRST, SECOND, THIRD],
   );
-  await page.evaluate(() => window.dispatchEvent(new Event('focus')));
   await page.locator('[data-tiru-topbar]').hover();
   await page.getByRole('button', { name: 'More actions' }).click();
   await page.getByRole('menuitem', { name: 'Version history' }).click();
@@ -81,7 +80,9 @@ test('the version panel lists, compares, deletes and restores; the file stays as
   const rows = panel.locator('[data-tiru-version-entry]');
   await expect.poll(() => rows.count()).toBe(3);
 
-  await rows.nth(0).click();
+  // The time of a row, away from its buttons.
+  const when = (index: number) => rows.nth(index).locator('.tiru-versions-when');
+  await when(0).click();
   const compare = panel.locator('[data-tiru-version-compare="side-by-side"] pre');
   await expect.poll(() => compare.allTextContents()).toEqual([FIRST, THIRD]);
   await expect(rows.nth(0).getAttribute('data-tiru-version-selected')).resolves.toBe('true');
@@ -91,7 +92,7 @@ test('the version panel lists, compares, deletes and restores; the file stays as
   await expect.poll(() => rows.count()).toBe(2);
   await expect(compare.count()).resolves.toBe(0);
 
-  await rows.nth(0).dblclick();
+  await when(0).dblclick();
   await panel.waitFor({ state: 'detached' });
   await expect.poll(() => page.locator('[data-save-state]').getAttribute('data-save-state')).toBe('draft-protected');
   await expect.poll(() => page.locator('[data-tiru-view="BlockEditor"] .ProseMirror').textContent()).toContain('second');

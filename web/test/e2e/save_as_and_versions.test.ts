@@ -76,7 +76,7 @@ test('an older version restored is a protected draft; the file changes only on S
   await driver.actions().move({ origin: await driver.findElement(By.css('[data-tiru-topbar]')) }).perform();
   await more.click();
   await (await driver.findElement(By.xpath("//*[@role='menuitem'][normalize-space()='Version history']"))).click();
-  const row = await driver.wait(until.elementLocated(By.css('[data-tiru-version-entry]')), 10_000);
+  const row = await driver.wait(until.elementLocated(By.css('[data-tiru-version-entry] .tiru-versions-when')), 10_000);
   await driver.actions().doubleClick(row).perform();
 
   await driver.wait(async () => (await driver.findElements(By.css('[data-tiru-version-history]'))).length === 0, 10_000, 'the panel stayed open');
