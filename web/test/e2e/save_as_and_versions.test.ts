@@ -65,15 +65,18 @@ async function saveAsThroughPanel(ext: string, target: string): Promise<void> {
 }
 
 test('an older version restored is a protected draft; the file changes only on Save, and the replaced text becomes a version', async () => {
-  const path = await programWith('history.md', FIRST);
-  const driver = program!.driver;
+  program = await startProgram();
+  const driver = program.driver;
+  const path = join(program.dirs.home, 'history.md');
+  writeFileSync(path, FIRST);
+  await dismissSplash(driver);
   // A save through the safe write keeps the first text as a snapshot.
   await commandValue(driver, 'safe_write_text_file', { path, content: SECOND, expectedContent: FIRST });
   await openInProgram(path);
-  await driver.executeScript("window.dispatchEvent(new Event('focus'));");
 
   const more = await driver.findElement(By.css('[data-tiru-topbar-actions] button[aria-label="More actions"]'));
-  await driver.actions().move({ origin: await driver.findElement(By.css('[data-tiru-topbar]')) }).perform();
+  await driver.actions().move({ x: 1, y: 400 }).move({ origin: await driver.findElement(By.css('[data-tiru-topbar]')) }).perform();
+  await driver.wait(async () => (await more.getCssValue('opacity')) === '1', 2_000);
   await more.click();
   await (await driver.findElement(By.xpath("//*[@role='menuitem'][normalize-space()='Version history']"))).click();
   const row = await driver.wait(until.elementLocated(By.css('[data-tiru-version-entry] .tiru-versions-when')), 10_000);
