@@ -57,6 +57,8 @@ export interface ProducerServices {
   readHeicPreview(path: string): Promise<Uint8Array>;
   // Markdown as the open Markdown file at this path (the file becomes the open document).
   saveMarkdownToPath(path: string): Promise<boolean>;
+  // The open HTML page written to this path, which becomes the open document.
+  saveHtmlToPath(path: string, html: string): Promise<boolean>;
   // The open document's local images as data URIs (HTML) or asset URLs (PDF).
   withLocalImages(markdown: string, form: 'data-uri' | 'asset-url'): Promise<string>;
 }
@@ -100,10 +102,13 @@ async function fromMarkdown(target: string, source: SaveAsSource, destination: s
   return refused(services.t, 'markdown', target);
 }
 
-async function fromHtml(target: string, source: SaveAsSource, _destination: string, services: ProducerServices): Promise<Produced> {
+async function fromHtml(target: string, source: SaveAsSource, destination: string, services: ProducerServices): Promise<Produced> {
   const html = source.htmlText();
   if (html === null) return { refused: services.t('saveAsHtmlUnreadable') };
-  if (isOneOf(target, 'html', 'htm')) return { text: html };
+  if (isOneOf(target, 'html', 'htm')) {
+    await services.saveHtmlToPath(destination, html);
+    return { wrote: 'open-document' };
+  }
   if (isOneOf(target, 'md', 'markdown')) return { text: htmlToMarkdown(html) };
   if (target === 'docx') return { bytes: await markdownToDocx(htmlToMarkdown(html)) };
   if (isOneOf(target, 'txt', 'text')) return { text: htmlToText(html) };

@@ -49,6 +49,8 @@ export type DocumentEvent =
   // Saving and drafts
   | { type: 'saved'; kind: TextDraftKind; content: string; fingerprint: string }
   | { type: 'saved-as-new'; document: OpenedDocument }
+  // The HTML page, as written to another file, which is now the open document.
+  | { type: 'html-saved-as'; document: OpenedDocument; content: string }
   // The rendered HTML view's edits are in the file.
   | { type: 'rendered-html-saved'; content: string; fingerprint: string }
   // A save wrote the restored Office package: the view shows the file again.
@@ -222,6 +224,15 @@ export function reduceDocument(state: ShellState, event: DocumentEvent): ShellSt
       const text = event.document.content;
       return change({ document: event.document, savedText: text, baseText: text, recoveryOffer: null });
     }
+    case 'html-saved-as':
+      return change({
+        document: event.document,
+        baseText: event.content,
+        htmlChanged: false,
+        htmlSourceChanged: false,
+        htmlSource: state.htmlSource === null ? null : event.content,
+        recoveryOffer: null,
+      });
     case 'auto-saved':
       return change({ autoSavedRevision: event.revision, ...(event.kind === 'html-source' ? { htmlChanged: false } : {}) });
     case 'auto-save-turned-off':

@@ -68,6 +68,7 @@ export function createSaveAs(services: Omit<ShellServices, 'saveAs' | 'viewExpor
     documentIdOf,
     saveOpenDocument: () => saveRoad.save(),
     saveMarkdownToPath: (path) => saveRoad.saveMarkdownToPath(path),
+    saveHtmlToPath: (path, html) => saveRoad.saveHtmlToPath(path, html),
     writeTextFile,
     writeBinaryFile,
     writeBase64File,

@@ -44,6 +44,7 @@ function countingSaveRoad(store: DocumentStore): SaveRoad {
     },
     save: async () => false,
     saveMarkdownToPath: async () => false,
+    saveHtmlToPath: async () => false,
     raiseConflict: () => undefined,
     fileMoved: async () => undefined,
   };

@@ -240,6 +240,33 @@ export class SavePipeline implements SaveSteps {
     }
   }
 
+  // An HTML page written to another path, which then is the open document with nothing
+  // left to save; throws when the write failed.
+  async saveHtmlToPath(path: string, html: string): Promise<boolean> {
+    const previous = this.shell().document!;
+    const token = this.begin();
+    try {
+      await this.core.files.writeTextFile(path, html);
+      if (!this.stillFor(token)) return this.finish(token, false);
+      await deleteDraft(previous.path, 'html-source', this.core.drafts);
+      await deleteDraft(path, 'html-source', this.core.drafts);
+      const documentId = this.untitled.documentIdOf(path);
+      this.core.road.update({ conflict: null, permission: null });
+      this.core.renderedHtml.current?.saved(html);
+      this.core.shell.dispatch({
+        type: 'html-saved-as',
+        document: { path, kind: 'html', content: '', revision: { documentId, fingerprint: textFingerprint(html), generation: 1, requestId: `save:${token.operationId}` } },
+        content: html,
+      });
+      this.untitled.recordOpened(path);
+      return this.finish(token, true, documentId);
+    } catch (error) {
+      this.core.log('save FAILED: html ::', errorText(error));
+      this.finish(token, false);
+      throw error;
+    }
+  }
+
   // The editor's Markdown written to `path`, which becomes the open document; throws when
   // the write failed, answers false when the document changed meanwhile.
   async saveMarkdownToPath(path: string): Promise<boolean> {

@@ -71,6 +71,7 @@ const TEXT_EVENTS: ReadonlySet<DocumentEventType> = new Set<DocumentEventType>([
   'html-source-left',
   'saved',
   'saved-as-new',
+  'html-saved-as',
   'recovery-kept',
   'recovery-discarded',
   'disk-loaded',
@@ -283,6 +284,7 @@ export function createSaveRoad(deps: SaveRoadDeps): LiveSaveRoad {
       deps.pendingText?.settle();
       return pipeline.saveMarkdownToPath(path);
     },
+    saveHtmlToPath: (path, html) => pipeline.saveHtmlToPath(path, html),
     raiseConflict(conflict) {
       if (conflict.documentId === road.get().save.documentId) pipeline.raiseConflict(conflict);
     },

@@ -101,6 +101,11 @@ beforeEach(() => {
       world.calls.push(`markdown to ${path}`);
       return true;
     },
+    saveHtmlToPath: async (path, html) => {
+      world.calls.push(`html to ${path}`);
+      await write(path, html);
+      return true;
+    },
     withLocalImages: async (markdown) => markdown,
   };
   saveAs = new SaveAs(deps);
@@ -166,6 +171,13 @@ describe('save as a converted file', () => {
     await expect(saveAs.run({ ext: 'md' })).resolves.toMatchObject({ status: 'written', path: '/d/out.md' });
     expect(world.calls).toContain('markdown to /d/out.md');
     expect({ opened: world.opened, converted: world.converted }).toEqual({ opened: [], converted: [['txt', 'md']] });
+  });
+
+  test('an HTML page as HTML becomes the open document and is not opened again', async () => {
+    world.source = source('html', '/d/p.html', { htmlText: () => '<p>edited</p>' });
+    await expect(saveAs.run({ ext: 'html' })).resolves.toMatchObject({ status: 'written', path: '/d/out.html' });
+    expect(world.calls).toContain('html to /d/out.html');
+    expect({ written: world.written.get('/d/out.html'), opened: world.opened, converted: world.converted }).toEqual({ written: '<p>edited</p>', opened: [], converted: [] });
   });
 
   test('a target that is the open document itself goes through the ordinary save', async () => {
