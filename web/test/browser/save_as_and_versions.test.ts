@@ -45,7 +45,7 @@ test('the native menu opens the save-as list; a target without its extension in 
   await answerWith(page, 'save_dialog_native', ['/docs/exported']);
   await injectEvent(page, 'menu', 'save_as');
   const menu = page.getByRole('menu', { name: 'Save As / Convert' });
-  await expect(menu.getByRole('menuitem').allTextContents()).resolves.toEqual([
+  await expect.poll(() => menu.getByRole('menuitem').allTextContents()).toEqual([
     'Markdown  ·  .md',
     'HTML  ·  .html',
     'Word  ·  .docx',
