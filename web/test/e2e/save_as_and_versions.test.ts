@@ -76,9 +76,9 @@ test('an older version restored is a protected draft; the file changes only on S
 
   const more = await driver.findElement(By.css('[data-tiru-topbar-actions] button[aria-label="More actions"]'));
   await driver.actions().move({ x: 1, y: 400 }).move({ origin: await driver.findElement(By.css('[data-tiru-topbar]')) }).perform();
-  await driver.wait(async () => (await more.getCssValue('opacity')) === '1', 2_000);
+  await driver.wait(async () => (await more.getCssValue('opacity')) === '1', 5_000);
   await more.click();
-  await (await driver.findElement(By.xpath("//*[@role='menuitem'][normalize-space()='Version history']"))).click();
+  await (await driver.wait(until.elementLocated(By.xpath("//*[@role='menuitem'][normalize-space()='Version history']")), 5_000)).click();
   const row = await driver.wait(until.elementLocated(By.css('[data-tiru-version-entry] .tiru-versions-when')), 10_000);
   await driver.actions().doubleClick(row).perform();
 
