@@ -49,10 +49,15 @@ export type DocumentEvent =
   // Saving and drafts
   | { type: 'saved'; kind: TextDraftKind; content: string; fingerprint: string }
   | { type: 'saved-as-new'; document: OpenedDocument }
+  // The HTML page, as written to another file, which is now the open document.
+  | { type: 'html-saved-as'; document: OpenedDocument; content: string }
   // The rendered HTML view's edits are in the file.
   | { type: 'rendered-html-saved'; content: string; fingerprint: string }
   // A save wrote the restored Office package: the view shows the file again.
   | { type: 'office-draft-used' }
+  // A version from the history shown as an unsaved edit in edit mode, in a fresh view.
+  | { type: 'version-restored'; kind: TextDraftKind; text: string }
+  | { type: 'office-version-restored'; draft: ProtectedBinaryDraft }
   | { type: 'auto-saved'; kind: TextDraftKind; revision: number }
   | { type: 'auto-save-turned-off' }
   | { type: 'recovery-kept' }
@@ -67,6 +72,9 @@ function reloaded(document: OpenedDocument | null, fingerprint: string, requestI
   const { revision } = document;
   return { ...document, revision: { ...revision, fingerprint, generation: revision.generation + 1, requestId } };
 }
+
+// The same version of the file in a fresh view: views read their content when they mount.
+const remounted = (document: OpenedDocument | null) => document && reloaded(document, document.revision.fingerprint, `restore:${document.path}`);
 
 // The shown revision is the file's version with this fingerprint.
 function withFingerprint(document: OpenedDocument, fingerprint: string): OpenedDocument {
@@ -199,10 +207,32 @@ export function reduceDocument(state: ShellState, event: DocumentEvent): ShellSt
       });
     case 'office-draft-used':
       return state.officeDraft === null ? state : change({ officeDraft: null });
+    case 'version-restored': {
+      const document = remounted(state.document);
+      if (event.kind === 'html-source') return change({ document, htmlSource: event.text, htmlSourceChanged: true, autoSavedRevision: null });
+      return change({ document, editorText: event.text, textPending: false, editing: true, autoSavedRevision: null });
+    }
+    case 'office-version-restored':
+      return change({
+        document: remounted(state.document),
+        officeDraft: event.draft,
+        officeSourceBytes: event.draft.contentBytes,
+        officeChanged: true,
+        officeEditing: true,
+      });
     case 'saved-as-new': {
       const text = event.document.content;
       return change({ document: event.document, savedText: text, baseText: text, recoveryOffer: null });
     }
+    case 'html-saved-as':
+      return change({
+        document: event.document,
+        baseText: event.content,
+        htmlChanged: false,
+        htmlSourceChanged: false,
+        htmlSource: state.htmlSource === null ? null : event.content,
+        recoveryOffer: null,
+      });
     case 'auto-saved':
       return change({ autoSavedRevision: event.revision, ...(event.kind === 'html-source' ? { htmlChanged: false } : {}) });
     case 'auto-save-turned-off':

@@ -1,4 +1,5 @@
-import { useCallback, useMemo, useState, useSyncExternalStore, type ComponentType } from 'react';
+import { useCallback, useEffect, useMemo, useState, useSyncExternalStore, type ComponentType } from 'react';
+import { ExportLossDialog } from '../conversion/export_loss_dialog';
 import { autoSaveDisabledReason } from '../documents/save';
 import { fillPlaceholder, translate } from '../i18n/translate';
 import { baseName } from '../documents/paths';
@@ -30,6 +31,8 @@ import { DocumentTagBar } from './document_tag_bar';
 import { SidebarPanel } from './sidebar_panel';
 import { useShellActions } from './shell_actions';
 import { createShellServices } from './shell_services';
+import { saveAsEntries } from './save_as_service';
+import { VersionHistoryPanel } from './version_history_panel';
 import { SourceAutoSaveToggle } from './source_auto_save_toggle';
 import { splashForThisPage } from './splash_decision';
 import { SplashScreen } from './splash_screen';
@@ -57,6 +60,8 @@ export function AppShell({ ViewHost }: { ViewHost: ComponentType<ViewHostProps> 
   const state = useSyncExternalStore(store.subscribe, store.get);
   const sidebarState = useSyncExternalStore(sidebar.subscribe, sidebar.get);
   const road = useSyncExternalStore(saveRoad.state.subscribe, saveRoad.state.get);
+  const exportState = useSyncExternalStore(services.saveAs.state.subscribe, services.saveAs.state.get);
+  const versionsState = useSyncExternalStore(services.versions.state.subscribe, services.versions.state.get);
   const [language, setLanguage] = useLanguage();
   const [theme, setTheme] = useTheme();
   const [skinManager] = useState(() => new SkinManager());
@@ -89,6 +94,13 @@ export function AppShell({ ViewHost }: { ViewHost: ComponentType<ViewHostProps> 
   useAgentControl(services, agentActivity, skinManager);
   useAgentRequests(services, agentActivity);
   useSidebarAgentSync(services);
+
+  // The loss dialog belongs to the document it was asked for.
+  const shownDocument = state.document?.revision.documentId ?? null;
+  useEffect(() => services.saveAs.lossEvent({ type: 'documentLeft' }), [services, shownDocument, state.started]);
+  // The version history belongs to the file it lists.
+  const shownPath = state.document?.path ?? null;
+  useEffect(() => services.versions.close(), [services, shownPath]);
 
   const draftable = state.decision ? controller.draftable() : null;
   const encoding = state.document?.encoding;
@@ -128,7 +140,12 @@ export function AppShell({ ViewHost }: { ViewHost: ComponentType<ViewHostProps> 
         saveStatus={saveStatus}
         autoSave={state.document ? { on: road.autoSaveOn, disabledReason: autoSaveDisabledReason(state, t), toggle: (on) => saveRoad.setAutoSave(on) } : null}
         settingsMenu={(close) => <SettingsPanel context={{ ...settings, close }} />}
+        saveAs={{ entries: saveAsEntries(state, t), busy: exportState.busy, run: (ext) => void services.saveAs.run({ ext }) }}
+        openVersionHistory={() => void services.versions.open()}
       />
+      {versionsState.open && state.document && (
+        <VersionHistoryPanel history={services.versions} view={versionsState} shell={state} t={t} language={language} />
+      )}
       <div className="tiru-body">
         {sidebarState.open && (
           <SidebarPanel state={sidebarState} activePath={state.document?.path ?? null} tags={tagState.index} t={t} actions={actions.sidebar} />
@@ -189,7 +206,20 @@ export function AppShell({ ViewHost }: { ViewHost: ComponentType<ViewHostProps> 
           )}
         </main>
       </div>
+      {exportState.loss.dialog && (
+        <ExportLossDialog
+          losses={exportState.loss.dialog.losses}
+          t={t}
+          onContinue={() => void services.saveAs.continueAfterLoss()}
+          onCancel={() => services.saveAs.lossEvent({ type: 'cancelled' })}
+        />
+      )}
       {road.busy && <div className="tiru-busy-overlay" data-tiru-busy-overlay="" aria-busy="true" />}
+      {exportState.busy && (
+        <div className="tiru-busy-overlay" data-tiru-busy-overlay="" aria-busy="true" role="status">
+          {t('exporting')}
+        </div>
+      )}
       {appearanceOpen && (
         <AppearanceDialog t={t} language={language} theme={theme} setTheme={setTheme} manager={skinManager} onClose={closeAppearance} />
       )}

@@ -6,7 +6,11 @@ import type { DocumentContext } from '../documents/document_context';
 import { nativeDocumentFiles } from '../documents/native_document_files';
 import { hostFacts, needsWindowsImageDecoder, pagePlatform, type DocumentPlatform, type HostFacts } from '../documents/platform';
 import {
+  deleteFileVersion,
   isDirectory,
+  listFileVersions,
+  readFileBytes,
+  readFileVersion,
   listDirDeep,
   moveFileBack,
   moveIntoDir,
@@ -36,6 +40,9 @@ import { RenderedHtmlSlot } from '../documents/rendered_html';
 import { OfficeEditorSlot } from '../documents/office_edits';
 import type { SidebarState } from './sidebar_state';
 import { ViewReadiness } from './view_readiness';
+import type { SaveAs } from '../conversion/save_as';
+import { createSaveAs, ViewExportSlot } from './save_as_service';
+import { VersionHistory } from '../documents/version_history';
 
 // What the main window's application works with, made once per mount.
 export interface ShellServices {
@@ -58,6 +65,9 @@ export interface ShellServices {
   readiness: ViewReadiness;
   addRecent(paths: string[]): void;
   linkFolder(path: string): void;
+  saveAs: SaveAs;
+  viewExport: ViewExportSlot;
+  versions: VersionHistory;
 }
 
 export function createShellServices(sidebarOpen: boolean): ShellServices {
@@ -122,7 +132,7 @@ export function createShellServices(sidebarOpen: boolean): ShellServices {
     showMessage: (text) => store.dispatch({ type: 'failed', path: null, text }),
     t: translate(language),
   });
-  return {
+  const services = {
     store,
     pendingText,
     sidebar,
@@ -136,9 +146,20 @@ export function createShellServices(sidebarOpen: boolean): ShellServices {
     office,
     platform,
     host,
-    needsWindowsDecoder: (path) => needsWindowsImageDecoder(host, path),
+    needsWindowsDecoder: (path: string) => needsWindowsImageDecoder(host, path),
     readiness: new ViewReadiness(),
-    addRecent: (paths) => sidebarModel.addRecent(paths),
-    linkFolder: (path) => sidebarModel.linkFolder(path),
+    addRecent: (paths: string[]) => sidebarModel.addRecent(paths),
+    linkFolder: (path: string) => sidebarModel.linkFolder(path),
   };
+  const viewExport = new ViewExportSlot();
+  const versions = new VersionHistory({
+    shell: store,
+    road: saveRoad,
+    listFileVersions,
+    readFileVersion: async (path, versionId) => new Uint8Array(await readFileVersion(path, versionId)),
+    deleteFileVersion,
+    readFileBytes: async (path) => new Uint8Array(await readFileBytes(path)),
+    t: translate(language),
+  });
+  return { ...services, viewExport, versions, saveAs: createSaveAs(services, viewExport, translate(language)) };
 }

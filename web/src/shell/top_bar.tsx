@@ -1,4 +1,5 @@
-import { useRef, useState, type ReactNode } from 'react';
+import { useEffect, useRef, useState, type ReactNode } from 'react';
+import { SAVE_COPY, type SaveAsTarget } from '../conversion/save_as_matrix';
 import {
   changedFlag,
   editModeOn,
@@ -40,24 +41,43 @@ export interface TopBarProps {
   autoSave?: { on: boolean; disabledReason: string | null; toggle(on: boolean): void } | null;
   // The settings menu's content, given the way to close it.
   settingsMenu?: (close: () => void) => ReactNode;
+  // The save-as menu's entries, whether an export is running, and how to run one.
+  saveAs?: { entries: SaveAsTarget[]; busy: boolean; run(ext: string): void };
+  openVersionHistory?(): void;
 }
 
 const percent = (zoom: number) => `${Math.round(zoom * 100)}%`;
 
 // The strip across the top of the main window: new file, sidebar, the open file's name and
 // the actions on it. Its controls fade while the user reads.
-export function TopBar({ state, sidebarOpen, narrow, t, actions, saveStatus, autoSave, settingsMenu }: TopBarProps) {
+export function TopBar({ state, sidebarOpen, narrow, t, actions, saveStatus, autoSave, settingsMenu, saveAs, openVersionHistory }: TopBarProps) {
   const bar = useRef<HTMLElement>(null);
   const moreButton = useRef<HTMLButtonElement>(null);
   const settingsButton = useRef<HTMLButtonElement>(null);
+  const saveAsButton = useRef<HTMLButtonElement>(null);
   const [moreMenu, setMoreMenu] = useState<MenuAnchor | null>(null);
+  const [saveAsAnchor, setSaveAsAnchor] = useState<MenuAnchor | null>(null);
   const [settingsAnchor, setSettingsAnchor] = useState<MenuAnchor | null>(null);
   const atBar = useTopBarReveal(bar);
   const { document } = state;
   const kind = document?.kind;
   const shownPath = shownFilePath(state);
   const label = shownPath ? baseName(shownPath) : t('untitledDoc');
-  const revealed = atBar || moreMenu !== null || settingsAnchor !== null || topBarAlwaysShown(state);
+  const revealed = atBar || moreMenu !== null || settingsAnchor !== null || saveAsAnchor !== null || topBarAlwaysShown(state);
+  const saveAsEntries = saveAs?.entries ?? [];
+  const saveAsBusy = saveAs?.busy ?? false;
+  const saveAsLabel = saveAsBusy ? t('exporting') : `${t('saveAs')}${narrow ? '…' : ' ▾'}`;
+  const openSaveAs = () => {
+    const button = narrow ? moreButton.current : saveAsButton.current;
+    if (button && !saveAsBusy) setSaveAsAnchor(anchorUnder(button));
+  };
+  const openSaveAsRef = useRef(openSaveAs);
+  openSaveAsRef.current = openSaveAs;
+  useEffect(() => {
+    const onOpen = () => openSaveAsRef.current();
+    window.addEventListener('app:open-saveas', onOpen);
+    return () => window.removeEventListener('app:open-saveas', onOpen);
+  }, []);
   const editing = editModeOn(state);
   const showZoom = zoomShown(state);
   const closeMenu = () => setMoreMenu(null);
@@ -142,6 +162,11 @@ export function TopBar({ state, sidebarOpen, narrow, t, actions, saveStatus, aut
             {t('save')}
           </button>
         )}
+        {saveAsEntries.length > 0 && !narrow && (
+          <button ref={saveAsButton} type="button" title={t('saveAsHint')} disabled={saveAsBusy} data-tiru-save-as-button="" onClick={openSaveAs}>
+            {saveAsLabel}
+          </button>
+        )}
         <button type="button" onClick={actions.openDialog}>
           {t('open')}
         </button>
@@ -178,6 +203,11 @@ export function TopBar({ state, sidebarOpen, narrow, t, actions, saveStatus, aut
       </div>
       {moreMenu && (
         <TopBarMenu anchor={moreMenu} label={t('moreActions')} onClose={closeMenu}>
+          {narrow && saveAsEntries.length > 0 && (
+            <button type="button" role="menuitem" disabled={saveAsBusy} onClick={fromMenu(openSaveAs)}>
+              {saveAsLabel}
+            </button>
+          )}
           {narrow && autoSave && (
             <button
               type="button"
@@ -200,11 +230,34 @@ export function TopBar({ state, sidebarOpen, narrow, t, actions, saveStatus, aut
           <button type="button" role="menuitem" disabled={!document} onClick={fromMenu(actions.refresh)}>
             {t('refreshFromDisk')}
           </button>
+          {openVersionHistory && (
+            <button type="button" role="menuitem" disabled={!document} onClick={fromMenu(openVersionHistory)}>
+              {t('versionHistory')}
+            </button>
+          )}
           {narrow && settingsMenu && (
             <button type="button" role="menuitem" onClick={fromMenu(() => setSettingsAnchor(anchorUnder(moreButton.current!)))}>
               ⚙ {t('settings')}
             </button>
           )}
+        </TopBarMenu>
+      )}
+      {saveAsAnchor && saveAs && (
+        <TopBarMenu anchor={saveAsAnchor} label={t('saveAsTitle')} onClose={() => setSaveAsAnchor(null)}>
+          {saveAsEntries.map((entry) => (
+            <button
+              key={entry.ext}
+              type="button"
+              role="menuitem"
+              data-tiru-save-as-target={entry.ext}
+              onClick={() => {
+                setSaveAsAnchor(null);
+                saveAs.run(entry.ext);
+              }}
+            >
+              {entry.ext === SAVE_COPY ? entry.label : `${entry.label}  ·  .${entry.ext}`}
+            </button>
+          ))}
         </TopBarMenu>
       )}
       {settingsAnchor && settingsMenu && (

@@ -43,6 +43,8 @@ function countingSaveRoad(store: DocumentStore): SaveRoad {
       if (change.to === 'untitled') untitled += 1;
     },
     save: async () => false,
+    saveMarkdownToPath: async () => false,
+    saveHtmlToPath: async () => false,
     raiseConflict: () => undefined,
     fileMoved: async () => undefined,
   };

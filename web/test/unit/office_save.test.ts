@@ -25,10 +25,12 @@ let drafts: DraftStorage;
 let writes: Array<{ path: string; data: number[]; expected: number[]; busy: boolean }>;
 let writeAnswer: () => Promise<SafeWriteTextResult>;
 let logged: unknown[][];
+let reported: string[];
 
 beforeEach(async () => {
   writes = [];
   logged = [];
+  reported = [];
   writeAnswer = async () => answer('written');
   shell = new DocumentStore();
   office = new OfficeEditorSlot();
@@ -52,6 +54,7 @@ beforeEach(async () => {
     log: (...values) => void logged.push(values),
     recordOpened: () => undefined,
     documentIdOf: (path) => `file:${path}`,
+    edited: (kind) => void reported.push(kind),
   });
   await road.start();
 });
@@ -245,5 +248,21 @@ describe('PowerPoint and sheet saves', () => {
     office.current = workbook(written, original);
     await expect(road.save()).resolves.toBe(false);
     expect({ notice: notice(), phase: phase() }).toEqual({ notice: text, phase: 'failed' });
+  });
+});
+
+describe('the edit statistics event', () => {
+  test.each<[string, OfficeDraftKind, () => PackageEditor | WorkbookEditor, () => Promise<SafeWriteTextResult>, string[]]>([
+    ['a Word save that wrote every edit', 'docx', () => packageView(commit()), async () => answer('written'), ['docx']],
+    ['a workbook save', 'sheet', () => ({ getXlsxBytes: async () => bytes(8), getOriginalBytes: () => bytes(7), acceptSavedBytes: () => true }), async () => answer('written'), ['sheet']],
+    ['a PowerPoint save that left an edit out', 'pptx', () => packageView({ ...commit(), failed: 1 }), async () => answer('written'), []],
+    ['a save stopped by a conflict', 'docx', () => packageView(commit()), async () => answer('conflict'), []],
+    ['nothing to save', 'docx', () => packageView(null), async () => answer('written'), []],
+  ])('%s', async (_name, kind, view, write, expected) => {
+    await open(kind);
+    office.current = view();
+    writeAnswer = write;
+    await road.save();
+    expect(reported).toEqual(expected);
   });
 });

@@ -68,6 +68,7 @@ export class OfficeSave {
           this.core.shell.dispatch({ type: 'office-draft-used' });
         }
       }
+      if (done && this.steps.stillFor(token)) this.core.edited?.(kind);
       if (done && this.steps.savedRevision(token)) this.core.shell.dispatch({ type: 'view-reverted' });
       return this.steps.finish(token, done);
     } catch (error) {

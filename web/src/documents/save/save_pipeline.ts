@@ -122,6 +122,7 @@ export class SavePipeline implements SaveSteps {
       if (this.stillFor(token)) {
         view.saved(content);
         this.core.shell.dispatch({ type: 'rendered-html-saved', content, fingerprint: textFingerprint(content) });
+        this.core.edited?.('html');
       }
       return this.finish(token, true);
     } catch (error) {
@@ -231,18 +232,62 @@ export class SavePipeline implements SaveSteps {
       .chooseSavePath(defaultDocumentName(text, this.core.t('untitledDoc')), [{ name: 'Markdown', extensions: ['md'] }])
       .catch(() => null);
     if (!path) return false;
+    try {
+      return await this.saveMarkdownToPath(path);
+    } catch (error) {
+      this.core.road.update({ notice: failureText(this.core.t, saveFailureText(path, error, this.core.t)) });
+      return false;
+    }
+  }
+
+  // An HTML page written to another path, which then is the open document with nothing
+  // left to save; throws when the write failed.
+  async saveHtmlToPath(path: string, html: string): Promise<boolean> {
+    const previous = this.shell().document!;
+    const token = this.begin();
+    try {
+      await this.core.files.writeTextFile(path, html);
+      if (!this.stillFor(token)) return this.finish(token, false);
+      await deleteDraft(previous.path, 'html-source', this.core.drafts);
+      await deleteDraft(path, 'html-source', this.core.drafts);
+      const documentId = this.untitled.documentIdOf(path);
+      this.core.road.update({ conflict: null, permission: null });
+      this.core.renderedHtml.current?.saved(html);
+      this.core.shell.dispatch({
+        type: 'html-saved-as',
+        document: { path, kind: 'html', content: '', revision: { documentId, fingerprint: textFingerprint(html), generation: 1, requestId: `save:${token.operationId}` } },
+        content: html,
+      });
+      this.untitled.recordOpened(path);
+      return this.finish(token, true, documentId);
+    } catch (error) {
+      this.core.log('save FAILED: html ::', errorText(error));
+      this.finish(token, false);
+      throw error;
+    }
+  }
+
+  // The editor's Markdown written to `path`, which becomes the open document; throws when
+  // the write failed, answers false when the document changed meanwhile.
+  async saveMarkdownToPath(path: string): Promise<boolean> {
+    const previous = this.shell().document;
+    const text = this.shell().editorText;
     const token = this.begin();
     try {
       await this.core.files.writeTextFile(path, text);
       if (!this.stillFor(token)) return this.finish(token, false);
-      const id = token.documentId.slice('new:'.length);
-      this.untitled.forget(id);
-      void this.untitled.store.delete(id);
+      if (!previous) {
+        const id = token.documentId.slice('new:'.length);
+        this.untitled.forget(id);
+        void this.untitled.store.delete(id);
+      } else if (previous.kind === 'markdown') {
+        await deleteDraft(previous.path, 'markdown', this.core.drafts);
+      }
       await deleteDraft(path, 'markdown', this.core.drafts);
       const documentId = this.untitled.documentIdOf(path);
       this.core.road.update({ conflict: null, permission: null });
-      const on = autoSaveSwitch(path, 'tiru-created');
-      if (!storeAutoSaveSwitch(path, on)) this.core.road.update({ autoSaveOn: true, autoSavePhase: 'idle' });
+      const on = autoSaveSwitch(path, previous ? 'external' : 'tiru-created');
+      if (!previous && !storeAutoSaveSwitch(path, on)) this.core.road.update({ autoSaveOn: true, autoSavePhase: 'idle' });
       else this.core.road.update({ autoSaveOn: on, autoSavePhase: on ? 'idle' : 'off' });
       this.core.shell.dispatch({
         type: 'saved-as-new',
@@ -258,8 +303,8 @@ export class SavePipeline implements SaveSteps {
       return this.finish(token, true, documentId);
     } catch (error) {
       this.core.log('save FAILED: markdown ::', errorText(error));
-      if (this.stillFor(token)) this.core.road.update({ notice: failureText(this.core.t, saveFailureText(path, error, this.core.t)) });
-      return this.finish(token, false);
+      this.finish(token, false);
+      throw error;
     }
   }
 }

@@ -74,7 +74,7 @@ export interface SaveCore {
   renderedHtml: RenderedHtmlSlot;
   // The mounted Office view's edits.
   office: OfficeEditorSlot;
-  // A text save of the document being edited succeeded (usage statistics).
+  // A save of the document being edited wrote all its edits (usage statistics).
   edited?(kind: string): void;
 }
 

@@ -53,6 +53,11 @@ export interface SaveRoad {
   documentSwitched(change: DocumentSwitch): void;
   // The explicit save; answers whether the document is saved afterwards.
   save(): Promise<boolean>;
+  // The editor's Markdown written to another path, which becomes the open document; throws
+  // when the write failed.
+  saveMarkdownToPath(path: string): Promise<boolean>;
+  // The HTML page written to another path, which becomes the open document.
+  saveHtmlToPath(path: string, html: string): Promise<boolean>;
   raiseConflict(conflict: DiskConflict): void;
   // A file renamed or moved in the program: the open document's save state and every draft
   // and per-file choice of the file follow it to the new path.

@@ -1,7 +1,7 @@
 import type { DocumentEvent, DocumentEventType } from '../document_transitions';
 import { RenderedHtmlSlot } from '../rendered_html';
 import { OfficeEditorSlot } from '../office_edits';
-import { isOfficeDraftKind, loadBinaryDraft } from './office_drafts';
+import { binaryDraftRecord, isOfficeDraftKind, loadBinaryDraft, storeBinaryDraft, type OfficeDraftKind } from './office_drafts';
 import type { DocumentStore } from '../document_store';
 import { draftIdentity, draftableState, hasUnsavedChanges, type DraftableState } from '../draftable_state';
 import { DraftFlushLoop } from './draft_flush';
@@ -35,7 +35,7 @@ export interface SaveRoadDeps {
   renderedHtml?: RenderedHtmlSlot;
   // The mounted Office view's edits.
   office?: OfficeEditorSlot;
-  // A text save of the document being edited succeeded (usage statistics).
+  // A save of the document being edited wrote all its edits (usage statistics).
   edited?(kind: string): void;
 }
 
@@ -47,6 +47,10 @@ export interface LiveSaveRoad extends SaveRoad {
   discardRecoveredDraft(): Promise<void>;
   setAutoSave(on: boolean): void;
   retryAutoSave(): void;
+  // A version from the history becomes a protected draft on screen; the file is not written.
+  // False, with nothing changed, when the draft could not be stored.
+  restoreTextVersion(kind: TextDraftKind, text: string): Promise<boolean>;
+  restoreOfficeVersion(kind: OfficeDraftKind, baseBytes: Uint8Array, contentBytes: Uint8Array): Promise<boolean>;
   // Restores the untitled drafts, then lets the flush loop run.
   start(): Promise<void>;
   dispose(): void;
@@ -67,15 +71,25 @@ const TEXT_EVENTS: ReadonlySet<DocumentEventType> = new Set<DocumentEventType>([
   'html-source-left',
   'saved',
   'saved-as-new',
+  'html-saved-as',
   'recovery-kept',
   'recovery-discarded',
   'disk-loaded',
   'document-moved',
   'office-draft-used',
+  'version-restored',
+  'office-version-restored',
 ]);
 
 // Events that are edits of the document on screen.
-const EDIT_EVENTS: ReadonlySet<DocumentEventType> = new Set<DocumentEventType>(['edited', 'edit-signalled', 'html-source-edited', 'view-changed']);
+const EDIT_EVENTS: ReadonlySet<DocumentEventType> = new Set<DocumentEventType>([
+  'edited',
+  'edit-signalled',
+  'html-source-edited',
+  'view-changed',
+  'version-restored',
+  'office-version-restored',
+]);
 
 export function createSaveRoad(deps: SaveRoadDeps): LiveSaveRoad {
   const now = deps.now ?? Date.now;
@@ -214,6 +228,11 @@ export function createSaveRoad(deps: SaveRoadDeps): LiveSaveRoad {
     return TEXT_FILE_KINDS.has(kind) ? (kind as TextDraftKind) : null;
   };
 
+  function restoredProtected(revision: number): void {
+    setProtection('protected');
+    dispatch({ type: 'draft-protected', documentId: road.get().save.documentId, revision });
+  }
+
   async function showUntitledDraft(id: string, content: string): Promise<void> {
     untitledId = id;
     lastStoredUntitled = { id, content };
@@ -261,6 +280,11 @@ export function createSaveRoad(deps: SaveRoadDeps): LiveSaveRoad {
       deps.pendingText?.settle();
       return pipeline.save();
     },
+    saveMarkdownToPath(path) {
+      deps.pendingText?.settle();
+      return pipeline.saveMarkdownToPath(path);
+    },
+    saveHtmlToPath: (path, html) => pipeline.saveHtmlToPath(path, html),
     raiseConflict(conflict) {
       if (conflict.documentId === road.get().save.documentId) pipeline.raiseConflict(conflict);
     },
@@ -290,6 +314,30 @@ export function createSaveRoad(deps: SaveRoadDeps): LiveSaveRoad {
       dispatch({ type: 'switch-document', documentId: document.revision.documentId, phase: 'clean' });
       shell.dispatch({ type: 'recovery-discarded', text, fingerprint: textFingerprint(text) });
       await deleteDraft(document.path, kind, deps.drafts);
+    },
+    async restoreTextVersion(kind, text) {
+      const path = shell.get().document?.path;
+      if (!path) return false;
+      deps.pendingText?.settle();
+      const revision = road.get().save.revision + 1;
+      const record = draftRecord(kind, path, shell.get().baseText, text, now(), revision);
+      const local = storeDraftLocal(record, deps.drafts.local);
+      if (!(await storeDraftDb(record, deps.drafts)) && !local) return false;
+      // Protected before it is shown, and never written by auto-save behind the user's back.
+      lastProtected = { identity: draftIdentity(kind, path), revision };
+      road.update({ autoSaveOn: false, autoSavePhase: 'paused' });
+      shell.dispatch({ type: 'version-restored', kind, text });
+      restoredProtected(revision);
+      return true;
+    },
+    async restoreOfficeVersion(kind, baseBytes, contentBytes) {
+      const path = shell.get().document?.path;
+      if (!path) return false;
+      const draft = binaryDraftRecord(kind, path, baseBytes, contentBytes, now(), road.get().save.revision + 1);
+      if (!(await storeBinaryDraft(draft, deps.drafts))) return false;
+      shell.dispatch({ type: 'office-version-restored', draft });
+      restoredProtected(draft.revision);
+      return true;
     },
     setAutoSave(on) {
       const path = shell.get().document?.path;

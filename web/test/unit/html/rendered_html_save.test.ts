@@ -21,11 +21,15 @@ let writes: Array<{ content: string; expected: string }>;
 let outcome: 'written' | 'conflict';
 let shown: string;
 let savedByView: string[];
+let textWrites: Array<[string, string]>;
+let reported: string[];
 
 beforeEach(async () => {
   writes = [];
   outcome = 'written';
   savedByView = [];
+  textWrites = [];
+  reported = [];
   shell = new DocumentStore();
   const renderedHtml = new RenderedHtmlSlot();
   renderedHtml.current = { getHtml: () => shown, saved: (content) => void savedByView.push(content) };
@@ -34,7 +38,7 @@ beforeEach(async () => {
     renderedHtml,
     files: {
       readTextFile: async () => BASE,
-      writeTextFile: async () => null,
+      writeTextFile: async (path, content) => void textWrites.push([path, content]),
       safeWriteTextFile: async (_path, content, expected) => {
         writes.push({ content, expected });
         return result(outcome);
@@ -47,6 +51,7 @@ beforeEach(async () => {
     log: () => undefined,
     recordOpened: () => undefined,
     documentIdOf: (path) => `file:${path}`,
+    edited: (kind) => void reported.push(kind),
   });
   await road.start();
   const revision = { documentId: 'file:/page.html', fingerprint: textFingerprint(BASE), generation: 1, requestId: 'open:1' };
@@ -81,4 +86,24 @@ it('keeps the edits and says why when another program changed the file', async (
   expect(road.state.get().notice).toBe('htmlSaveConflict');
   expect(savedByView).toEqual([]);
   expect(shell.get()).toMatchObject({ htmlChanged: true, baseText: BASE });
+});
+
+it('a save that wrote the edits reports an HTML edit; one that wrote nothing does not', async () => {
+  shown = '<p>edited</p>';
+  await road.save();
+  shell.dispatch({ type: 'view-changed' });
+  outcome = 'conflict';
+  shown = '<p>again</p>';
+  await road.save();
+  expect(reported).toEqual(['html']);
+});
+
+it('saved as another HTML file: that file is the open document, with nothing left to save', async () => {
+  shown = '<p>edited</p>';
+  await expect(road.saveHtmlToPath('/copy.html', shown)).resolves.toBe(true);
+  expect(textWrites).toEqual([['/copy.html', shown]]);
+  expect(writes).toEqual([]);
+  expect(savedByView).toEqual([shown]);
+  expect(shell.get()).toMatchObject({ htmlChanged: false, baseText: shown, document: { path: '/copy.html', revision: { documentId: 'file:/copy.html', fingerprint: textFingerprint(shown) } } });
+  expect(road.state.get().save).toMatchObject({ documentId: 'file:/copy.html', phase: 'saved' });
 });

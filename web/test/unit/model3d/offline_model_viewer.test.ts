@@ -8,6 +8,7 @@ const file = (path: string) => fileURLToPath(new URL(`../../../node_modules/${pa
 test.each([
   ['online-3d-viewer/build/engine/o3dv.module.js'],
   ['three/examples/jsm/libs/chevrotain.module.min.js'],
+  ['jspdf/dist/jspdf.es.min.js'],
 ])('%s as the page builds it names no CDN', (path) => {
   const code = readFileSync(file(path), 'utf8');
   expect(code).toMatch(CDN_ADDRESS);

@@ -1,0 +1,100 @@
+import type { Page } from 'playwright-core';
+import { afterAll, beforeAll, expect, test } from 'vitest';
+import { startBrowserHarness, type BrowserHarness } from './browser_harness.ts';
+import { answerWith, argsOfCalls, injectEvent } from './fake_bridge_page.ts';
+
+let harness: BrowserHarness;
+
+beforeAll(async () => {
+  harness = await startBrowserHarness();
+});
+
+afterAll(async () => {
+  await harness?.close();
+});
+
+const FIRST = '# Plan\n\nfirst\n';
+const SECOND = '# Plan\n\nsecond\n';
+const THIRD = '# Plan\n\nthird\n';
+
+// A page with one Markdown file open in the reading view.
+async function withFile(path: string, text: string): Promise<Page> {
+  const { page } = await harness.openPage('/');
+  await page.locator('[data-tiru-topbar]').waitFor();
+  await page.evaluate(
+    ([file, content]) => {
+      const { fs } = window.__TIRU_FAKE_BRIDGE__!.core;
+      fs.makeDirs('/docs');
+      fs.writeFile(file!, new TextEncoder().encode(content));
+    },
+    [path, text],
+  );
+  await page.evaluate((file) => window.__TIRU_FAKE_BRIDGE__!.handOverFiles([file]), path);
+  await page.locator('[data-tiru-view="MarkdownReader"]').waitFor();
+  return page;
+}
+
+const diskText = (page: Page, path: string) =>
+  page.evaluate((file) => {
+    const { fs } = window.__TIRU_FAKE_BRIDGE__!.core;
+    return fs.isFile(file) ? new TextDecoder().decode(fs.readFile(file)) : null;
+  }, path);
+
+test('the native menu opens the save-as list; a target without its extension in the answer gets it', async () => {
+  const page = await withFile('/docs/report.md', '# Report\n\nnumbers\n');
+  await answerWith(page, 'save_dialog_native', ['/docs/exported']);
+  await injectEvent(page, 'menu', 'save_as');
+  const menu = page.getByRole('menu', { name: 'Save As / Convert' });
+  await expect.poll(() => menu.getByRole('menuitem').allTextContents()).toEqual([
+    'Markdown  ·  .md',
+    'HTML  ·  .html',
+    'Word  ·  .docx',
+    'Plain text  ·  .txt',
+    'PDF (snapshot)  ·  .pdf',
+  ]);
+  await menu.getByRole('menuitem', { name: /Plain text/ }).click();
+  await expect.poll(() => page.locator('[data-tiru-file-identity] b').textContent()).toBe('exported.txt');
+  await expect(diskText(page, '/docs/exported.txt')).resolves.toBe('Report\n\nnumbers\n');
+  const [args] = (await argsOfCalls(page, 'save_dialog_native')) as Array<{ defaultName: string }>;
+  expect(args!.defaultName).toBe('report.txt');
+});
+
+test('the version panel lists, compares, deletes and restores; the file stays as it is', async () => {
+  const path = '/docs/history.md';
+  const page = await withFile(path, FIRST);
+  // Three saves through the safe write leave the first, second and third text behind.
+  await page.evaluate(
+    async ([file, first, second, third]) => {
+      const bridge = window.__TIRU_FAKE_BRIDGE__!;
+      const write = (content: string, expectedContent: string) => bridge.invoke('safe_write_text_file', { path: file, content, expectedContent });
+      await write(second!, first!);
+      await write(third!, second!);
+      await write(first!, third!);
+    },
+    [path, FIRST, SECOND, THIRD],
+  );
+  await page.locator('[data-tiru-topbar]').hover();
+  await page.getByRole('button', { name: 'More actions' }).click();
+  await page.getByRole('menuitem', { name: 'Version history' }).click();
+  const panel = page.getByRole('dialog', { name: 'Version history' });
+  const rows = panel.locator('[data-tiru-version-entry]');
+  await expect.poll(() => rows.count()).toBe(3);
+
+  // The time of a row, away from its buttons.
+  const when = (index: number) => rows.nth(index).locator('.tiru-versions-when');
+  await when(0).click();
+  const compare = panel.locator('[data-tiru-version-compare="side-by-side"] pre');
+  await expect.poll(() => compare.allTextContents()).toEqual([FIRST, THIRD]);
+  await expect(rows.nth(0).getAttribute('data-tiru-version-selected')).resolves.toBe('true');
+
+  await rows.nth(0).getByRole('button', { name: 'Version actions' }).click();
+  await panel.getByRole('menuitem', { name: /Delete version/ }).click();
+  await expect.poll(() => rows.count()).toBe(2);
+  await expect(compare.count()).resolves.toBe(0);
+
+  await when(0).dblclick();
+  await panel.waitFor({ state: 'detached' });
+  await expect.poll(() => page.locator('[data-save-state]').getAttribute('data-save-state')).toBe('draft-protected');
+  await expect.poll(() => page.locator('[data-tiru-view="BlockEditor"] .ProseMirror').textContent()).toContain('second');
+  await expect(diskText(page, path)).resolves.toBe(FIRST);
+});
