@@ -698,6 +698,8 @@ const PageTexts = {
   dopAppSystem: ["系统默认程序", "the system default"],
   setStatistics: ["使用统计", "Usage statistics"],
   setStatisticsHint: ["发送匿名的格式、版本和崩溃信息，不含文件名和内容", "Sends anonymous formats, version and crash reports, never file names or contents"],
+  saveSheetPatchFailed: ["单元格改动无法安全写回原表格（{reason}），文件和编辑都已保留；可以另存为副本。", "The cell edits could not be written back into the workbook safely ({reason}); the file and your edits were kept. You can save a copy."],
+  sheetTabs: ["工作表", "Sheets"],
 } as const satisfies Texts;
 
 export const I18nDictionary = { ...ListedTexts, ...PageTexts };

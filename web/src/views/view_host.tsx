@@ -19,6 +19,7 @@ import { EpubView } from './epub/epub_view';
 import { chooseView } from './view_table';
 
 const DocxView = lazy(() => import('./docx/docx_view').then((module) => ({ default: module.DocxView })));
+const SheetView = lazy(() => import('./sheet/sheet_view').then((module) => ({ default: module.SheetView })));
 const MarkdownReader = lazy(() => import('./markdown/markdown_reader').then((module) => ({ default: module.MarkdownReader })));
 const PdfView = lazy(() => import('./pdf/pdf_view').then((module) => ({ default: module.PdfView })));
 const Model3DView = lazy(() => import('./model3d/model3d_view').then((module) => ({ default: module.Model3DView })));
@@ -121,6 +122,24 @@ export function ViewHost({ state, language, splashUp, needsWindowsDecoder, viewS
     view = (
       <Suspense fallback={null}>
         <DocxView
+          key={choice.key}
+          path={path}
+          generation={generation}
+          zoom={choice.zoom ?? 1}
+          editing={choice.editable}
+          sourceBytes={state.officeSourceBytes}
+          ref={actions.officeViewMounted}
+          t={t}
+          onDirty={actions.viewDirty}
+          onReady={onReady}
+          onReadyError={onReadyError}
+        />
+      </Suspense>
+    );
+  } else if (choice.view === 'SheetView' && path !== null) {
+    view = (
+      <Suspense fallback={null}>
+        <SheetView
           key={choice.key}
           path={path}
           generation={generation}
