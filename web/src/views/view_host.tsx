@@ -118,40 +118,25 @@ export function ViewHost({ state, language, splashUp, needsWindowsDecoder, viewS
         language={language}
       />
     );
-  } else if (choice.view === 'DocxView' && path !== null) {
+  } else if ((choice.view === 'DocxView' || choice.view === 'SheetView') && path !== null) {
+    const office = {
+      path,
+      generation,
+      zoom: choice.zoom ?? 1,
+      editing: choice.editable,
+      sourceBytes: state.officeSourceBytes,
+      t,
+      onDirty: actions.viewDirty,
+      onReady,
+      onReadyError,
+    };
     view = (
       <Suspense fallback={null}>
-        <DocxView
-          key={choice.key}
-          path={path}
-          generation={generation}
-          zoom={choice.zoom ?? 1}
-          editing={choice.editable}
-          sourceBytes={state.officeSourceBytes}
-          ref={actions.officeViewMounted}
-          t={t}
-          onDirty={actions.viewDirty}
-          onReady={onReady}
-          onReadyError={onReadyError}
-        />
-      </Suspense>
-    );
-  } else if (choice.view === 'SheetView' && path !== null) {
-    view = (
-      <Suspense fallback={null}>
-        <SheetView
-          key={choice.key}
-          path={path}
-          generation={generation}
-          zoom={choice.zoom ?? 1}
-          editing={choice.editable}
-          sourceBytes={state.officeSourceBytes}
-          ref={actions.officeViewMounted}
-          t={t}
-          onDirty={actions.viewDirty}
-          onReady={onReady}
-          onReadyError={onReadyError}
-        />
+        {choice.view === 'DocxView' ? (
+          <DocxView key={choice.key} {...office} ref={actions.officeViewMounted} />
+        ) : (
+          <SheetView key={choice.key} {...office} ref={actions.officeViewMounted} />
+        )}
       </Suspense>
     );
   } else if (path !== null && (view = packedView(choice, { path, generation, onReady, onReadyError, onZoomBy: actions.zoomBy, t }))) {

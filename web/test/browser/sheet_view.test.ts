@@ -4,7 +4,7 @@ import { afterAll, beforeAll, expect, test } from 'vitest';
 import { hostileWorkbook, legacyWorkbook, longWorkbook, members } from '../support/sheet_view_files.ts';
 import { deflatedZeros, rawZip } from '../support/zip_files.ts';
 import { startBrowserHarness, type BrowserHarness } from './browser_harness.ts';
-import { argsOfCalls } from './fake_bridge_page.ts';
+import { argsOfCalls, readFakeFile as readFile, writeFakeFile as writeFile } from './fake_bridge_page.ts';
 
 let harness: BrowserHarness;
 
@@ -19,23 +19,6 @@ afterAll(async () => {
 const stage = (page: Page) => page.locator('[data-tiru-view="SheetView"]');
 const badgeState = (page: Page) => page.locator('[data-save-state]').getAttribute('data-save-state');
 const notice = (page: Page) => page.locator('[data-tiru-save-notice]').textContent();
-const base64 = (bytes: Uint8Array) => Buffer.from(bytes).toString('base64');
-
-async function writeFile(page: Page, path: string, bytes: Uint8Array): Promise<void> {
-  await page.locator('[data-tiru-topbar]').waitFor();
-  await page.evaluate(
-    ([file, data]) => {
-      const fs = window.__TIRU_FAKE_BRIDGE__!.core.fs;
-      fs.makeDirs('/books');
-      fs.writeFile(file!, Uint8Array.from(atob(data!), (c) => c.charCodeAt(0)));
-    },
-    [path, base64(bytes)],
-  );
-}
-
-async function readFile(page: Page, path: string): Promise<Uint8Array> {
-  return Uint8Array.from(await page.evaluate((file) => Array.from(window.__TIRU_FAKE_BRIDGE__!.core.fs.readFile(file)), path));
-}
 
 async function open(page: Page, path: string, bytes: Uint8Array, state: 'shown' | 'failed' = 'shown'): Promise<void> {
   await writeFile(page, path, bytes);

@@ -1,7 +1,7 @@
 // The sheet view's edits and saves: which cell edits are pending, which bytes the file is
 // based on, and how the workbook is written for an in-place save or a copy.
 import { WorkbookWriteRefusal } from '../../documents/office_edits';
-import { patchWorkbookPackage, type CellEdit } from './sheet_package_patch';
+import { patchWorkbookPackage, type CellEdit, type PackagePatch } from './sheet_package_patch';
 import { xlsWriteLoss } from './xls_write_safety';
 
 export type BookType = 'xlsx' | 'xlsm' | 'xls';
@@ -18,6 +18,8 @@ export interface SheetEditSessionOptions {
   sourceExtension: string;
   // The in-memory workbook written in full.
   writeWorkbook(type: BookType): Promise<Uint8Array>;
+  // The view runs the patch in a worker; by default it runs here.
+  patchPackage?(base: Uint8Array, edits: CellEdit[]): Promise<PackagePatch>;
   // The text shown when an in-place save would be lossy.
   refusalText(reason: string): string;
   log(...parts: unknown[]): void;
@@ -75,7 +77,7 @@ export class SheetEditSession {
     const base = await this.baseBytes();
     if (edits.length === 0) return base.slice();
     if (type !== 'xls') {
-      const patch = patchWorkbookPackage(base, edits);
+      const patch = await (this.options.patchPackage ?? (async (bytes, list) => patchWorkbookPackage(bytes, list)))(base, edits);
       if (patch.ok) {
         this.options.log('xlsx package patch:', { applied: patch.applied });
         return patch.bytes;

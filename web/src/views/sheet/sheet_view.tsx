@@ -15,6 +15,7 @@ import type { WorkbookFidelity } from './fidelity/fidelity_model';
 import { analyseWorkbookInWorker } from './fidelity/workbook_fidelity_worker';
 import { rowWindows, windowSize } from './row_windows';
 import { SheetEditSession } from './sheet_edit_session';
+import { patchWorkbookInWorker } from './sheet_patch_worker';
 import { sheetExtent } from './sheet_extent';
 import { PictureUrls, type ShownPicture } from './sheet_pictures';
 import { buildSheetTable } from './sheet_table';
@@ -94,6 +95,7 @@ export function SheetView({ path, generation, zoom = 1, t, editing = false, sour
         readOriginal: source.readOriginal,
         sourceExtension: extension,
         writeWorkbook: (type) => writeWorkbookInWorker(workbook, type),
+        patchPackage: patchWorkbookInWorker,
         refusalText: (reason) => fillPlaceholder(reported.current.t('saveSheetPatchFailed'), 'reason', reason),
         log: DebugLog,
       });

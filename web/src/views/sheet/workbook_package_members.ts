@@ -1,6 +1,7 @@
 // The members of a workbook package unpacked for patching, within limits of their own: the
 // package came from disk and may be hostile.
-import { inflateMember, officeMembers, TOO_MANY_ENTRIES } from '../../workers/office_zip_guard';
+import { joined } from '../../workers/archive/gzip_stream';
+import { inflateMember, officeMembers, TOO_MANY_ENTRIES, type CentralEntry } from '../../workers/office_zip_guard';
 
 export const PATCH_LIMITS = {
   package: 256 * 1024 * 1024,
@@ -30,15 +31,13 @@ export function unpackWorkbook(packageBytes: Uint8Array, limits = PATCH_LIMITS):
     const bytes = new Map<string, Uint8Array>();
     for (const entry of entries) {
       if (entry.name.endsWith('/') || bytes.has(entry.name)) continue;
-      const pieces: Uint8Array[] = [];
-      let size = 0;
-      inflateMember(packageBytes, entry, (chunk) => {
-        size += chunk.length;
-        total += chunk.length;
-        if (size > limits.member || total > limits.total) throw new Overflow();
-        pieces.push(chunk.slice());
-      });
-      bytes.set(entry.name, joined(pieces, size));
+      bytes.set(
+        entry.name,
+        memberBytes(packageBytes, entry, (size, added) => {
+          total += added;
+          if (size > limits.member || total > limits.total) throw new Overflow();
+        }),
+      );
     }
     return { names: [...bytes.keys()], bytes };
   } catch (error) {
@@ -48,13 +47,14 @@ export function unpackWorkbook(packageBytes: Uint8Array, limits = PATCH_LIMITS):
   }
 }
 
-function joined(pieces: Uint8Array[], size: number): Uint8Array {
-  if (pieces.length === 1) return pieces[0]!;
-  const whole = new Uint8Array(size);
-  let at = 0;
-  for (const piece of pieces) {
-    whole.set(piece, at);
-    at += piece.length;
-  }
-  return whole;
+// A member's inflated bytes; `check` sees the size so far and may stop the inflation by throwing.
+export function memberBytes(packageBytes: Uint8Array, entry: CentralEntry, check: (size: number, added: number) => void = () => undefined): Uint8Array {
+  const pieces: Uint8Array[] = [];
+  let size = 0;
+  inflateMember(packageBytes, entry, (chunk) => {
+    size += chunk.length;
+    check(size, chunk.length);
+    pieces.push(chunk.slice());
+  });
+  return joined(pieces, size);
 }

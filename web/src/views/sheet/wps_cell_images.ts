@@ -1,10 +1,11 @@
 // Pictures placed in cells by the WPS spreadsheet: cellimages.xml names each picture, and a
 // cell shows one through a DISPIMG formula. A legacy workbook keeps the same package in its
 // "ETCellImageData" stream.
-import { guardOfficePackage, inflateMember, officeMembers, type CentralEntry } from '../../workers/office_zip_guard';
+import { guardOfficePackage, officeMembers, type CentralEntry } from '../../workers/office_zip_guard';
 import { compoundStream, isCompoundFile, readCompoundFile } from '../compound_file';
 import { resolveTarget } from './fidelity/workbook_package';
 import { descendants, parseXmlTree } from './fidelity/xml_tree';
+import { memberBytes } from './workbook_package_members';
 
 export interface CellImage {
   bytes: Uint8Array;
@@ -15,18 +16,6 @@ const MIME: Record<string, string> = { png: 'image/png', jpg: 'image/jpeg', jpeg
 const CELL_IMAGES = 'xl/cellimages.xml';
 
 export const imageMime = (name: string) => MIME[name.slice(name.lastIndexOf('.') + 1).toLowerCase()] ?? 'application/octet-stream';
-
-function memberBytes(bytes: Uint8Array, entry: CentralEntry): Uint8Array {
-  const pieces: Uint8Array[] = [];
-  inflateMember(bytes, entry, (chunk) => pieces.push(chunk.slice()));
-  const whole = new Uint8Array(pieces.reduce((sum, piece) => sum + piece.length, 0));
-  let at = 0;
-  for (const piece of pieces) {
-    whole.set(piece, at);
-    at += piece.length;
-  }
-  return whole;
-}
 
 // Picture name to picture; empty when the workbook has none. The package must have passed the ZIP guard.
 export function findCellImages(workbookBytes: Uint8Array): Map<string, CellImage> {
