@@ -3,6 +3,7 @@
 import type { CellObject, WorkSheet } from 'xlsx-js-style';
 import { addressOf } from './fidelity/cell_address';
 import type { ColumnModel, SheetModel } from './fidelity/fidelity_model';
+import { richTextRuns } from './rich_text_runs';
 import { hasHorizontalAlignment, readerCellCss, type ReaderCellStyle } from './sheet_cell_css';
 import { mergesOf, sheetExtent } from './sheet_extent';
 
@@ -124,7 +125,14 @@ function cellContent(doc: Document, cell: ReaderCell | undefined, request: Sheet
     appendText(link, cellText(cell));
     span.append(link);
   } else {
-    appendText(span, cellText(cell));
+    const runs = richTextRuns(cell?.r);
+    if (!runs) appendText(span, cellText(cell));
+    for (const run of runs ?? []) {
+      const part = doc.createElement('span');
+      if (run.css) part.style.cssText = run.css;
+      appendText(part, run.text);
+      span.append(part);
+    }
   }
   return span;
 }

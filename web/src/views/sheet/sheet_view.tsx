@@ -184,8 +184,8 @@ export function SheetView({ path, generation, zoom = 1, t, editing = false, sour
       const address = cellElement.dataset.addr!;
       const typed = typedCellValue(content.innerText.replace(/\n$/, ''));
       const cell = (sheet[address] ?? (sheet[address] = Object.create(null))) as Record<string, unknown>;
-      delete cell.w;
-      delete cell.f;
+      // What was shown for the old value (formatted text, rich runs, formula) goes with it.
+      for (const key of ['w', 'f', 'r', 'h']) delete cell[key];
       cell.v = typed.value;
       cell.t = typed.kind;
       session.current?.record({ sheetName, address, value: typed.value, kind: typed.kind });
