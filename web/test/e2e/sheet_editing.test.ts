@@ -58,7 +58,9 @@ test('two cells of a workbook with a chart edited and saved: new values after a 
   const after = unzipSync(readFileSync(path));
   expect(Object.keys(after).sort()).toEqual(Object.keys(before).sort());
   const changed = Object.keys(before).filter((name) => !Buffer.from(before[name]!).equals(Buffer.from(after[name]!)));
-  expect(changed.sort()).toEqual(['xl/workbook.xml', 'xl/worksheets/sheet1.xml']);
+  // The writer already asks for a full calculation on load, so the workbook part may stay as it was.
+  expect(changed.filter((name) => name !== 'xl/workbook.xml')).toEqual(['xl/worksheets/sheet1.xml']);
+  expect(strFromU8(after['xl/workbook.xml']!)).toContain('fullCalcOnLoad="1"');
   expect(Object.keys(after)).toContain('xl/charts/chart1.xml');
   const read = execFileSync(PYTHON, ['-c', 'import sys, openpyxl; s = openpyxl.load_workbook(sys.argv[1])["Data"]; print(s["A2"].value, s["B3"].value)', path], {
     encoding: 'utf8',
