@@ -17,10 +17,15 @@ export interface PackageEditor {
 }
 
 export interface WorkbookEditor {
-  getXlsxBytes(ext: string, rebaseline?: boolean): Promise<Uint8Array | null>;
+  // `allowLossyWrite` lets a copy (save-as, conversion) be written in full by the workbook writer
+  // when the edits cannot be patched into the package; in place that is refused.
+  getXlsxBytes(ext: string, rebaseline?: boolean, allowLossyWrite?: boolean): Promise<Uint8Array | null>;
   getOriginalBytes(): Uint8Array | null;
   acceptSavedBytes(bytes: Uint8Array): boolean;
 }
+
+// The workbook cannot be written without losing part of it; the message is shown as it stands.
+export class WorkbookWriteRefusal extends Error {}
 
 // Holds the mounted Office view's handle; empty while none is shown.
 export class OfficeEditorSlot {

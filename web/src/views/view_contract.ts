@@ -31,11 +31,7 @@ export type { OfficeCommit } from '../documents/office_edits';
 // Handles that the host calls while the view is mounted (it tests for them first).
 export type OfficeViewHandle = PackageEditor;
 
-export interface SheetViewHandle {
-  getXlsxBytes(ext: string, rebaseline?: boolean): Promise<Uint8Array | null>;
-  getOriginalBytes(): Uint8Array | null;
-  acceptSavedBytes(bytes: Uint8Array): boolean;
-}
+export type { WorkbookEditor as SheetViewHandle } from '../documents/office_edits';
 
 export interface HtmlViewHandle {
   getHtml(): string | null;

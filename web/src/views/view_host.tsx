@@ -21,6 +21,7 @@ import type { CadViewApi } from './view_contract';
 import { saveCadAs } from './cad/cad_save_as';
 
 const DocxView = lazy(() => import('./docx/docx_view').then((module) => ({ default: module.DocxView })));
+const SheetView = lazy(() => import('./sheet/sheet_view').then((module) => ({ default: module.SheetView })));
 const MarkdownReader = lazy(() => import('./markdown/markdown_reader').then((module) => ({ default: module.MarkdownReader })));
 const PdfView = lazy(() => import('./pdf/pdf_view').then((module) => ({ default: module.PdfView })));
 const ReactPreview = lazy(() => import('./react_preview/react_preview').then((module) => ({ default: module.ReactPreview })));
@@ -145,22 +146,25 @@ export function ViewHost({ state, language, splashUp, needsWindowsDecoder, viewS
         language={language}
       />
     );
-  } else if (choice.view === 'DocxView' && path !== null) {
+  } else if ((choice.view === 'DocxView' || choice.view === 'SheetView') && path !== null) {
+    const office = {
+      path,
+      generation,
+      zoom: choice.zoom ?? 1,
+      editing: choice.editable,
+      sourceBytes: state.officeSourceBytes,
+      t,
+      onDirty: actions.viewDirty,
+      onReady,
+      onReadyError,
+    };
     view = (
       <Suspense fallback={null}>
-        <DocxView
-          key={choice.key}
-          path={path}
-          generation={generation}
-          zoom={choice.zoom ?? 1}
-          editing={choice.editable}
-          sourceBytes={state.officeSourceBytes}
-          ref={actions.officeViewMounted}
-          t={t}
-          onDirty={actions.viewDirty}
-          onReady={onReady}
-          onReadyError={onReadyError}
-        />
+        {choice.view === 'DocxView' ? (
+          <DocxView key={choice.key} {...office} ref={actions.officeViewMounted} />
+        ) : (
+          <SheetView key={choice.key} {...office} ref={actions.officeViewMounted} />
+        )}
       </Suspense>
     );
   } else if (path !== null && (view = packedView(choice, { path, generation, onReady, onReadyError, onZoomBy: actions.zoomBy, t }))) {

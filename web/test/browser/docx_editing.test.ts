@@ -3,7 +3,7 @@ import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import { docx, paragraph } from '../support/docx_files.ts';
 import { startBrowserHarness, type BrowserHarness } from './browser_harness.ts';
-import { argsOfCalls } from './fake_bridge_page.ts';
+import { argsOfCalls, readFakeFile as readFile, writeFakeFile as writeFile } from './fake_bridge_page.ts';
 
 let harness: BrowserHarness;
 
@@ -28,23 +28,6 @@ const LETTER = docx({
 const stage = (page: Page) => page.locator('[data-tiru-view="DocxView"]');
 const badgeState = (page: Page) => page.locator('[data-save-state]').getAttribute('data-save-state');
 const base64 = (bytes: Uint8Array) => Buffer.from(bytes).toString('base64');
-
-async function writeFile(page: Page, path: string, bytes: Uint8Array): Promise<void> {
-  await page.locator('[data-tiru-topbar]').waitFor();
-  await page.evaluate(
-    ([file, data]) => {
-      const fs = window.__TIRU_FAKE_BRIDGE__!.core.fs;
-      fs.makeDirs('/docs');
-      fs.writeFile(file!, Uint8Array.from(atob(data!), (c) => c.charCodeAt(0)));
-    },
-    [path, base64(bytes)],
-  );
-}
-
-async function readFile(page: Page, path: string): Promise<Uint8Array> {
-  const data = await page.evaluate((file) => Array.from(window.__TIRU_FAKE_BRIDGE__!.core.fs.readFile(file)), path);
-  return Uint8Array.from(data);
-}
 
 async function openLetter(page: Page): Promise<void> {
   await page.locator('[data-tiru-topbar]').waitFor();

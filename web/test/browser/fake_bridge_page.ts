@@ -37,3 +37,20 @@ export function answerWith(page: Page, command: string, answers: unknown[]): Pro
 export function storedJson(page: Page, key: string): Promise<unknown> {
   return page.evaluate((name) => JSON.parse(localStorage.getItem(name) ?? 'null'), key);
 }
+
+// Puts a file into the fake bridge's file system, its folder made first.
+export async function writeFakeFile(page: Page, path: string, bytes: Uint8Array): Promise<void> {
+  await page.locator('[data-tiru-topbar]').waitFor();
+  await page.evaluate(
+    ([file, data]) => {
+      const fs = window.__TIRU_FAKE_BRIDGE__!.core.fs;
+      fs.makeDirs(file!.slice(0, file!.lastIndexOf('/')) || '/');
+      fs.writeFile(file!, Uint8Array.from(atob(data!), (c) => c.charCodeAt(0)));
+    },
+    [path, Buffer.from(bytes).toString('base64')],
+  );
+}
+
+export async function readFakeFile(page: Page, path: string): Promise<Uint8Array> {
+  return Uint8Array.from(await page.evaluate((file) => Array.from(window.__TIRU_FAKE_BRIDGE__!.core.fs.readFile(file)), path));
+}

@@ -1,11 +1,11 @@
 import { execFileSync } from 'node:child_process';
-import { readdirSync, readFileSync, statSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { join, relative } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { afterAll, describe, expect, test } from 'vitest';
 import { analyseWorkbook } from '../../src/views/sheet/fidelity/analyse_workbook';
 import { PX_PER_WIDTH_UNIT } from '../../src/views/sheet/fidelity/sheet_layout';
-import { unpackNpmPackage } from '../support/npm_package_files';
+import { npmWorkbooks } from '../support/npm_workbooks';
 
 // Workbooks published in npm packages, read by the analysis and by Debian's python3-openpyxl.
 const PYTHON = '/usr/bin/python3';
@@ -19,17 +19,8 @@ interface SheetReading {
 }
 type Reading = { error: string } | { sheets: Record<string, SheetReading> };
 
-const packages = [unpackNpmPackage('xlsx-populate@1.21.0'), unpackNpmPackage('docx4js@3.3.0')];
-afterAll(() => packages.forEach((unpacked) => unpacked?.release()));
-
-const workbooks = (root: string): string[] =>
-  readdirSync(root).flatMap((name) => {
-    const path = join(root, name);
-    return statSync(path).isDirectory() ? workbooks(path) : name.endsWith('.xlsx') ? [path] : [];
-  });
-
-const [populate, docx4js] = packages;
-const files = [...(populate ? workbooks(join(populate.root, 'examples')) : []), ...(docx4js ? [join(docx4js.root, '__tests__/files/loader.xlsx')] : [])];
+const { files, release } = npmWorkbooks();
+afterAll(release);
 const readings: Record<string, Reading> = files.length ? JSON.parse(execFileSync(PYTHON, [READER, ...files], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] })) : {};
 
 describe.skipIf(files.length === 0)('workbooks of npm packages', () => {

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import type { SafeWriteTextResult } from '../../src/bridge/commands/records';
 import { DocumentStore } from '../../src/documents/document_store';
-import { OfficeEditorSlot, type OfficeCommit, type PackageEditor, type WorkbookEditor } from '../../src/documents/office_edits';
+import { OfficeEditorSlot, WorkbookWriteRefusal, type OfficeCommit, type PackageEditor, type WorkbookEditor } from '../../src/documents/office_edits';
 import { createSaveRoad, type LiveSaveRoad } from '../../src/documents/save';
 import type { DraftStorage } from '../../src/documents/save/drafts';
 import { binaryDraftRecord, loadBinaryDraft, storeBinaryDraft, type OfficeDraftKind } from '../../src/documents/save/office_drafts';
@@ -248,6 +248,20 @@ describe('PowerPoint and sheet saves', () => {
     office.current = workbook(written, original);
     await expect(road.save()).resolves.toBe(false);
     expect({ notice: notice(), phase: phase() }).toEqual({ notice: text, phase: 'failed' });
+  });
+
+  test('a workbook the view refuses to write in place: its text as it stands, nothing written', async () => {
+    await open('sheet');
+    office.current = {
+      getXlsxBytes: async () => {
+        throw new WorkbookWriteRefusal('The cell edits could not be written back (reason)');
+      },
+      getOriginalBytes: () => bytes(7),
+      acceptSavedBytes: () => false,
+    };
+    await expect(road.save()).resolves.toBe(false);
+    expect(writes).toEqual([]);
+    expect({ notice: notice(), phase: phase() }).toEqual({ notice: 'The cell edits could not be written back (reason)', phase: 'failed' });
   });
 });
 

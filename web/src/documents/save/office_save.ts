@@ -1,7 +1,7 @@
 import { errorText } from '../document_context';
 import type { I18nKey } from '../../i18n/dictionary';
 import { fillPlaceholder } from '../../i18n/translate';
-import { isPackageEditor, isWorkbookEditor } from '../office_edits';
+import { isPackageEditor, isWorkbookEditor, WorkbookWriteRefusal } from '../office_edits';
 import { extensionOf } from '../paths';
 import { deleteBinaryDraft, type OfficeDraftKind, type ProtectedBinaryDraft } from './office_drafts';
 import { failureText, type SaveCore } from './save_pipeline_context';
@@ -72,8 +72,9 @@ export class OfficeSave {
       if (done && this.steps.savedRevision(token)) this.core.shell.dispatch({ type: 'view-reverted' });
       return this.steps.finish(token, done);
     } catch (error) {
+      const shownAsItStands = error instanceof OfficeSaveStop || error instanceof WorkbookWriteRefusal;
       if (!(error instanceof OfficeSaveStop)) this.core.log(`save FAILED: ${kind} ::`, errorText(error));
-      const text = error instanceof OfficeSaveStop ? error.message : failureText(this.core.t, errorText(error));
+      const text = shownAsItStands ? error.message : failureText(this.core.t, errorText(error));
       if (this.steps.stillFor(token)) this.core.road.update({ notice: text });
       return this.steps.finish(token, false);
     } finally {

@@ -25,13 +25,18 @@ export function openOfficePackage(bytes: Uint8Array): OfficePackage {
   return {
     names,
     readText: (name) => strFromU8(members[name] ?? new Uint8Array(0)),
-    withMembers(changed) {
-      const out: Zippable = {};
-      for (const name of names) {
-        const text = changed.get(name);
-        out[name] = [text === undefined ? members[name]! : strToU8(text), { level: storedAsIs(name) ? 0 : 6 }];
-      }
-      return zipSync(out);
-    },
+    withMembers: (changed) => packMembers(names, (name) => members[name]!, changed),
   };
+}
+
+// The package rebuilt from its members in order: a changed member takes its new text, and a
+// member changed to null is left out.
+export function packMembers(names: string[], read: (name: string) => Uint8Array, changed: Map<string, string | null>): Uint8Array {
+  const out: Zippable = {};
+  for (const name of names) {
+    const text = changed.get(name);
+    if (text === null) continue;
+    out[name] = [text === undefined ? read(name) : strToU8(text), { level: storedAsIs(name) ? 0 : 6 }];
+  }
+  return zipSync(out);
 }

@@ -26,6 +26,18 @@ export function hardenWorkbook(workbook: XLSX.WorkBook): XLSX.WorkBook {
 
 const isZip = (bytes: Uint8Array) => bytes[0] === 0x50 && bytes[1] === 0x4b;
 
+// The sheet view's reading: cell styles kept, and the macros of a macro-enabled workbook so that
+// a full write keeps them. The workbook still goes through `plainData` on the page's side.
+export function readViewWorkbook(bytes: Uint8Array, keepMacros: boolean): XLSX.WorkBook {
+  if (isZip(bytes)) guardOfficePackage(bytes);
+  return hardenWorkbook(XLSX.read(bytes, { type: 'array', cellStyles: true, bookVBA: keepMacros }));
+}
+
+export function writeViewWorkbook(workbook: XLSX.WorkBook, bookType: 'xlsx' | 'xlsm' | 'xls'): Uint8Array {
+  const written = XLSX.write(workbook, { type: 'array', bookType, cellStyles: true, compression: true, bookVBA: bookType === 'xlsm' } as XLSX.WritingOptions);
+  return new Uint8Array(written as ArrayBuffer);
+}
+
 export function readHardenedWorkbook(bytes: Uint8Array): XLSX.WorkBook {
   // ZIP-based workbooks pass the same bomb guard as every Office package.
   if (isZip(bytes)) guardOfficePackage(bytes);
