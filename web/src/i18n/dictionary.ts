@@ -445,6 +445,7 @@ export const ListedTexts = {
   skpReadFailed: ["无法读取文件，请确认文件仍在原位置", "The file could not be read; check that it is still in its place"],
   skpTimeout: ["模型处理超时，已停止加载", "Processing the model took too long; loading stopped"],
   skpWebglFailed: ["无法创建三维画布", "The 3D canvas could not be created"],
+  skpUnsupported: ["这个版本暂不能显示 SketchUp 模型（.skp）", "SketchUp models (.skp) cannot be shown in this build"],
   skpFit: ["显示全模型", "Show whole model"],
   skpLargeScenes: ["场景", "Scenes"],
   skpLargeScene: ["场景", "Scene"],
