@@ -71,7 +71,8 @@ export class BlendFile {
     const little = this.little;
     let at = header.length;
     while (at + headerSize <= this.bytes.length) {
-      const code = text(this.bytes, at, at + 4).replace(/\0+$/, '');
+      // Two-letter codes are stored as numbers: big-endian files put their NULs first.
+      const code = text(this.bytes, at, at + 4).replace(/\0/g, '');
       if (code === 'ENDB') return;
       let length: number, address: bigint, sdna: number, count: number;
       if (header.large) {
