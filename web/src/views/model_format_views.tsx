@@ -3,15 +3,19 @@ import type { Lookup } from '../i18n/translate';
 import type { ViewProps } from './view_contract';
 import type { ViewChoice } from './view_table';
 
+const BlendView = lazy(() => import('./model3d/blend_view').then((module) => ({ default: module.BlendView })));
 const SkpAutoView = lazy(() => import('./model3d/skp_auto_view').then((module) => ({ default: module.SkpAutoView })));
 
 // The views of the 3D design formats with readers of their own; null for others.
 export function modelFormatView(choice: ViewChoice, props: ViewProps & { t: Lookup }) {
-  const { path, t, onReadyError } = props;
+  const { path, t, onReady, onReadyError } = props;
   let view;
   switch (choice.view) {
     case 'SkpAutoView':
       view = <SkpAutoView key={choice.key} path={path} t={t} onReadyError={onReadyError} />;
+      break;
+    case 'BlendView':
+      view = <BlendView key={choice.key} path={path} t={t} onReady={onReady} onReadyError={onReadyError} />;
       break;
     default:
       return null;

@@ -6,8 +6,9 @@ import { captureCanvas } from '../../capture/canvas_capture';
 
 export const ZOOM_FACTOR_TEXT = 'Zoom factor must be 0.1–10';
 
-export function createRenderer(container: HTMLElement): THREE.WebGLRenderer {
-  const renderer = new THREE.WebGLRenderer({ antialias: true, preserveDrawingBuffer: false });
+// A transparent renderer lets the container's background show through.
+export function createRenderer(container: HTMLElement, options: { transparent?: boolean } = {}): THREE.WebGLRenderer {
+  const renderer = new THREE.WebGLRenderer({ antialias: true, alpha: options.transparent === true, preserveDrawingBuffer: false });
   renderer.setPixelRatio(window.devicePixelRatio || 1);
   renderer.setSize(Math.max(1, container.clientWidth), Math.max(1, container.clientHeight));
   renderer.domElement.style.display = 'block';
