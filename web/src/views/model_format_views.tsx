@@ -4,6 +4,7 @@ import type { ViewProps } from './view_contract';
 import type { ViewChoice } from './view_table';
 
 const BlendView = lazy(() => import('./model3d/blend_view').then((module) => ({ default: module.BlendView })));
+const RhinoView = lazy(() => import('./model3d/rhino_view').then((module) => ({ default: module.RhinoView })));
 const SkpAutoView = lazy(() => import('./model3d/skp_auto_view').then((module) => ({ default: module.SkpAutoView })));
 
 // The views of the 3D design formats with readers of their own; null for others.
@@ -16,6 +17,9 @@ export function modelFormatView(choice: ViewChoice, props: ViewProps & { t: Look
       break;
     case 'BlendView':
       view = <BlendView key={choice.key} path={path} t={t} onReady={onReady} onReadyError={onReadyError} />;
+      break;
+    case 'RhinoView':
+      view = <RhinoView key={choice.key} path={path} t={t} onReady={onReady} onReadyError={onReadyError} />;
       break;
     default:
       return null;

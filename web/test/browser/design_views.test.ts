@@ -2,6 +2,7 @@ import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { BlendScene } from '../support/blend_scenes.ts';
 import { quartersPng } from '../support/quarters_png.ts';
+import { buildModel } from '../support/rhino_files.ts';
 import { startBrowserHarness, type BrowserHarness } from './browser_harness.ts';
 import { handOver, inspect, writeFakeFiles, type Files } from './model3d_page.ts';
 
@@ -85,6 +86,32 @@ describe('the Blender view', () => {
   ])('$label shows its failure', { timeout: 60_000 }, async ({ bytes, text }) => {
     const { page } = await openFile({ '/models/broken.blend': bytes }, 'BlendView');
     await expect(page.locator('[data-tiru-view="BlendView"] [role="alert"]').textContent({ timeout: 30_000 })).resolves.toContain(text);
+  });
+});
+
+describe('the Rhino view', () => {
+  test('a model with a black layer, a line and a text dot shows with its size, unit and skipped note', { timeout: 60_000 }, async () => {
+    const bytes = await buildModel((m) => {
+      const black = m.layer('Black', [0, 0, 0]);
+      m.doc.settings().modelUnitSystem = m.rhino.UnitSystem.Millimeters;
+      m.doc.objects().add(m.triangle(2), m.attributes({ layer: black }));
+      m.doc.objects().addLine([0, 0, 0], [2, 3, 4], m.attributes({ layer: black }));
+      m.doc.objects().addTextDot('note', [0, 0, 0], m.attributes({ layer: black }));
+    });
+    const { page, errors } = await openFile({ '/models/part.3dm': bytes }, 'RhinoView');
+    const info = page.locator('.tiru-design-info');
+    await expect(info.textContent({ timeout: 30_000 })).resolves.toBe('Size：2 × 3 × 4 mm · 1 objects (text, dimensions, hatches and the like) are not shown');
+    const description = await inspect(page);
+    expect(description).toMatchObject({ type: '3dm', units: 'mm', objects: 2, skipped: 1 });
+    (description.dimensions as number[]).forEach((extent, i) => expect(extent).toBeCloseTo([2, 3, 4][i]!, 5));
+    expect(await drawnShare(page)).toBeGreaterThan(0.005);
+    expect(errors).toEqual([]);
+  });
+
+  test('a truncated model shows the damaged-file text', { timeout: 60_000 }, async () => {
+    const bytes = await buildModel((m) => m.doc.objects().add(m.triangle(), m.attributes()));
+    const { page } = await openFile({ '/models/cut.3dm': bytes.subarray(0, 300) }, 'RhinoView');
+    await expect(page.locator('[data-tiru-view="RhinoView"] [role="alert"]').textContent({ timeout: 30_000 })).resolves.toContain('The file is damaged or is not a Rhino model');
   });
 });
 

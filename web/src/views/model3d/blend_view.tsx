@@ -1,6 +1,4 @@
 import * as THREE from 'three';
-import { useEffect, useRef, useState } from 'react';
-import { registerActiveViewer } from '../../capture/active_viewer';
 import { fillPlaceholder, type Lookup } from '../../i18n/translate';
 import { blendFailureText } from '../../workers/blend/blend_failure';
 import { BLEND_STORED_LIMIT } from '../../workers/blend/blend_inflate';
@@ -9,8 +7,7 @@ import { readBounded } from '../../workers/read_bounded';
 import { readBlendInWorker } from '../../workers/reader_workers';
 import type { ViewProps } from '../view_contract';
 import { blendMeshes, blendTextures } from './blend_objects';
-import { DesignStage } from './design_stage';
-import { DesignView, designLoad, type DesignShown } from './design_view';
+import { DesignView, useDesignLoad } from './design_view';
 
 const LOOK = { fov: 35, directionalIntensity: 2.2, fitDirection: new THREE.Vector3(0.35, 0.15, 1), fitMargin: 1.02 };
 
@@ -23,66 +20,35 @@ function infoLine(t: Lookup, result: BlendResult, extents: string): string {
 
 // A read-only preview of a .blend file's visible meshes, read in a worker by our own reader.
 export function BlendView({ path, t, onReady, onReadyError }: Pick<ViewProps, 'path' | 'onReady' | 'onReadyError'> & { t: Lookup }) {
-  const container = useRef<HTMLDivElement>(null);
-  const [shown, setShown] = useState<DesignShown | null>(null);
-  const [failure, setFailure] = useState<string | null>(null);
-  const callbacks = useRef({ onReady, onReadyError });
-  callbacks.current = { onReady, onReadyError };
-  const stageRef = useRef<DesignStage | null>(null);
-
-  useEffect(
-    () =>
-      designLoad({
-        container: container.current!,
-        look: LOOK,
-        failureText: blendFailureText,
-        webglFailed: 'blendWebglFailed',
-        empty: 'blendEmpty',
-        timeoutText: 'blendTimeout',
-        async load(signal) {
-          const bytes = await readBounded(path, BLEND_STORED_LIMIT, signal, { read: 'blendReadFailed', size: 'blendSizeLimit' });
-          const result = await readBlendInWorker(bytes.buffer as ArrayBuffer, { signal });
-          const textures = await blendTextures(result);
-          return {
-            objects: blendMeshes(result, textures),
-            textures,
-            info: (extents) => infoLine(t, result, extents),
-            inspect: () => ({
-              type: 'blend',
-              version: result.version,
-              objects: result.objects,
-              triangles: result.triangles,
-              posed: result.posed,
-              textures: textures.filter(Boolean).length,
-              unsupportedModifiers: result.unsupportedModifiers,
-            }),
-          };
-        },
-        onShown(stage, view) {
-          stageRef.current = stage;
-          const unregister = registerActiveViewer(stage.activeViewer(path, view.inspect));
-          setShown({ info: view.info });
-          callbacks.current.onReady?.();
-          return unregister;
-        },
-        onFailed(key) {
-          setFailure(key);
-          callbacks.current.onReadyError?.(key);
-        },
-      }),
-    [path],
+  const view = useDesignLoad(
+    path,
+    {
+      look: LOOK,
+      failureText: blendFailureText,
+      webglFailed: 'blendWebglFailed',
+      empty: 'blendEmpty',
+      timeoutText: 'blendTimeout',
+      async load(signal) {
+        const bytes = await readBounded(path, BLEND_STORED_LIMIT, signal, { read: 'blendReadFailed', size: 'blendSizeLimit' });
+        const result = await readBlendInWorker(bytes.buffer as ArrayBuffer, { signal });
+        const textures = await blendTextures(result);
+        return {
+          objects: blendMeshes(result, textures),
+          textures,
+          info: (extents) => infoLine(t, result, extents),
+          inspect: () => ({
+            type: 'blend',
+            version: result.version,
+            objects: result.objects,
+            triangles: result.triangles,
+            posed: result.posed,
+            textures: textures.filter(Boolean).length,
+            unsupportedModifiers: result.unsupportedModifiers,
+          }),
+        };
+      },
+    },
+    { onReady, onReadyError },
   );
-
-  return (
-    <DesignView
-      name="BlendView"
-      t={t}
-      containerRef={container}
-      loading={t('blendLoading')}
-      failure={failure}
-      shown={shown}
-      note={t('blendPreviewNote')}
-      onFit={() => stageRef.current?.fit()}
-    />
-  );
+  return <DesignView name="BlendView" t={t} view={view} loading={t('blendLoading')} note={t('blendPreviewNote')} />;
 }

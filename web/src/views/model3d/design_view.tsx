@@ -1,4 +1,5 @@
-import type { RefObject } from 'react';
+import { useEffect, useRef, useState } from 'react';
+import { registerActiveViewer } from '../../capture/active_viewer';
 import type * as THREE from 'three';
 import type { Lookup } from '../../i18n/translate';
 import { DesignStage, type DesignStageLook } from './design_stage';
@@ -87,21 +88,19 @@ export function designLoad(options: DesignLoadOptions): () => void {
 export interface DesignViewProps {
   name: string;
   t: Lookup;
-  containerRef: RefObject<HTMLDivElement | null>;
+  view: ReturnType<typeof useDesignLoad>;
   loading: string;
-  failure: string | null;
-  shown: DesignShown | null;
   note: string;
-  onFit(): void;
 }
 
 // The frame of a design-file preview: the canvas, then loading, failure or the shown state's
 // fit button, information and note.
-export function DesignView({ name, t, containerRef, loading, failure, shown, note, onFit }: DesignViewProps) {
+export function DesignView({ name, t, view, loading, note }: DesignViewProps) {
   const text = t as (key: string) => string;
+  const { container, shown, failure, fit } = view;
   return (
     <div className="tiru-model3d-view tiru-design-view" data-tiru-view={name}>
-      <div className="tiru-model3d-canvas" ref={containerRef} />
+      <div className="tiru-model3d-canvas" ref={container} />
       {!shown && !failure && <div className="tiru-model3d-status tiru-muted">{loading}</div>}
       {failure && (
         <div className="tiru-model3d-status" role="alert">
@@ -110,7 +109,7 @@ export function DesignView({ name, t, containerRef, loading, failure, shown, not
       )}
       {shown && (
         <>
-          <button type="button" className="tiru-design-fit" onClick={onFit}>
+          <button type="button" className="tiru-design-fit" onClick={fit}>
             {t('skpFit')}
           </button>
           <div className="tiru-design-info">{shown.info}</div>
@@ -119,4 +118,38 @@ export function DesignView({ name, t, containerRef, loading, failure, shown, not
       )}
     </div>
   );
+}
+
+export type DesignSource = Omit<DesignLoadOptions, 'container' | 'onShown' | 'onFailed'>;
+
+// The state of one design-file view: loads when the path changes, registers the active viewer
+// once shown, reports ready or the failure key.
+export function useDesignLoad(path: string, source: DesignSource, report: { onReady?(): void; onReadyError?(key: string): void }) {
+  const container = useRef<HTMLDivElement>(null);
+  const stage = useRef<DesignStage | null>(null);
+  const [shown, setShown] = useState<DesignShown | null>(null);
+  const [failure, setFailure] = useState<string | null>(null);
+  const latest = useRef({ source, report });
+  latest.current = { source, report };
+
+  useEffect(
+    () =>
+      designLoad({
+        ...latest.current.source,
+        container: container.current!,
+        onShown(built, view) {
+          stage.current = built;
+          const unregister = registerActiveViewer(built.activeViewer(path, view.inspect));
+          setShown({ info: view.info });
+          latest.current.report.onReady?.();
+          return unregister;
+        },
+        onFailed(key) {
+          setFailure(key);
+          latest.current.report.onReadyError?.(key);
+        },
+      }),
+    [path],
+  );
+  return { container, shown, failure, fit: () => stage.current?.fit() };
 }

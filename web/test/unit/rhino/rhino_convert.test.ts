@@ -1,6 +1,7 @@
 import { describe, expect, test } from 'vitest';
 import { convertRhino, type RhinoResult } from '../../../src/workers/rhino/rhino_convert';
 import { PartCollector } from '../../../src/workers/rhino/rhino_parts';
+import { meshColour } from '../../../src/views/model3d/rhino_objects';
 import { buildModel, rhinoLibrary, type ModelBuilder } from '../../support/rhino_files.ts';
 
 async function convert(build: (model: ModelBuilder) => void): Promise<RhinoResult> {
@@ -29,6 +30,15 @@ describe('colours and layers', () => {
       ['mesh', '0,0,0', 3],
       ['lines', '0,0,0', 2],
     ]);
+  });
+
+  test.each([
+    { color: [0, 0, 0], shown: [0xd6, 0xd6, 0xd2] },
+    { color: [100, 20, 20], shown: [0xd6, 0xd6, 0xd2] },
+    { color: [0, 60, 0], shown: [0, 60, 0] },
+    { color: [255, 0, 0], shown: [255, 0, 0] },
+  ])('a mesh coloured $color shows as $shown', ({ color, shown }) => {
+    expect(meshColour(color as [number, number, number])).toEqual(shown);
   });
 
   test('colour by object, by parent instance and by layer', async () => {
