@@ -2,6 +2,7 @@ import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { BlendScene } from '../support/blend_scenes.ts';
 import { quartersPng } from '../support/quarters_png.ts';
+import { bounds, definitionFile, ghFile, guid, guidItem, objectChunk, paramChunk, textItem } from '../support/gh_files.ts';
 import { buildModel } from '../support/rhino_files.ts';
 import { startBrowserHarness, type BrowserHarness } from './browser_harness.ts';
 import { handOver, inspect, writeFakeFiles, type Files } from './model3d_page.ts';
@@ -112,6 +113,54 @@ describe('the Rhino view', () => {
     const bytes = await buildModel((m) => m.doc.objects().add(m.triangle(), m.attributes()));
     const { page } = await openFile({ '/models/cut.3dm': bytes.subarray(0, 300) }, 'RhinoView');
     await expect(page.locator('[data-tiru-view="RhinoView"] [role="alert"]').textContent({ timeout: 30_000 })).resolves.toContain('The file is damaged or is not a Rhino model');
+  });
+});
+
+describe('the Grasshopper view', () => {
+  const definition = () =>
+    ghFile(
+      definitionFile(
+        [
+          objectChunk([guidItem('InstanceGuid', guid(1)), textItem('Name', 'Addition'), textItem('NickName', 'A')], [
+            bounds([0, 0, 100, 40]),
+            paramChunk('param_output', 11, [80, 5, 20, 10], [], 'R'),
+          ]),
+          objectChunk([guidItem('InstanceGuid', guid(3)), textItem('Name', 'Series'), textItem('NickName', 'S')], [
+            bounds([200, 0, 100, 40]),
+            paramChunk('param_input', 30, [200, 10, 20, 10], [11, 404], 'N'),
+          ]),
+          objectChunk([guidItem('InstanceGuid', guid(6)), textItem('NickName', 'Core'), guidItem('ID', guid(1), 0), guidItem('ID', guid(3), 1)], [], 'Group'),
+        ],
+        { thumbnail: quartersPng(8, 8) },
+      ),
+    );
+
+  test('draws groups, then wires, then nodes; the wheel zoom stays within its limits; the thumbnail hides and returns', { timeout: 60_000 }, async () => {
+    const { page, errors } = await openFile({ '/defs/demo.gh': definition() }, 'GhView');
+    const svg = page.locator('.tiru-gh-svg');
+    await svg.waitFor({ timeout: 30_000 });
+    expect(await svg.locator('[data-gh-layer]').evaluateAll((layers) => layers.map((layer) => layer.getAttribute('data-gh-layer')))).toEqual(['groups', 'wires', 'nodes']);
+    expect(await svg.locator('[data-gh-layer="nodes"] > g').evaluateAll((nodes) => nodes.map((node) => node.getAttribute('data-gh-kind')))).toEqual(['component', 'component']);
+    expect(await svg.locator('[data-gh-layer="wires"] path').count()).toBe(1);
+    await expect(page.locator('.tiru-gh-note').textContent()).resolves.toContain('2 components · 1 wires');
+    const scale = async () => Number(await svg.getAttribute('data-gh-scale'));
+    const frame = page.locator('.tiru-gh-frame');
+    await frame.hover();
+    for (let i = 0; i < 20; i++) await page.mouse.wheel(0, -2000);
+    await expect.poll(scale).toBe(20);
+    for (let i = 0; i < 40; i++) await page.mouse.wheel(0, 2000);
+    await expect.poll(scale).toBe(0.05);
+    await page.getByRole('button', { name: 'Hide preview' }).click();
+    await page.getByRole('button', { name: 'Preview saved by the author' }).click();
+    await expect(page.locator('.tiru-gh-thumbnail img').isVisible()).resolves.toBe(true);
+    expect(errors).toEqual([]);
+  });
+
+  test('the XML form shows the damaged-file text', { timeout: 60_000 }, async () => {
+    const { page } = await openFile({ '/defs/demo.gh': new TextEncoder().encode('<?xml version="1.0"?><Archive/>') }, 'GhView');
+    await expect(page.locator('[data-tiru-view="GhView"] [role="alert"]').textContent({ timeout: 30_000 })).resolves.toBe(
+      'The Grasshopper file could not be opened：The file is damaged or is not a Grasshopper .gh file',
+    );
   });
 });
 
