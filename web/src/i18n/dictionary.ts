@@ -445,7 +445,6 @@ export const ListedTexts = {
   skpReadFailed: ["无法读取文件，请确认文件仍在原位置", "The file could not be read; check that it is still in its place"],
   skpTimeout: ["模型处理超时，已停止加载", "Processing the model took too long; loading stopped"],
   skpWebglFailed: ["无法创建三维画布", "The 3D canvas could not be created"],
-  skpUnsupported: ["这个版本暂不能显示 SketchUp 模型（.skp）", "SketchUp models (.skp) cannot be shown in this build"],
   skpFit: ["显示全模型", "Show whole model"],
   skpLargeScenes: ["场景", "Scenes"],
   skpLargeScene: ["场景", "Scene"],
@@ -699,6 +698,7 @@ const PageTexts = {
   dopAppSystem: ["系统默认程序", "the system default"],
   setStatistics: ["使用统计", "Usage statistics"],
   setStatisticsHint: ["发送匿名的格式、版本和崩溃信息，不含文件名和内容", "Sends anonymous formats, version and crash reports, never file names or contents"],
+  skpUnsupported: ["这个版本暂不能显示 SketchUp 模型（.skp）", "SketchUp models (.skp) cannot be shown in this build"],
 } as const satisfies Texts;
 
 export const I18nDictionary = { ...ListedTexts, ...PageTexts };

@@ -1,3 +1,5 @@
+import { joined } from '../../src/workers/archive/gzip_stream';
+
 // A writer of small .blend files with a minimal structure description of its own, for the
 // reader's tests: every layout the reader knows (pointer sizes, byte orders, both header
 // forms, legacy and attribute meshes) can be made without Blender.
@@ -137,12 +139,7 @@ export class BlendWriter {
   add(code: string, struct: string, records: Values | Values[], address = this.address()): bigint {
     const list = Array.isArray(records) ? records : [records];
     const parts = list.map((values) => this.encode(struct, values));
-    const data = new Uint8Array(parts.reduce((sum, part) => sum + part.length, 0));
-    let at = 0;
-    for (const part of parts) {
-      data.set(part, at);
-      at += part.length;
-    }
+    const data = joined(parts, parts.reduce((sum, part) => sum + part.length, 0));
     this.blocks.push({ code, sdna: this.structs.get(struct)!.index, data, address, count: list.length });
     return address;
   }
@@ -239,14 +236,7 @@ export class BlendWriter {
     const chunks: Uint8Array[] = [new TextEncoder().encode(header)];
     for (const block of blocks) chunks.push(this.blockHeader(block.code, block.data.length, block.address, block.sdna, block.count), block.data);
     if (options.end !== false) chunks.push(this.blockHeader('ENDB', 0, 0n, 0, 0));
-    const total = chunks.reduce((sum, chunk) => sum + chunk.length, 0);
-    const out = new Uint8Array(total);
-    let at = 0;
-    for (const chunk of chunks) {
-      out.set(chunk, at);
-      at += chunk.length;
-    }
-    return out;
+    return joined(chunks, chunks.reduce((sum, chunk) => sum + chunk.length, 0));
   }
 
   private blockHeader(code: string, length: number, address: bigint, sdna: number, count: number): Uint8Array {

@@ -143,3 +143,20 @@ export function definitionFile(objects: GhTestChunk[], extra: { thumbnail?: Uint
     ],
   };
 }
+
+// A definition of n copies of one object, written once and repeated: large files stay cheap.
+export function manyObjects(n: number, object: GhTestChunk): Uint8Array {
+  const out = new Bytes();
+  for (const name of ['Root', 'Definition']) {
+    out.text(name);
+    [0, 0, 1].forEach((value) => out.int32(value));
+  }
+  out.text('DefinitionObjects');
+  [0, 0, n].forEach((value) => out.int32(value));
+  const head = out.bytes();
+  const one = archiveBytes(object);
+  const whole = new Uint8Array(head.length + one.length * n);
+  whole.set(head);
+  for (let i = 0; i < n; i++) whole.set(one, head.length + i * one.length);
+  return zlibSync(whole);
+}

@@ -1,4 +1,5 @@
 import { Unzlib } from 'fflate';
+import { joined } from '../../workers/archive/gzip_stream';
 
 export const GH_FILE_LIMIT = 32 * 1024 * 1024;
 export const GH_UNPACKED_LIMIT = 256 * 1024 * 1024;
@@ -45,13 +46,7 @@ export function inflateDefinition(bytes: Uint8Array, limit = GH_UNPACKED_LIMIT):
     throw error instanceof GhFailure ? error : invalid();
   }
   if (!ended) throw invalid();
-  const whole = new Uint8Array(total);
-  let at = 0;
-  for (const chunk of chunks) {
-    whole.set(chunk, at);
-    at += chunk.length;
-  }
-  return whole;
+  return joined(chunks, total);
 }
 
 const FIXED_FLOATS: Record<number, number> = { 50: 2, 60: 2, 51: 3, 52: 4, 61: 4, 70: 6, 71: 6, 72: 9, 73: 16 };

@@ -5,6 +5,7 @@ import { GH_FILE_LIMIT } from './gh_archive';
 import { ghFailureText, readGrasshopper, type GhGraph } from './gh_graph';
 import { fitTransform, wirePath, zoomAbout, type ViewTransform } from './gh_layout';
 import { GhNodeShape } from './gh_nodes';
+import '../model3d/model3d_view.css';
 import './gh_view.css';
 
 function useThumbnailUrl(graph: GhGraph | null): string | null {
@@ -96,7 +97,7 @@ function GhCanvas({ graph, t }: { graph: GhGraph; t: Lookup }) {
           {t('ghThumbnail')}
         </button>
       )}
-      <div className="tiru-gh-note tiru-muted">{fillPlaceholders(t('ghPreviewNote'), { n: others.length, w: graph.wires.length })}</div>
+      <div className="tiru-design-note tiru-muted">{fillPlaceholders(t('ghPreviewNote'), { n: others.length, w: graph.wires.length })}</div>
     </>
   );
 }

@@ -23,11 +23,9 @@ export function BlendView({ path, t, onReady, onReadyError }: Pick<ViewProps, 'p
   const view = useDesignLoad(
     path,
     {
+      kind: 'blend',
       look: LOOK,
       failureText: blendFailureText,
-      webglFailed: 'blendWebglFailed',
-      empty: 'blendEmpty',
-      timeoutText: 'blendTimeout',
       async load(signal) {
         const bytes = await readBounded(path, BLEND_STORED_LIMIT, signal, { read: 'blendReadFailed', size: 'blendSizeLimit' });
         const result = await readBlendInWorker(bytes.buffer as ArrayBuffer, { signal });

@@ -1,7 +1,7 @@
 import * as THREE from 'three';
 import { OrbitControls } from 'three/examples/jsm/controls/OrbitControls.js';
 import type { ActiveViewer } from '../../capture/active_viewer';
-import { actOnCamera, captureRendered, createRenderer, disposeObject, releaseRenderer, type CameraAct } from './three_stage';
+import { actOnCamera, captureRendered, createRenderer, disposeObject, releaseRenderer, sizeToContainer, type CameraAct } from './three_stage';
 
 // The container's colour, which shows through the transparent canvas.
 export const DESIGN_BACKGROUND = '#f3f2ee';
@@ -56,11 +56,7 @@ export class DesignStage {
   }
 
   private fitCanvas(): void {
-    const width = Math.max(1, this.container.clientWidth);
-    const height = Math.max(1, this.container.clientHeight);
-    this.renderer.setSize(width, height);
-    this.camera.aspect = width / height;
-    this.camera.updateProjectionMatrix();
+    sizeToContainer(this.renderer, this.camera, this.container);
     this.render();
   }
 

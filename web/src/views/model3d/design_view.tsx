@@ -24,11 +24,10 @@ export interface DesignShown {
 export interface DesignLoadOptions {
   container: HTMLElement;
   look: DesignStageLook;
+  // The prefix of the kind's failure keys ("blend", "rhino").
+  kind: string;
   // The kind's failure key for any error of the read or the worker.
   failureText(error: unknown): string;
-  webglFailed: string;
-  empty: string;
-  timeoutText: string;
   load(signal: AbortSignal): Promise<DesignModel>;
   // Called once the model shows; answers what to undo on leaving.
   onShown(stage: DesignStage, shown: { info: string; inspect(): Record<string, unknown> }): () => void;
@@ -41,7 +40,7 @@ class BuildFailure extends Error {}
 // read and the worker and releases everything made. Late answers after leaving are dropped.
 export function designLoad(options: DesignLoadOptions): () => void {
   const abort = new AbortController();
-  const timer = setTimeout(() => abort.abort(new Error(options.timeoutText)), DESIGN_LOAD_MS);
+  const timer = setTimeout(() => abort.abort(new Error(`${options.kind}Timeout`)), DESIGN_LOAD_MS);
   let left = false;
   let stage: DesignStage | null = null;
   let model: DesignModel | null = null;
@@ -55,11 +54,11 @@ export function designLoad(options: DesignLoadOptions): () => void {
       const built = new DesignStage(options.container, options.look);
       stage = built;
       built.model.add(...loaded.objects);
-      if (!built.measure()) throw new BuildFailure(options.empty);
+      if (!built.measure()) throw new BuildFailure(`${options.kind}Empty`);
       built.fit();
       return built;
     } catch (error) {
-      throw error instanceof BuildFailure ? error : new BuildFailure(options.webglFailed);
+      throw error instanceof BuildFailure ? error : new BuildFailure(`${options.kind}WebglFailed`);
     }
   };
   void (async () => {

@@ -14,11 +14,9 @@ export function RhinoView({ path, t, onReady, onReadyError }: Pick<ViewProps, 'p
   const view = useDesignLoad(
     path,
     {
+      kind: 'rhino',
       look: LOOK,
       failureText: rhinoFailureText,
-      webglFailed: 'rhinoWebglFailed',
-      empty: 'rhinoEmpty',
-      timeoutText: 'rhinoTimeout',
       async load(signal) {
         const bytes = await readBounded(path, RHINO_SIZE_LIMIT, signal, { read: 'rhinoReadFailed', size: 'rhinoSizeLimit' });
         const result = await convertRhinoInWorker(bytes.buffer as ArrayBuffer, { signal });

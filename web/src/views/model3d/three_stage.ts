@@ -16,6 +16,15 @@ export function createRenderer(container: HTMLElement, options: { transparent?: 
   return renderer;
 }
 
+// Fits the drawing buffer and the camera's aspect to the container's current size.
+export function sizeToContainer(renderer: THREE.WebGLRenderer, camera: THREE.PerspectiveCamera, container: HTMLElement): void {
+  const width = Math.max(1, container.clientWidth);
+  const height = Math.max(1, container.clientHeight);
+  renderer.setSize(width, height);
+  camera.aspect = width / height;
+  camera.updateProjectionMatrix();
+}
+
 // Gives the context back at once: WebGL contexts are few and the page keeps living.
 export function releaseRenderer(renderer: THREE.WebGLRenderer): void {
   renderer.dispose();

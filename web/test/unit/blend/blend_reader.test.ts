@@ -7,6 +7,7 @@ import { unpackBlend } from '../../../src/workers/blend/blend_inflate';
 import { readBlend, type BlendResult } from '../../../src/workers/blend/blend_reader';
 import { BlendScene, IDENTITY, type BlendSceneOptions, type MeshSpec } from '../../support/blend_scenes.ts';
 import { quartersPng } from '../../support/quarters_png.ts';
+import { failureOf } from '../../support/failure_of.ts';
 
 const CUBE: MeshSpec = {
   positions: [
@@ -19,14 +20,6 @@ const CUBE: MeshSpec = {
 };
 const TRIANGLE: MeshSpec = { positions: [[1, 0, 0], [0, 1, 0], [0, 0, 1]], faces: [[0, 1, 2]] };
 
-const failureOf = (read: () => unknown) => {
-  try {
-    read();
-  } catch (error) {
-    return (error as Error).message;
-  }
-  return 'no failure';
-};
 
 const sceneBytes = (build: (scene: BlendScene) => void, options: BlendSceneOptions = {}) => {
   const scene = new BlendScene(options);
@@ -326,8 +319,8 @@ describe('damaged and hostile files', () => {
     { label: 'gzip', pack: (bytes: Uint8Array) => gzipSync(bytes) },
     { label: 'zstd', pack: (bytes: Uint8Array) => new Uint8Array(execFileSync('zstd', ['-q', '-c'], { input: bytes })) },
   ])('a $label bomb stops at the limit while unpacking', ({ pack }) => {
-    const bomb = pack(new Uint8Array(8 * 1024 * 1024));
-    expect(failureOf(() => unpackBlend(bomb, 1024 * 1024))).toBe('blendSizeLimit');
+    const bomb = pack(new Uint8Array(2 * 1024 * 1024));
+    expect(failureOf(() => unpackBlend(bomb, 256 * 1024))).toBe('blendSizeLimit');
   });
 
   test('the triangle limit counts across meshes and mirror copies', () => {

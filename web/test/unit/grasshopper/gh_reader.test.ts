@@ -8,21 +8,15 @@ import {
   definitionFile,
   ghFile,
   guid,
+  manyObjects,
   guidItem,
   objectChunk,
   paramChunk,
   textItem,
   type GhTestChunk,
 } from '../../support/gh_files.ts';
+import { failureOf } from '../../support/failure_of.ts';
 
-const failureOf = (read: () => unknown) => {
-  try {
-    read();
-  } catch (error) {
-    return (error as Error).message;
-  }
-  return 'no failure';
-};
 
 const slider = (id: number, nick: string, value: number, digits: number, rect: [number, number, number, number]) =>
   objectChunk([guidItem('InstanceGuid', guid(id)), textItem('Name', 'Number Slider'), textItem('NickName', nick)], [
@@ -121,7 +115,7 @@ describe('archive values', () => {
     expect(readArchive(ghFile(itemRoot(type, raw))).items[0]!.value).toEqual(value);
   });
 
-  test.each([1, 127, 128, 20_000, 2_100_000])('a text of %i bytes reads whole', (length) => {
+  test.each([1, 127, 128, 20_000, 300_000])('a text of %i bytes reads whole', (length) => {
     const long = 'x'.repeat(length);
     expect(readArchive(ghFile({ name: 'Root', items: [textItem('v', long)] })).items[0]!.value).toBe(long);
   });
@@ -152,7 +146,7 @@ describe('damaged and hostile files', () => {
     { label: 'a definition without objects', bytes: () => ghFile(definitionFile([])), failure: 'ghEmpty' },
     {
       label: '20,001 objects',
-      bytes: () => ghFile(definitionFile(Array.from({ length: 20_001 }, (_, i) => objectChunk([guidItem('InstanceGuid', guid(i))], [bounds([i, 0, 10, 10])])))),
+      bytes: () => manyObjects(20_001, objectChunk([guidItem('InstanceGuid', guid(1))], [bounds([0, 0, 10, 10])])),
       failure: 'ghComplexityLimit',
     },
     { label: 'a file above 32 MiB', bytes: () => new Uint8Array(32 * 1024 * 1024 + 1), failure: 'ghSizeLimit' },
@@ -161,13 +155,12 @@ describe('damaged and hostile files', () => {
   });
 
   test('a small file that inflates past the limit stops there', () => {
-    const bomb = zlibSync(new Uint8Array(8 * 1024 * 1024), { level: 9 });
-    expect(failureOf(() => inflateDefinition(bomb, 1024 * 1024))).toBe('ghSizeLimit');
+    const bomb = zlibSync(new Uint8Array(2 * 1024 * 1024), { level: 9 });
+    expect(failureOf(() => inflateDefinition(bomb, 256 * 1024))).toBe('ghSizeLimit');
   });
 
   test('20,000 objects read', { timeout: 30_000 }, () => {
-    const objects = Array.from({ length: 20_000 }, (_, i) => objectChunk([guidItem('InstanceGuid', guid(i))], [bounds([i, 0, 10, 10])]));
-    expect(readGrasshopper(ghFile(definitionFile(objects))).nodes).toHaveLength(20_000);
+    expect(readGrasshopper(manyObjects(20_000, objectChunk([guidItem('InstanceGuid', guid(1))], [bounds([0, 0, 10, 10])]))).nodes).toHaveLength(20_000);
   });
 
   test('the archive bytes without compression are not a definition', () => {

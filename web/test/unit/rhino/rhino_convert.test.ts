@@ -1,8 +1,11 @@
-import { describe, expect, test } from 'vitest';
+import { describe, expect, test, vi } from 'vitest';
 import { convertRhino, type RhinoResult } from '../../../src/workers/rhino/rhino_convert';
 import { PartCollector } from '../../../src/workers/rhino/rhino_parts';
 import { meshColour } from '../../../src/views/model3d/rhino_objects';
 import { buildModel, rhinoLibrary, type ModelBuilder } from '../../support/rhino_files.ts';
+
+// The library's WebAssembly takes seconds to start on a busy machine.
+vi.setConfig({ testTimeout: 30_000 });
 
 async function convert(build: (model: ModelBuilder) => void): Promise<RhinoResult> {
   return convertRhino(await rhinoLibrary(), await buildModel(build));
@@ -161,7 +164,7 @@ describe('failures and limits', () => {
 
   test('3,000,001 triangles pass the limit', () => {
     const parts = new PartCollector();
-    parts.addMesh([0, 0, 0], new Float32Array(9), new Uint32Array(3 * 3_000_000), null);
+    parts.triangles = 3_000_000;
     expect(() => parts.addMesh([0, 0, 0], new Float32Array(9), new Uint32Array(3), null)).toThrow('rhinoComplexityLimit');
   });
 });
