@@ -39,8 +39,12 @@ function faceNormals(mesh: MeshArrays): Float64Array {
     for (let c = first + 1; c + 1 < mesh.faceStart[f + 1]!; c++) {
       const b = mesh.corners[c]! * 3;
       const d = mesh.corners[c + 1]! * 3;
-      const [ux, uy, uz] = [p[b]! - p[a]!, p[b + 1]! - p[a + 1]!, p[b + 2]! - p[a + 2]!];
-      const [vx, vy, vz] = [p[d]! - p[a]!, p[d + 1]! - p[a + 1]!, p[d + 2]! - p[a + 2]!];
+      const ux = p[b]! - p[a]!;
+      const uy = p[b + 1]! - p[a + 1]!;
+      const uz = p[b + 2]! - p[a + 2]!;
+      const vx = p[d]! - p[a]!;
+      const vy = p[d + 1]! - p[a + 1]!;
+      const vz = p[d + 2]! - p[a + 2]!;
       normals[f * 3] = normals[f * 3]! + uy * vz - uz * vy;
       normals[f * 3 + 1] = normals[f * 3 + 1]! + uz * vx - ux * vz;
       normals[f * 3 + 2] = normals[f * 3 + 2]! + ux * vy - uy * vx;
@@ -112,12 +116,16 @@ export function buildMesh(name: string, mesh: MeshArrays, instances: Mat4[], slo
       for (let c = mesh.faceStart[f]!; c < mesh.faceStart[f + 1]!; c++) {
         const v = mesh.corners[c]!;
         const at = (base + c) * 3;
-        const [x, y, z] = [p[v * 3]!, p[v * 3 + 1]!, p[v * 3 + 2]!];
+        const x = p[v * 3]!;
+        const y = p[v * 3 + 1]!;
+        const z = p[v * 3 + 2]!;
         position[at] = m[0]! * x + m[4]! * y + m[8]! * z + m[12]!;
         position[at + 1] = m[1]! * x + m[5]! * y + m[9]! * z + m[13]!;
         position[at + 2] = m[2]! * x + m[6]! * y + m[10]! * z + m[14]!;
         const s = source === faceNormal ? f * 3 : v * 3;
-        const [nx, ny, nz] = [source[s]!, source[s + 1]!, source[s + 2]!];
+        const nx = source[s]!;
+        const ny = source[s + 1]!;
+        const nz = source[s + 2]!;
         const tx = n[0]! * nx + n[3]! * ny + n[6]! * nz;
         const ty = n[1]! * nx + n[4]! * ny + n[7]! * nz;
         const tz = n[2]! * nx + n[5]! * ny + n[8]! * nz;

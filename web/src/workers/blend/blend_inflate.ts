@@ -1,4 +1,4 @@
-import { Decompress } from 'fzstd';
+import { Decompress, decompress } from 'fzstd';
 import { gunzipBounded, isGzip, joined } from '../archive/gzip_stream';
 import { LimitError } from '../archive/archive_limits';
 import { BlendFailure, blendInvalid } from './blend_failure';
@@ -91,6 +91,15 @@ function unzstdBounded(bytes: Uint8Array, limit: number): Uint8Array {
     if (header.window > limit - total || header.content > limit - total) throw sizeLimit();
     const end = framesBlocksEnd(bytes, at + 4 + header.headerLength) + (header.checksum ? 4 : 0);
     if (end > bytes.length) throw blendInvalid();
+    // A declared size within the budget is decoded in one piece (the decoder allocates just that);
+    // the streaming decoder copies its whole window for every block.
+    if (header.content >= 0) {
+      const frame = decompress(bytes.subarray(at, end), new Uint8Array(header.content));
+      total += frame.length;
+      chunks.push(frame);
+      at = end;
+      continue;
+    }
     const decoder = new Decompress((chunk) => {
       total += chunk.length;
       if (total > limit) throw sizeLimit();

@@ -1,4 +1,7 @@
 import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { gzipSync } from 'fflate';
 import * as THREE from 'three';
 import { describe, expect, test } from 'vitest';
@@ -122,6 +125,17 @@ describe('file layouts', () => {
   const cube = (scene: BlendScene) => scene.object({ name: 'Cube', mesh: CUBE, loc: [0, 0, 1] });
   const reference = readBlend(sceneBytes(cube));
   const zstd = (bytes: Uint8Array) => new Uint8Array(execFileSync('zstd', ['-q', '-c', '--no-check'], { input: bytes }));
+  // From a file the frames declare their size, which takes the one-piece road.
+  const zstdSized = (bytes: Uint8Array) => {
+    const folder = mkdtempSync(join(tmpdir(), 'blend-'));
+    try {
+      writeFileSync(join(folder, 'scene.blend'), bytes);
+      execFileSync('zstd', ['-q', '--content-size', join(folder, 'scene.blend')]);
+      return new Uint8Array(readFileSync(join(folder, 'scene.blend.zst')));
+    } finally {
+      rmSync(folder, { recursive: true });
+    }
+  };
 
   test.each([
     { label: '4-byte pointers', bytes: sceneBytes(cube, { pointerSize: 4 }) },
@@ -130,6 +144,7 @@ describe('file layouts', () => {
     { label: 'the 17-byte header', bytes: sceneBytes(cube, { large: true, version: '0405' }) },
     { label: 'gzip', bytes: gzipSync(sceneBytes(cube)) },
     { label: 'zstd', bytes: zstd(sceneBytes(cube)) },
+    { label: 'zstd with declared sizes', bytes: zstdSized(sceneBytes(cube)) },
     { label: 'the attribute layout', bytes: sceneBytes(cube, { layout: 'attributes' }) },
     { label: 'the attribute layout in the 17-byte header', bytes: sceneBytes(cube, { layout: 'attributes', large: true }) },
   ])('$label reads like the plain file', ({ bytes }) => {
