@@ -142,7 +142,7 @@ describe('the Grasshopper view', () => {
     expect(await svg.locator('[data-gh-layer]').evaluateAll((layers) => layers.map((layer) => layer.getAttribute('data-gh-layer')))).toEqual(['groups', 'wires', 'nodes']);
     expect(await svg.locator('[data-gh-layer="nodes"] > g').evaluateAll((nodes) => nodes.map((node) => node.getAttribute('data-gh-kind')))).toEqual(['component', 'component']);
     expect(await svg.locator('[data-gh-layer="wires"] path').count()).toBe(1);
-    await expect(page.locator('.tiru-gh-note').textContent()).resolves.toContain('2 components · 1 wires');
+    await expect(page.locator('[data-tiru-view="GhView"] .tiru-design-note').textContent()).resolves.toContain('2 components · 1 wires');
     const scale = async () => Number(await svg.getAttribute('data-gh-scale'));
     const frame = page.locator('.tiru-gh-frame');
     await frame.hover();
