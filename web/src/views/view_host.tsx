@@ -13,6 +13,7 @@ import { HtmlSourceEditor } from './html/html_source_editor';
 import { HtmlView } from './html/html_view';
 import { ViewPlaceholder } from './view_placeholder';
 import { packedView } from './packed_views';
+import { modelFormatView } from './model_format_views';
 import { AudioView } from './media/audio_view';
 import { VideoView } from './media/video_view';
 import { EpubView } from './epub/epub_view';
@@ -169,6 +170,8 @@ export function ViewHost({ state, language, splashUp, needsWindowsDecoder, viewS
     );
   } else if (path !== null && (view = packedView(choice, { path, generation, onReady, onReadyError, onZoomBy: actions.zoomBy, t }))) {
     // Archives, maps and embedded previews.
+  } else if (path !== null && (view = modelFormatView(choice, { path, generation, onReady, onReadyError, t }))) {
+    // 3D design formats.
   } else {
     view = (
       <ViewPlaceholder

@@ -1,3 +1,5 @@
+import type { BlendResult } from './blend/blend_reader';
+import type { RhinoResult } from './rhino/rhino_convert';
 import type { LargeModelResult } from './geometry_part';
 import type { LargeParseRequest } from './large_parse';
 import { NOT_A_PACKAGE } from './office_zip_guard';
@@ -44,4 +46,16 @@ export function guardOfficePackageInWorker(bytes: Uint8Array, options: { signal?
   return runWorker<{ buffer: ArrayBuffer }>(worker, buffer, [buffer], { ...options, crashText: NOT_A_PACKAGE }).then(
     (answer) => new Uint8Array(answer.buffer),
   );
+}
+
+// The .blend file's bytes are handed over, not copied.
+export function readBlendInWorker(bytes: ArrayBuffer, options: { signal?: AbortSignal } = {}): Promise<BlendResult> {
+  const worker = new Worker(new URL('./blend/blend.worker.ts', import.meta.url), { type: 'module' });
+  return runWorker<{ result: BlendResult }>(worker, bytes, [bytes], { ...options, crashText: 'blendInvalid' }).then((answer) => answer.result);
+}
+
+// The .3dm file's bytes are handed over, not copied.
+export function convertRhinoInWorker(bytes: ArrayBuffer, options: { signal?: AbortSignal } = {}): Promise<RhinoResult> {
+  const worker = new Worker(new URL('./rhino/rhino.worker.ts', import.meta.url), { type: 'module' });
+  return runWorker<{ result: RhinoResult }>(worker, bytes, [bytes], { ...options, crashText: 'rhinoInvalid' }).then((answer) => answer.result);
 }

@@ -8,7 +8,7 @@ import { dropArraysAfterUpload } from './large_geometry';
 import { MeasureMarkers } from './measure_markers';
 import type { Point3 } from './measure_text';
 import { backgroundHex, loadEnvironment } from './model_environment';
-import { actOnCamera, captureRendered, createRenderer, disposeObject, fitCamera, releaseRenderer, type CameraAct } from './three_stage';
+import { actOnCamera, captureRendered, createRenderer, disposeObject, fitCamera, releaseRenderer, sizeToContainer, type CameraAct } from './three_stage';
 
 // The large road's scene: a plain renderer, lights that turn with the view, GPU picking.
 export class LargeStage {
@@ -59,11 +59,7 @@ export class LargeStage {
   }
 
   private fitCanvas(): void {
-    const width = Math.max(1, this.container.clientWidth);
-    const height = Math.max(1, this.container.clientHeight);
-    this.renderer.setSize(width, height);
-    this.camera.aspect = width / height;
-    this.camera.updateProjectionMatrix();
+    sizeToContainer(this.renderer, this.camera, this.container);
     this.render();
   }
 

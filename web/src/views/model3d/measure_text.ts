@@ -30,3 +30,10 @@ export function elapsedText(t: Lookup, seconds: number): string | null {
       : fillPlaceholder(t('stepSec'), 's', seconds);
   return fillPlaceholder(t('stepElapsed'), 'n', n);
 }
+
+// An extent of a design file: whole from 100 on, one decimal from 10 on, else three
+// significant digits; no trailing zeros after the point.
+export function formatExtent(value: number): string {
+  const text = value >= 100 ? value.toFixed(0) : value >= 10 ? value.toFixed(1) : value.toPrecision(3);
+  return text.includes('.') && !text.includes('e') ? text.replace(/0+$/, '').replace(/\.$/, '') : text;
+}

@@ -6,13 +6,23 @@ import { captureCanvas } from '../../capture/canvas_capture';
 
 export const ZOOM_FACTOR_TEXT = 'Zoom factor must be 0.1–10';
 
-export function createRenderer(container: HTMLElement): THREE.WebGLRenderer {
-  const renderer = new THREE.WebGLRenderer({ antialias: true, preserveDrawingBuffer: false });
+// A transparent renderer lets the container's background show through.
+export function createRenderer(container: HTMLElement, options: { transparent?: boolean } = {}): THREE.WebGLRenderer {
+  const renderer = new THREE.WebGLRenderer({ antialias: true, alpha: options.transparent === true, preserveDrawingBuffer: false });
   renderer.setPixelRatio(window.devicePixelRatio || 1);
   renderer.setSize(Math.max(1, container.clientWidth), Math.max(1, container.clientHeight));
   renderer.domElement.style.display = 'block';
   container.appendChild(renderer.domElement);
   return renderer;
+}
+
+// Fits the drawing buffer and the camera's aspect to the container's current size.
+export function sizeToContainer(renderer: THREE.WebGLRenderer, camera: THREE.PerspectiveCamera, container: HTMLElement): void {
+  const width = Math.max(1, container.clientWidth);
+  const height = Math.max(1, container.clientHeight);
+  renderer.setSize(width, height);
+  camera.aspect = width / height;
+  camera.updateProjectionMatrix();
 }
 
 // Gives the context back at once: WebGL contexts are few and the page keeps living.
