@@ -19,6 +19,7 @@ import { EpubView } from './epub/epub_view';
 import { chooseView } from './view_table';
 
 const DocxView = lazy(() => import('./docx/docx_view').then((module) => ({ default: module.DocxView })));
+const PptxView = lazy(() => import('./pptx/pptx_view').then((module) => ({ default: module.PptxView })));
 const MarkdownReader = lazy(() => import('./markdown/markdown_reader').then((module) => ({ default: module.MarkdownReader })));
 const PdfView = lazy(() => import('./pdf/pdf_view').then((module) => ({ default: module.PdfView })));
 const Model3DView = lazy(() => import('./model3d/model3d_view').then((module) => ({ default: module.Model3DView })));
@@ -117,10 +118,11 @@ export function ViewHost({ state, language, splashUp, needsWindowsDecoder, viewS
         language={language}
       />
     );
-  } else if (choice.view === 'DocxView' && path !== null) {
+  } else if ((choice.view === 'DocxView' || choice.view === 'PptxView') && path !== null) {
+    const OfficeView = choice.view === 'DocxView' ? DocxView : PptxView;
     view = (
       <Suspense fallback={null}>
-        <DocxView
+        <OfficeView
           key={choice.key}
           path={path}
           generation={generation}
