@@ -123,11 +123,16 @@ async function decodePictures(host: HTMLElement): Promise<void> {
   );
 }
 
-async function draw(request: DeckOpenRequest, bytes: Uint8Array, fonts: DeckFonts, resources: DeckResources): Promise<PreviewModel> {
+// Null when the package cannot be handed to the drawing library at all.
+async function draw(request: DeckOpenRequest, bytes: Uint8Array, fonts: DeckFonts, resources: DeckResources): Promise<PreviewModel | null> {
   const { host, signal } = request;
   const steps = request.steps ?? deckSteps;
-  const { bytes: drawable } = await sanitisePackage(bytes, request.convert ?? convertMetafilesInWorker);
+  const { bytes: drawable, malformed } = await sanitisePackage(bytes, request.convert ?? convertMetafilesInWorker);
   stillCurrent(signal);
+  if (malformed !== null) {
+    DebugLog('pptx FALLBACK to images:', { malformed });
+    return null;
+  }
   const previewer = init(host, { ...viewportSize(host.clientWidth), mode: 'list' }) as unknown as PreviewModel;
   resources.onRelease(() => {
     for (const url of Object.values(previewer.pptx?.medias ?? {})) if (url.startsWith('blob:')) URL.revokeObjectURL(url);
@@ -186,6 +191,7 @@ export async function openDeck(request: DeckOpenRequest, resources: DeckResource
   await steps.loadFontPack().catch((error: unknown) => DebugLog('pptx font pack FAILED:', String(error)));
   stillCurrent(signal);
   const previewer = await draw(request, bytes, fonts ?? NO_DECK_FONTS, resources);
+  if (!previewer) return fallback(bytes, host, resources);
   await pause(SETTLE_MS, signal);
   const slides = drawnSlideCount(previewer);
   if (slides >= 1 && host.querySelectorAll(SLIDE_BOX).length >= slides) {

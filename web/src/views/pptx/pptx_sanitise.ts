@@ -7,6 +7,8 @@ import type { ConvertMetafiles, Metafile } from './metafile_pictures';
 
 export interface SanitiseReport {
   bytes: Uint8Array;
+  // The first XML member that does not parse: the drawing library would loop on it forever.
+  malformed: string | null;
   removedOverrides: number;
   // Old member name to new member name.
   converted: Map<string, string>;
@@ -114,9 +116,19 @@ async function convertPictures(members: Record<string, Uint8Array>, convert: Con
   return renamed;
 }
 
-async function sanitise(bytes: Uint8Array, convert: ConvertMetafiles): Promise<SanitiseReport> {
-  const unchanged = { bytes, removedOverrides: 0, converted: new Map<string, string>() };
+// Whether a member's text is well-formed XML; the page asks its own parser.
+export type XmlCheck = (text: string) => boolean;
+
+export const browserXmlCheck: XmlCheck = (text) =>
+  new DOMParser().parseFromString(text, 'application/xml').getElementsByTagName('parsererror').length === 0;
+
+const isXml = (name: string) => /\.(xml|rels)$/i.test(name);
+
+async function sanitise(bytes: Uint8Array, convert: ConvertMetafiles, wellFormed: XmlCheck): Promise<SanitiseReport> {
   const members = unzipSync(bytes);
+  const malformed = Object.keys(members).find((name) => isXml(name) && !wellFormed(strFromU8(members[name]!))) ?? null;
+  const unchanged = { bytes, malformed, removedOverrides: 0, converted: new Map<string, string>() };
+  if (malformed !== null) return unchanged;
   if (!(CONTENT_TYPES in members)) return unchanged;
   const converted = await convertPictures(members, convert);
   // After the conversion, so that the entries of converted pictures go too.
@@ -132,13 +144,13 @@ async function sanitise(bytes: Uint8Array, convert: ConvertMetafiles): Promise<S
   members[CONTENT_TYPES] = strToU8(types);
   const stored: Zippable = {};
   for (const [name, data] of Object.entries(members)) stored[name] = [data, { level: 0 }];
-  return { bytes: zipSync(stored), removedOverrides: overrides.removed, converted };
+  return { bytes: zipSync(stored), malformed: null, removedOverrides: overrides.removed, converted };
 }
 
-export async function sanitisePackage(bytes: Uint8Array, convert: ConvertMetafiles): Promise<SanitiseReport> {
+export async function sanitisePackage(bytes: Uint8Array, convert: ConvertMetafiles, wellFormed: XmlCheck = browserXmlCheck): Promise<SanitiseReport> {
   try {
-    return await sanitise(bytes, convert);
+    return await sanitise(bytes, convert, wellFormed);
   } catch {
-    return { bytes, removedOverrides: 0, converted: new Map() };
+    return { bytes, malformed: null, removedOverrides: 0, converted: new Map() };
   }
 }

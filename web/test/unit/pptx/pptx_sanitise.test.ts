@@ -1,10 +1,13 @@
 import { strFromU8, strToU8, unzipSync, zipSync } from 'fflate';
 import { describe, expect, it } from 'vitest';
 import { convertMetafilesHere, type ConvertMetafiles } from '../../../src/views/pptx/metafile_pictures';
-import { sanitisePackage } from '../../../src/views/pptx/pptx_sanitise';
+import { sanitisePackage as sanitiseWith } from '../../../src/views/pptx/pptx_sanitise';
 import { singleBitmapEmf, solidBitmap } from './emf_fixture';
 
 const convertHere: ConvertMetafiles = async (metafiles) => convertMetafilesHere(metafiles);
+// Node has no XML parser: markup that opens with a tag stands for well-formed here.
+const looksLikeXml = (text: string) => text.trimStart().startsWith('<');
+const sanitisePackage = (bytes: Uint8Array, convert: ConvertMetafiles) => sanitiseWith(bytes, convert, looksLikeXml);
 const PICTURE = singleBitmapEmf(solidBitmap(2, 2));
 
 function types(overrides: string[], defaults = '<Default Extension="xml" ContentType="application/xml"/>'): string {
@@ -138,5 +141,11 @@ describe('sanitisePackage', () => {
     const report = await sanitisePackage(deck({ '[Content_Types].xml': types(['/gone.xml']), 'a.xml': '<a/>'.repeat(100) }), convertHere);
     // The compression method of the first local header.
     expect(new DataView(report.bytes.buffer, report.bytes.byteOffset).getUint16(8, true)).toBe(0);
+  });
+
+  it('names the first member that is not XML and changes nothing', async () => {
+    const bytes = deck({ '[Content_Types].xml': types(['/gone.xml']), 'ppt/slides/slide1.xml': 'not xml', 'ppt/media/image1.emf': PICTURE });
+    const report = await sanitisePackage(bytes, convertHere);
+    expect({ same: report.bytes === bytes, malformed: report.malformed }).toEqual({ same: true, malformed: 'ppt/slides/slide1.xml' });
   });
 });
