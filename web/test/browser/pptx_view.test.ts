@@ -118,3 +118,41 @@ test('a link opens outside the program, and does nothing while editing', async (
   await expect(argsOfCalls(page, 'plugin:opener|open_url')).resolves.toHaveLength(1);
   expect(page.url()).toBe(url);
 });
+
+test('a video plays in place, pauses when scrolled away and while editing', async () => {
+  const video = `video/webm;base64,${base64(webmVideo())}`;
+  const bytes = await deck(
+    (s) => s.addMedia({ type: 'video', data: video, extn: 'webm', x: 1, y: 1, w: 4, h: 3 }),
+    titled('Second'),
+    titled('Third'),
+  );
+  const { page } = await openDeck('/docs/video.pptx', bytes);
+  const frame = page.locator('[data-pptx-video-frame="1"]');
+  const videoState = () => frame.getAttribute('data-pptx-video-state');
+  const button = frame.locator('[data-pptx-video-play]');
+  await expect(button.textContent()).resolves.toBe('▶ Play video');
+  await button.click();
+  await expect.poll(videoState).toBe('playing');
+  await expect(button.isHidden()).resolves.toBe(true);
+  await stage(page).evaluate((element) => element.scrollTo(0, element.scrollHeight));
+  await expect.poll(videoState).toBe('paused');
+
+  await stage(page).evaluate((element) => element.scrollTo(0, 0));
+  await button.click();
+  await expect.poll(videoState).toBe('playing');
+  await startEditing(page);
+  await expect.poll(videoState).toBe('paused');
+  await expect(frame.locator('video').evaluate((element) => ({ controls: (element as HTMLVideoElement).controls, pointer: (element as HTMLElement).style.pointerEvents }))).resolves.toEqual({ controls: false, pointer: 'none' });
+  await expect(button.evaluate((element) => ({ hidden: (element as HTMLButtonElement).hidden, disabled: (element as HTMLButtonElement).disabled }))).resolves.toEqual({ hidden: true, disabled: true });
+});
+
+test('a video that cannot be decoded says so', async () => {
+  const bytes = await deck((s) => s.addMedia({ type: 'video', data: `video/webm;base64,${base64(new TextEncoder().encode('not a video at all'))}`, extn: 'webm', x: 1, y: 1, w: 4, h: 3 }));
+  const { page } = await openDeck('/docs/broken-video.pptx', bytes);
+  const frame = page.locator('[data-pptx-video-frame="1"]');
+  await expect.poll(() => frame.getAttribute('data-pptx-video-state')).toBe('error');
+  await expect(frame.locator('[data-pptx-video-play]').evaluate((element) => [element.textContent, (element as HTMLButtonElement).disabled])).resolves.toEqual([
+    'Cannot play video: unsupported codec or damaged media',
+    true,
+  ]);
+});
