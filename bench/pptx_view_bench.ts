@@ -10,7 +10,7 @@ import { startBrowserHarness } from '../web/test/browser/browser_harness.ts';
 import { bundleForPage } from '../web/test/page_bundle.ts';
 import { deck } from '../web/test/support/pptx_files.ts';
 import { quartersPng } from '../web/test/support/quarters_png.ts';
-import { median } from './page_bench_fixtures.ts';
+import { heapMb, median } from './page_bench_fixtures.ts';
 
 const runs = Number(process.env.TIRU_BENCH_RUNS ?? 3);
 const SLIDES = 100;
@@ -22,14 +22,6 @@ function bigDeck(): Promise<Uint8Array> {
     slide.addImage({ data: `image/png;base64,${picture}`, x: 1, y: 1.5, w: 4, h: 3 });
   });
   return deck(...slides);
-}
-
-async function heapMb(page: Page): Promise<number> {
-  const session = await page.context().newCDPSession(page);
-  await session.send('HeapProfiler.collectGarbage');
-  const { usedSize } = await session.send('Runtime.getHeapUsage');
-  await session.detach();
-  return usedSize / 1024 / 1024;
 }
 
 async function serve(page: Page, bytes: Uint8Array): Promise<void> {

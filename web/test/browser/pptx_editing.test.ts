@@ -1,9 +1,10 @@
 import { strFromU8, unzipSync } from 'fflate';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, expect, test } from 'vitest';
-import { base64, deck } from '../support/pptx_files.ts';
+import { deck } from '../support/pptx_files.ts';
 import { startBrowserHarness, type BrowserHarness } from './browser_harness.ts';
 import { argsOfCalls } from './fake_bridge_page.ts';
+import { readFakeFile, saveFromTopBar, typeOver as typeOverIn, writeFakeFile } from './office_page.ts';
 
 let harness: BrowserHarness;
 let DECK: Uint8Array;
@@ -29,20 +30,8 @@ const stage = (page: Page) => page.locator('[data-tiru-view="PptxView"]');
 const badgeState = (page: Page) => page.locator('[data-save-state]').getAttribute('data-save-state');
 const notice = (page: Page) => page.locator('[data-tiru-save-notice]').textContent();
 
-async function writeFile(page: Page, bytes: Uint8Array): Promise<void> {
-  await page.evaluate(
-    ([file, data]) => {
-      const fs = window.__TIRU_FAKE_BRIDGE__!.core.fs;
-      fs.makeDirs('/docs');
-      fs.writeFile(file!, Uint8Array.from(atob(data!), (c) => c.charCodeAt(0)));
-    },
-    [PATH, base64(bytes)],
-  );
-}
-
-async function readFile(page: Page): Promise<Uint8Array> {
-  return Uint8Array.from(await page.evaluate((file) => Array.from(window.__TIRU_FAKE_BRIDGE__!.core.fs.readFile(file)), PATH));
-}
+const writeFile = (page: Page, bytes: Uint8Array) => writeFakeFile(page, PATH, bytes);
+const readFile = (page: Page) => readFakeFile(page, PATH);
 
 async function openForEditing(): Promise<Page> {
   const { page } = await harness.openPage('/');
@@ -56,31 +45,8 @@ async function openForEditing(): Promise<Page> {
   return page;
 }
 
-// Selects the first `word` in the drawn slides and types over it, as a user would.
-async function typeOver(page: Page, word: string, replacement: string): Promise<void> {
-  await page.evaluate((target) => {
-    const root = document.querySelector('.tiru-pptx-host')!;
-    const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
-    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
-      const at = node.textContent!.indexOf(target);
-      if (at < 0) continue;
-      (root as HTMLElement).focus();
-      const range = document.createRange();
-      range.setStart(node, at);
-      range.setEnd(node, at + target.length);
-      getSelection()!.removeAllRanges();
-      getSelection()!.addRange(range);
-      return;
-    }
-    throw new Error(`no text ${target}`);
-  }, word);
-  await page.keyboard.type(replacement);
-}
-
-async function save(page: Page): Promise<void> {
-  await page.locator('[data-tiru-topbar]').hover();
-  await page.getByRole('button', { name: /Save$/ }).click();
-}
+const typeOver = (page: Page, word: string, replacement: string) => typeOverIn(page, '.tiru-pptx-host', word, replacement);
+const save = saveFromTopBar;
 
 test('an edited title is written into its slide alone, over exactly the opened bytes', async () => {
   const page = await openForEditing();

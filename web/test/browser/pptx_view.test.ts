@@ -6,6 +6,7 @@ import { quartersPng } from '../support/quarters_png.ts';
 import { deflatedZeros, rawZip } from '../support/zip_files.ts';
 import { startBrowserHarness, type BrowserHarness } from './browser_harness.ts';
 import { argsOfCalls } from './fake_bridge_page.ts';
+import { writeFakeFile } from './office_page.ts';
 
 let harness: BrowserHarness;
 
@@ -20,22 +21,10 @@ afterAll(async () => {
 const stage = (page: Page) => page.locator('[data-tiru-view="PptxView"]');
 const state = (page: Page) => stage(page).getAttribute('data-tiru-pptx-state');
 
-async function writeFile(page: Page, path: string, bytes: Uint8Array): Promise<void> {
-  await page.locator('[data-tiru-topbar]').waitFor();
-  await page.evaluate(
-    ([file, data]) => {
-      const fs = window.__TIRU_FAKE_BRIDGE__!.core.fs;
-      fs.makeDirs('/docs');
-      fs.writeFile(file!, Uint8Array.from(atob(data!), (c) => c.charCodeAt(0)));
-    },
-    [path, base64(bytes)],
-  );
-}
-
 // Opens `bytes` under `path` through the fake bridge and waits for the view to settle.
 async function openDeck(path: string, bytes: Uint8Array): Promise<{ page: Page; errors: string[] }> {
   const opened = await harness.openPage('/');
-  await writeFile(opened.page, path, bytes);
+  await writeFakeFile(opened.page, path, bytes);
   await opened.page.evaluate((file) => window.__TIRU_FAKE_BRIDGE__!.handOverFiles([file]), path);
   await expect.poll(() => state(opened.page), { timeout: 20_000 }).toMatch(/drawn|legacy|images|empty|failed/);
   return opened;
