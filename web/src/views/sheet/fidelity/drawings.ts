@@ -8,8 +8,6 @@ export const ANCHORS_PER_PART = 1_000;
 const ANCHOR_KINDS = ['twoCellAnchor', 'oneCellAnchor', 'absoluteAnchor'];
 const DEFAULT_EXTENT = { width: 320, height: 200 };
 
-export { pictureMime };
-
 export interface Box {
   x: number;
   y: number;
