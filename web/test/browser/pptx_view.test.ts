@@ -1,7 +1,9 @@
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import { presentation, slide, textChars } from '../support/legacy_ppt_files.ts';
+import { strFromU8, unzipSync } from 'fflate';
 import { base64, deck, webmVideo, withMembers } from '../support/pptx_files.ts';
+import { singleBitmapEmf, solidBitmap } from '../support/emf_files.ts';
 import { quartersPng } from '../support/quarters_png.ts';
 import { deflatedZeros, rawZip } from '../support/zip_files.ts';
 import { startBrowserHarness, type BrowserHarness } from './browser_harness.ts';
@@ -144,4 +146,21 @@ test('a video that cannot be decoded says so', async () => {
     'Cannot play video: unsupported codec or damaged media',
     true,
   ]);
+});
+
+test('a single-bitmap EMF picture is drawn as PNG', async () => {
+  const made = await deck((s) => s.addImage({ data: `image/png;base64,${base64(quartersPng(4, 4))}`, x: 1, y: 1, w: 3, h: 3 }));
+  const members = unzipSync(made);
+  const png = Object.keys(members).find((name) => name.startsWith('ppt/media/') && name.endsWith('.png'))!;
+  const emf = png.replace(/\.png$/, '.emf');
+  const file = (name: string) => name.slice(name.lastIndexOf('/') + 1);
+  const rels = 'ppt/slides/_rels/slide1.xml.rels';
+  const bytes = withMembers(made, {
+    [png]: null,
+    [emf]: singleBitmapEmf(solidBitmap(7, 5)),
+    [rels]: strFromU8(members[rels]!).replace(file(png), file(emf)),
+  });
+  const { page } = await openDeck('/docs/metafile.pptx', bytes);
+  await expect(state(page)).resolves.toBe('drawn');
+  await expect(page.locator('.pptx-preview-slide-wrapper img').evaluateAll((images) => images.map((image) => (image as HTMLImageElement).naturalWidth))).resolves.toContain(7);
 });

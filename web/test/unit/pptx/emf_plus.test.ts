@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { readEmfPlusBitmap } from '../../../src/views/pptx/emf_plus';
-import { drawImage, emf, emfRecord, imageObject, PIXEL_FORMAT, plusComment, plusRecord, singleBitmapEmf, solidBitmap } from './emf_fixture';
+import { drawImage, emf, emfRecord, imageObject, PIXEL_FORMAT, plusComment, plusRecord, singleBitmapEmf, solidBitmap } from '../../support/emf_files';
 
 describe('readEmfPlusBitmap', () => {
   it.each([

@@ -2,7 +2,7 @@ import { strFromU8, strToU8, unzipSync, zipSync } from 'fflate';
 import { describe, expect, it } from 'vitest';
 import { convertMetafilesHere, type ConvertMetafiles } from '../../../src/views/pptx/metafile_pictures';
 import { sanitisePackage as sanitiseWith } from '../../../src/views/pptx/pptx_sanitise';
-import { singleBitmapEmf, solidBitmap } from './emf_fixture';
+import { singleBitmapEmf, solidBitmap } from '../../support/emf_files';
 
 const convertHere: ConvertMetafiles = async (metafiles) => convertMetafilesHere(metafiles);
 // Node has no XML parser: markup that opens with a tag stands for well-formed here.
