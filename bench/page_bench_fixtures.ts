@@ -48,3 +48,12 @@ export async function putInFakeFiles(page: Page, fixture: Fixture): Promise<void
     window.__TIRU_FAKE_BRIDGE__!.core.fs.writeFile(`/bench/${name}`, bytes);
   }, fixture.name);
 }
+
+// The page's JavaScript heap after a garbage collection, in MB.
+export async function heapMb(page: Page): Promise<number> {
+  const session = await page.context().newCDPSession(page);
+  await session.send('HeapProfiler.collectGarbage');
+  const { usedSize } = await session.send('Runtime.getHeapUsage');
+  await session.detach();
+  return usedSize / 1024 / 1024;
+}

@@ -10,8 +10,10 @@ export async function bundleForPage(entry: string, globalName: string): Promise<
     root: webRoot,
     configFile: false,
     logLevel: 'silent',
+    // Library mode leaves this in; some packages (echarts) read it.
+    define: { 'process.env.NODE_ENV': '"production"' },
     // Entries outside web/ (the benchmarks) take their packages from web/ too.
-    resolve: { dedupe: ['@codemirror/commands', '@codemirror/language', '@codemirror/state', '@codemirror/view', 'docx-preview', 'fflate', 'three', 'online-3d-viewer'] },
+    resolve: { dedupe: ['@codemirror/commands', '@codemirror/language', '@codemirror/state', '@codemirror/view', 'docx-preview', 'fflate', 'three', 'online-3d-viewer', 'pptx-preview'] },
     build: {
       write: false,
       minify: false,

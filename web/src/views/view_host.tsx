@@ -23,6 +23,7 @@ import { saveCadAs } from './cad/cad_save_as';
 
 const DocxView = lazy(() => import('./docx/docx_view').then((module) => ({ default: module.DocxView })));
 const SheetView = lazy(() => import('./sheet/sheet_view').then((module) => ({ default: module.SheetView })));
+const PptxView = lazy(() => import('./pptx/pptx_view').then((module) => ({ default: module.PptxView })));
 const MarkdownReader = lazy(() => import('./markdown/markdown_reader').then((module) => ({ default: module.MarkdownReader })));
 const PdfView = lazy(() => import('./pdf/pdf_view').then((module) => ({ default: module.PdfView })));
 const ReactPreview = lazy(() => import('./react_preview/react_preview').then((module) => ({ default: module.ReactPreview })));
@@ -147,7 +148,7 @@ export function ViewHost({ state, language, splashUp, needsWindowsDecoder, viewS
         language={language}
       />
     );
-  } else if ((choice.view === 'DocxView' || choice.view === 'SheetView') && path !== null) {
+  } else if ((choice.view === 'DocxView' || choice.view === 'SheetView' || choice.view === 'PptxView') && path !== null) {
     const office = {
       path,
       generation,
@@ -163,6 +164,8 @@ export function ViewHost({ state, language, splashUp, needsWindowsDecoder, viewS
       <Suspense fallback={null}>
         {choice.view === 'DocxView' ? (
           <DocxView key={choice.key} {...office} ref={actions.officeViewMounted} />
+        ) : choice.view === 'PptxView' ? (
+          <PptxView key={choice.key} {...office} ref={actions.officeViewMounted} />
         ) : (
           <SheetView key={choice.key} {...office} ref={actions.officeViewMounted} />
         )}

@@ -4,6 +4,7 @@ import { afterAll, beforeAll, expect, test } from 'vitest';
 import { docx, paragraph } from '../support/docx_files.ts';
 import { startBrowserHarness, type BrowserHarness } from './browser_harness.ts';
 import { argsOfCalls, readFakeFile as readFile, writeFakeFile as writeFile } from './fake_bridge_page.ts';
+import { saveFromTopBar, typeOver as typeOverIn } from './office_page.ts';
 
 let harness: BrowserHarness;
 
@@ -43,31 +44,8 @@ async function openForEditing(page: Page): Promise<void> {
   await expect.poll(() => stage(page).getAttribute('data-reading-copy')).toBe('editing');
 }
 
-// Selects `word` inside the rendered text and types over it, as a user would.
-async function typeOver(page: Page, word: string, replacement: string): Promise<void> {
-  await page.evaluate((target) => {
-    const root = document.querySelector('.tiru-docx-document')!;
-    const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
-    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
-      const at = node.textContent!.indexOf(target);
-      if (at < 0) continue;
-      (node.parentElement!.closest('[contenteditable]') as HTMLElement).focus();
-      const range = document.createRange();
-      range.setStart(node, at);
-      range.setEnd(node, at + target.length);
-      getSelection()!.removeAllRanges();
-      getSelection()!.addRange(range);
-      return;
-    }
-    throw new Error(`no text ${target}`);
-  }, word);
-  await page.keyboard.type(replacement);
-}
-
-async function save(page: Page): Promise<void> {
-  await page.locator('[data-tiru-topbar]').hover();
-  await page.getByRole('button', { name: /Save$/ }).click();
-}
+const typeOver = (page: Page, word: string, replacement: string) => typeOverIn(page, '.tiru-docx-document', word, replacement);
+const save = saveFromTopBar;
 
 const members = (bytes: Uint8Array) => unzipSync(bytes);
 const shownText = (page: Page) => page.locator('.tiru-docx-document').textContent();

@@ -1,9 +1,10 @@
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { strFromU8, unzipSync } from 'fflate';
-import { By, type WebDriver } from 'selenium-webdriver';
+import type { WebDriver } from 'selenium-webdriver';
 import { afterEach, expect, test } from 'vitest';
 import { docx, paragraph } from '../support/docx_files.ts';
+import { noticeText, textOf, typeOver as typeOverIn } from './office_editing.ts';
 import { clickTopBarButton, commandValue, dismissSplash } from './page.ts';
 import { startProgram, type RunningProgram } from './program.ts';
 
@@ -19,9 +20,7 @@ const DOCUMENT = '.tiru-docx-document';
 
 const documentXml = (bytes: Uint8Array) => strFromU8(unzipSync(bytes)['word/document.xml']!);
 
-async function shownText(driver: WebDriver): Promise<string> {
-  return driver.executeScript(`return document.querySelector(arguments[0])?.textContent ?? '';`, DOCUMENT);
-}
+const shownText = (driver: WebDriver) => textOf(driver, DOCUMENT);
 
 async function openLetter(path: string): Promise<void> {
   const driver = program!.driver;
@@ -34,33 +33,7 @@ async function openLetter(path: string): Promise<void> {
   );
 }
 
-// Edit mode on, `word` selected and typed over.
-async function typeOver(word: string, replacement: string): Promise<void> {
-  const driver = program!.driver;
-  await clickTopBarButton(driver, 'Edit');
-  await driver.wait(async () => (await driver.findElements(By.css(`${DOCUMENT}[contenteditable="true"]`))).length > 0, 10_000, 'no edit mode');
-  const root = await driver.findElement(By.css(DOCUMENT));
-  await driver.executeScript(
-    `const [root, word] = arguments; root.focus();
-     const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
-     for (let node = walker.nextNode(); node; node = walker.nextNode()) {
-       const at = node.data.indexOf(word);
-       if (at < 0) continue;
-       const range = document.createRange(); range.setStart(node, at); range.setEnd(node, at + word.length);
-       getSelection().removeAllRanges(); getSelection().addRange(range); return;
-     }`,
-    root,
-    word,
-  );
-  await driver.sleep(100);
-  await root.sendKeys(replacement);
-  await driver.wait(async () => (await shownText(driver)).includes(replacement), 5_000, 'the typing did not land');
-}
-
-async function noticeText(driver: WebDriver): Promise<string> {
-  await driver.wait(async () => (await driver.findElements(By.css('[data-tiru-save-notice]'))).length > 0, 10_000, 'no save notice');
-  return driver.findElement(By.css('[data-tiru-save-notice]')).getText();
-}
+const typeOver = (word: string, replacement: string) => typeOverIn(program!.driver, DOCUMENT, word, replacement);
 
 test('a Word document edited and saved: the word is in the file after a restart, the old file in the version history', async () => {
   program = await startProgram();

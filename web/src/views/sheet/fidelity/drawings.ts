@@ -1,3 +1,4 @@
+import { pictureMime } from '../../office/package_pictures';
 import { drawingColour } from './colours';
 import type { ChartModel, Drawing } from './fidelity_model';
 import { EMU_PER_PX, type SheetLayout } from './sheet_layout';
@@ -6,16 +7,6 @@ import { child, descendants, numberOf, path, type XmlElement } from './xml_tree'
 export const ANCHORS_PER_PART = 1_000;
 const ANCHOR_KINDS = ['twoCellAnchor', 'oneCellAnchor', 'absoluteAnchor'];
 const DEFAULT_EXTENT = { width: 320, height: 200 };
-const PICTURE_TYPES: Record<string, string> = {
-  png: 'image/png',
-  jpg: 'image/jpeg',
-  jpeg: 'image/jpeg',
-  gif: 'image/gif',
-  webp: 'image/webp',
-  bmp: 'image/bmp',
-};
-
-export const pictureMime = (member: string): string | undefined => PICTURE_TYPES[member.slice(member.lastIndexOf('.') + 1).toLowerCase()];
 
 export interface Box {
   x: number;

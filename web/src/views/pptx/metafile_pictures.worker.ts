@@ -1,0 +1,12 @@
+import { serveOnce, workerScope } from '../../workers/worker_scope';
+import { convertMetafilesHere, type Metafile } from './metafile_pictures';
+
+serveOnce((data) => {
+  const scope = workerScope();
+  try {
+    const converted = [...convertMetafilesHere(data as Metafile[])];
+    scope.postMessage({ converted }, converted.map(([, png]) => png.buffer as ArrayBuffer));
+  } catch (error) {
+    scope.postMessage({ error: error instanceof Error ? error.message : String(error) });
+  }
+});
