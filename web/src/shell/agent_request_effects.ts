@@ -1,9 +1,8 @@
 import { useEffect } from 'react';
-import { appDataDir, isDirectory, readAppData, readFileBytes, readTextFile, statFiles, writeAppData, writeBinaryFile, writeTextFile } from '../bridge/commands';
+import { appDataDir, isDirectory, readAppData, statFiles, writeAppData } from '../bridge/commands';
 import { pageScreenshot } from '../capture/page_capture';
 import { AgentRequestPoll, APP_POLL_MS, convertedDetail, convertTargetRefusal, pageJump, type AppRequest } from '../agent/app_requests';
-import { convertDocument, ConversionLoss } from '../conversion/convert_document';
-import { LOSS_TEXT_KEYS } from '../conversion/export_loss_check';
+import { checkExportLoss, exportLossTarget, LOSS_TEXT_KEYS } from '../conversion/export_loss_check';
 import { translate } from '../i18n/translate';
 import type { AgentActivity } from './agent_activity';
 import type { ShellServices } from './shell_services';
@@ -13,8 +12,8 @@ async function pathExists(path: string): Promise<boolean> {
   return meta !== undefined || (await isDirectory(path).catch(() => false));
 }
 
-// The agent's conversion writes a new file only; a loss of content stops it with the reason, as the user
-// would have been asked first.
+// The agent's conversion is the save-as operation onto a new file only. Nothing is reported as
+// done unless it was written: a loss of content waits for the user's answer in the loss dialog.
 async function convertForAgent(services: ShellServices, request: Extract<AppRequest, { op: 'convert' }>): Promise<string> {
   const state = services.store.get();
   const document = state.document!;
@@ -26,24 +25,21 @@ async function convertForAgent(services: ShellServices, request: Extract<AppRequ
     outExists: await pathExists(request.out),
   });
   if (refusal !== null) throw new Error(refusal);
-  let output: string | Uint8Array;
-  try {
-    output = await convertDocument(
-      { kind: document.kind, path: document.path, editorText: state.editorText, htmlSource: state.htmlSource },
-      request.to,
-      { readText: readTextFile, readBytes: async (path) => new Uint8Array(await readFileBytes(path)) },
-    );
-  } catch (error) {
-    if (!(error instanceof ConversionLoss)) throw error;
-    const t = translate('zh');
-    throw new Error(`转换会丢掉内容，没有写入：${error.losses.map((code) => t(LOSS_TEXT_KEYS[code])).join('；')}`);
+  const outcome = await services.saveAs.run({ ext: request.to, presetPath: request.out, openAfter: request.open });
+  switch (outcome.status) {
+    case 'written':
+      return convertedDetail(request.to, outcome.path);
+    case 'needs-confirmation': {
+      const t = translate('zh');
+      const target = exportLossTarget(request.to);
+      const losses = target ? checkExportLoss(state.editorText, target).losses : [];
+      throw new Error(`转换会丢掉内容，没有写入：${losses.map((code) => t(LOSS_TEXT_KEYS[code])).join('；')}`);
+    }
+    case 'cancelled':
+      throw new Error('no document to convert');
+    default:
+      throw new Error(outcome.text || 'conversion failed');
   }
-  // Checked again right before writing: the conversion may have taken a while.
-  if (await pathExists(request.out)) throw new Error(convertTargetRefusal({ out: request.out, to: request.to, documentPath: '', dataFolder: '', outExists: true })!);
-  if (typeof output === 'string') await writeTextFile(request.out, output);
-  else await writeBinaryFile(request.out, output);
-  if (request.open) await services.controller.open(request.out, { via: 'cli' });
-  return convertedDetail(request.to, request.out);
 }
 
 // The main window answers the agent's convert, page-jump and screenshot requests.

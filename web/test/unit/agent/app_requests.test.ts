@@ -10,7 +10,6 @@ import {
   parseShotRequest,
   type AgentRequestDeps,
 } from '../../../src/agent/app_requests';
-import { convertDocument, ConversionLoss, NOT_TABULAR_JSON } from '../../../src/conversion/convert_document';
 
 const NOW = Date.parse('2026-12-17T10:00:00.000Z');
 const at = (offsetMs: number) => new Date(NOW + offsetMs).toISOString();
@@ -132,38 +131,5 @@ describe('the request polls', () => {
     const files: Record<string, string> = { 'shot-request.json': JSON.stringify({ at: at(-60_001) }) };
     await new AgentRequestPoll(deps(files)).pollShot();
     expect(files['shot-latest.txt']).toBeUndefined();
-  });
-});
-
-describe('document conversion', () => {
-  const files = (text: string) => ({ readText: async () => text, readBytes: async () => new Uint8Array() });
-  const markdown = (editorText: string) => ({ kind: 'markdown', path: '/d/a.md', editorText, htmlSource: null });
-
-  test('Markdown to plain text', async () => {
-    expect(await convertDocument(markdown('# Title\n\nSome **bold** text.'), 'txt', files(''))).toContain('Some bold text.');
-  });
-
-  test('a conversion that would lose rich blocks stops with the losses', async () => {
-    const rich = '<table data-tiru-table="1"><tr><td>x</td></tr></table>\n';
-    await expect(convertDocument(markdown(rich), 'html', files(''))).rejects.toBeInstanceOf(ConversionLoss);
-  });
-
-  test.each([
-    [{ kind: 'markdown', path: '/d/a.md' }, 'xlsx', 'Markdown 暂不能存成 .xlsx'],
-    [{ kind: 'pptx', path: '/d/a.pptx' }, 'md', '暂不支持把 pptx 另存为 .md'],
-    [{ kind: 'image', path: '/d/a.png' }, 'gif', '图片暂不能存成 .gif'],
-  ])('%j to %s is refused', async (source, to, message) => {
-    await expect(convertDocument({ editorText: '', htmlSource: null, ...source }, to, files(''))).rejects.toThrow(message);
-  });
-
-  test.each([
-    ['{"a":1}', 'yaml', 'a: 1\n'],
-    ['[{"a":1}]', 'json', '[{"a":1}]'],
-  ])('JSON %s to %s', async (text, to, expected) => {
-    expect(await convertDocument({ kind: 'text', path: '/d/a.json', editorText: '', htmlSource: null }, to, files(text))).toBe(expected);
-  });
-
-  test('a JSON object is not a table', async () => {
-    await expect(convertDocument({ kind: 'text', path: '/d/a.json', editorText: '', htmlSource: null }, 'csv', files('{"a":1}'))).rejects.toThrow(NOT_TABULAR_JSON);
   });
 });
