@@ -1,10 +1,15 @@
 import { Selection, TextSelection } from '@milkdown/kit/prose/state';
 import type { EditorView } from '@milkdown/kit/prose/view';
 import { forwardRef, useEffect, useImperativeHandle, useRef } from 'react';
+import { assetUrl } from '../../bridge/asset_url';
 import type { UiLanguage } from '../../i18n/translate';
 import { documentTitleState } from '../../markdown/editor/document_title';
 import { createEditor, type BlockEditorKit } from '../../markdown/editor/editor_kit';
+import { absoluteImageReferences } from '../../markdown/editor/image_references';
 import { editorOutput, editorText } from '../../markdown/editor/initial_text';
+import { imageDisplayResolver } from '../../markdown/editor/image_display';
+import { documentImageStore } from '../../markdown/editor/image_store';
+import { pastePlugin } from '../../markdown/editor/paste_plugin';
 import type { RewriteInfo } from '../../markdown/round_trip_session';
 import { RoundTripSession } from '../../markdown/round_trip_session';
 import type { MarkdownEditorHandle } from '../view_contract';
@@ -133,11 +138,14 @@ export const BlockEditor = forwardRef<MarkdownEditorHandle, BlockEditorProps>(fu
       newDocument,
       notice: notice.show,
       statusElement: () => canvasElement.querySelector('#tiru-block-state-status'),
-      write: (document) => editorOutput(kitRef.current?.serialiser.serializeDocument(document) ?? ''),
+      write: (document) => absoluteImageReferences(editorOutput(kitRef.current?.serialiser.serializeDocument(document) ?? ''), latest.current.documentPath),
     });
+    const documentPath = latest.current.documentPath;
+    const images = documentImageStore(documentPath);
+    const paste = pastePlugin({ language, newDocument, documentPath, images, notice: notice.show });
     let stopSuppressing = () => {};
     const runInsert = (view: EditorView, id: string) => void requestInsert({ view, newDocument, language, notice: notice.show }, { id, source: 'browse' });
-    createEditor(element, initial, { language, onDocumentChange: changed, runInsert, plugins: [keys, slashMenu, blockShortcuts({ language, newDocument, notice: notice.show }), blockSelection] })
+    createEditor(element, initial, { language, onDocumentChange: changed, runInsert, images, imageUrl: imageDisplayResolver(documentPath, (path) => assetUrl(path)), plugins: [keys, slashMenu, blockShortcuts({ language, newDocument, notice: notice.show }), blockSelection, paste] })
       .then((created) => {
         if (disposed) return void created.destroy();
         kit = created;
