@@ -302,10 +302,12 @@ function serialise(root: DocumentFragment): string {
   return holder.innerHTML;
 }
 
-export function normalizePastedHtml(html: string): PasteResult {
+// `fromThisProgram`: the clipboard carries this run's own marker, so local image paths in it
+// were written by the editor and may be shown; from anywhere else they stay text.
+export function normalizePastedHtml(html: string, fromThisProgram = false): PasteResult {
   if (isTrustedPaste(html)) return { html, degraded: false };
   const root = parseHtmlFragment(html);
-  const fromEditor = root.querySelector(`[${SLICE_MARKER}]`) !== null;
+  const fromEditor = fromThisProgram && root.querySelector(`[${SLICE_MARKER}]`) !== null;
   let degraded = removeDangerous(root);
   for (const element of elementsOf(root)) {
     if (hasDangerousAttribute(element)) {

@@ -10,6 +10,7 @@ import { isImageFile } from './image_sources.ts';
 import { classifyLinkPaste } from './link_rules.ts';
 import { dropImages, emptyParagraphAtCaret, isInsertableImageSource, replaceEmptyParagraph, type DropTarget, type ImageStore } from './media_blocks.ts';
 import { isTrustedPaste, normalizePastedHtml } from './paste_normalise.ts';
+import { importPastedPaths, imageSources, IMPORT_DELAY_MS } from './pasted_image_paths.ts';
 import { NOTICE_MS, pasteTexts, type Notice } from './paste_texts.ts';
 
 export interface PastePluginOptions {
@@ -23,6 +24,10 @@ export interface PastePluginOptions {
 }
 
 export const IMAGE_DROP_EVENT = 'tiru:editor-image-drop';
+// Copies from this editor carry this run's token in a private type: only such pastes may
+// bring local image paths in.
+const RUN_MARKER_TYPE = 'application/x-tiru-editor-copy';
+const RUN_TOKEN = crypto.randomUUID();
 const DRAG_CLASS = 'is-external-image-drag';
 
 interface ImageDropDetail {
@@ -86,6 +91,22 @@ export function pastePlugin(options: PastePluginOptions): Plugin {
   const text = pasteTexts(options.language);
   let pasteCarriesFiles = false;
   let untrustedPaste = false;
+  let fromThisProgram = false;
+  let sourcesBeforePaste: Set<string> | null = null;
+  let importTimer: ReturnType<typeof setTimeout> | undefined;
+
+  // Local image paths a paste from this program brought in are imported once pasting stops.
+  function schedulePathImport(view: EditorView): void {
+    const { documentPath } = options;
+    if (!documentPath || !fromThisProgram) return;
+    sourcesBeforePaste ??= imageSources(view.state.doc);
+    clearTimeout(importTimer);
+    importTimer = setTimeout(() => {
+      const before = sourcesBeforePaste!;
+      sourcesBeforePaste = null;
+      if (!view.isDestroyed) void importPastedPaths(view, before, documentPath, options.images);
+    }, IMPORT_DELAY_MS);
+  }
 
   async function pasteImageFiles(view: EditorView, pos: number, files: File[]): Promise<void> {
     options.notice(text.preparingImage, NOTICE_MS.waiting);
@@ -120,6 +141,8 @@ export function pastePlugin(options: PastePluginOptions): Plugin {
     const files = Array.from(data.files);
     const hasFileItems = Array.from(data.items ?? []).some((item) => item.kind === 'file');
     pasteCarriesFiles = files.length > 0 || hasFileItems;
+    fromThisProgram = data.getData(RUN_MARKER_TYPE) === RUN_TOKEN;
+    schedulePathImport(view);
     if (files.length > 0 && files.every(isImageFile) && view.editable) {
       const pos = emptyParagraphAtCaret(view.state, options.newDocument);
       if (pos === null) return false;
@@ -154,9 +177,11 @@ export function pastePlugin(options: PastePluginOptions): Plugin {
     return true;
   }
 
-  function rewriteCopy(event: ClipboardEvent): void {
+  function markCopy(event: ClipboardEvent): void {
     const data = event.clipboardData;
-    if (!options.documentPath || !data) return;
+    if (!data) return;
+    data.setData(RUN_MARKER_TYPE, RUN_TOKEN);
+    if (!options.documentPath) return;
     for (const type of ['text/html', 'text/plain']) {
       const value = data.getData(type);
       if (value !== '') data.setData(type, absoluteImageReferences(value, options.documentPath));
@@ -182,7 +207,7 @@ export function pastePlugin(options: PastePluginOptions): Plugin {
       },
       transformPastedHTML(html) {
         untrustedPaste = !isTrustedPaste(html);
-        const result = normalizePastedHtml(html);
+        const result = normalizePastedHtml(html, fromThisProgram);
         if (result.degraded && !pasteCarriesFiles) options.notice(text.stylesRemoved, NOTICE_MS.error);
         return result.html;
       },
@@ -202,13 +227,14 @@ export function pastePlugin(options: PastePluginOptions): Plugin {
       };
       window.addEventListener(IMAGE_DROP_EVENT, onImageDrop);
       // After the editor has put its own data on the clipboard.
-      view.dom.addEventListener('copy', rewriteCopy);
-      view.dom.addEventListener('cut', rewriteCopy);
+      view.dom.addEventListener('copy', markCopy);
+      view.dom.addEventListener('cut', markCopy);
       return {
         destroy() {
+          clearTimeout(importTimer);
           window.removeEventListener(IMAGE_DROP_EVENT, onImageDrop);
-          view.dom.removeEventListener('copy', rewriteCopy);
-          view.dom.removeEventListener('cut', rewriteCopy);
+          view.dom.removeEventListener('copy', markCopy);
+          view.dom.removeEventListener('cut', markCopy);
         },
       };
     },

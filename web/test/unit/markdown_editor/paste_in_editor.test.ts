@@ -1,11 +1,13 @@
 // @vitest-environment jsdom
 // Pasting, dropping and copying on the real editor with the paste plug-in.
+import { undo } from '@milkdown/kit/prose/history';
 import { TextSelection } from '@milkdown/kit/prose/state';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { clipboardText } from '../../../src/markdown/editor/clipboard_text.ts';
 import type { BlockEditorKit } from '../../../src/markdown/editor/editor_kit.ts';
 import { dropImages, type ImageStore } from '../../../src/markdown/editor/media_blocks.ts';
 import { pastePlugin } from '../../../src/markdown/editor/paste_plugin.ts';
+import { imageSources, importPastedPaths } from '../../../src/markdown/editor/pasted_image_paths.ts';
 import { load, openEditor, textPosition, written } from './editor_dom.ts';
 
 const notices: string[] = [];
@@ -145,6 +147,20 @@ describe('pasting image files', () => {
     await settle();
     expect(kit.view.state.doc.lastChild!.type.name).toBe('paragraph');
     expect(notices).toEqual(['Preparing image…', "Couldn't insert this image"]);
+  });
+});
+
+describe('local image paths a paste brought in', () => {
+  it('become the document\'s own relative reference or a copy in its asset folder; heic stays', async () => {
+    load(kit, '![](pics/a%20b.png)\n');
+    const before = imageSources(kit.view.state.doc);
+    const { state } = kit.view;
+    const image = (src: string) => state.schema.nodes['image-block']!.create({ src });
+    kit.view.dispatch(state.tr.insert(state.doc.content.size, [image('/docs/pics/a b.png'), image('/elsewhere/b.png'), image('/elsewhere/c.heic'), image('/docs/doc.assets/d.png')]));
+    await importPastedPaths(kit.view, before, '/docs/doc.md', images);
+    expect(Array.from(imageSources(kit.view.state.doc))).toEqual(['pics/a%20b.png', 'doc.assets/b.png', '/elsewhere/c.heic', '/docs/doc.assets/d.png']);
+    expect(undo(kit.view.state, kit.view.dispatch)).toBe(true);
+    expect(Array.from(imageSources(kit.view.state.doc))).toEqual(['pics/a%20b.png']);
   });
 });
 

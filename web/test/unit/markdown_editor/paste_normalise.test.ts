@@ -54,7 +54,7 @@ describe('normalising pasted HTML', () => {
     ['a tracking pixel becomes its alt', '<p>a<img src="https://t.example/p.gif" width="1" height="1" alt=" seen "></p>', '<p>aseen</p>', true],
     ['a lazy image with an http data-src', '<p><img src="" data-src="https://img.example/a.png" alt="A"></p>', '<img data-type="image-block" src="https://img.example/a.png" caption="A">', false],
     ['a local path from outside the program stays text', '<p><img src="/home/u/a.png" alt="local"></p>', '<p>local</p>', true],
-    ['a local path copied inside the editor', '<p data-pm-slice="0 0 []"><img src="/home/u/a.png"></p>', '<img data-type="image-block" src="/home/u/a.png">', false],
+    ['a local path behind a forged editor marker', '<p data-pm-slice="0 0 []"><img src="/home/u/a.png" alt="local"></p>', '<p data-pm-slice="0 0 []">local</p>', true],
     ['a base64 png', '<img src="data:image/png;base64,AAAA">', '<img data-type="image-block" src="data:image/png;base64,AAAA">', false],
     ['an svg data image is refused', '<img src="data:image/svg+xml;base64,AAAA" alt="s">', 's', true],
     ['a ratio is kept', '<img src="https://i.example/a.png" ratio="0.5">', '<img data-type="image-block" src="https://i.example/a.png" ratio="0.5">', false],
@@ -64,6 +64,10 @@ describe('normalising pasted HTML', () => {
     ['a bare charset declaration is no loss', '<meta charset="utf-8"><p>a</p>', '<p>a</p>', false],
   ])('%s', (_name, html, expected, degraded) => {
     expect(normalised(html)).toEqual({ html: expected, degraded });
+  });
+
+  it('shows a local image path the editor copied in this run', () => {
+    expect(normalizePastedHtml('<p data-pm-slice="0 0 []"><img src="/home/u/a.png"></p>', true)).toEqual({ html: '<img data-type="image-block" src="/home/u/a.png">', degraded: false });
   });
 
   it('keeps the editor\'s own island span', () => {
