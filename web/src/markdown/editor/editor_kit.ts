@@ -26,6 +26,7 @@ import { gfmWriterOptions, writerOptions } from './markdown_writer.ts';
 import type { ImageStore } from './media_blocks.ts';
 import { pageTitlePlugin } from './page_title_plugin.ts';
 import { remarkImageTitles } from './image_titles.ts';
+import { richLinkBlocksPlugin } from './rich_link_blocks.ts';
 import { remarkTableCellBreaks } from './table_cell_breaks.ts';
 import { tableCellClickFilter } from './table_cell_click_filter.ts';
 import { sectionFoldPlugin } from './section_fold.ts';
@@ -141,6 +142,7 @@ export async function createEditor(host: HTMLElement, markdown: string, options:
     .use($prose(() => taskCaretPlugin()))
     .use($prose(() => pageTitlePlugin(options.language)))
     .use($prose(() => sectionFoldPlugin()))
+    .use($prose(() => richLinkBlocksPlugin()))
     .use($prose(() => formatBrushPlugin()))
     .use((options.plugins ?? []).map((plugin) => $prose(() => plugin)).flat())
     .use($prose(() => changeReporter(options, () => created)))

@@ -196,3 +196,18 @@ describe('plain text of a copy', () => {
     expect(clipboardText(kit.parse(`${table}\n`).content)).toBe('a\tb / c\n1\t2');
   });
 });
+
+describe('rich-link blocks', () => {
+  it.each([
+    ['[Site](https://a.example/ "tiru:bookmark")\n', 'bookmark'],
+    ['[Song](media/a.mp3 "tiru:audio")\n', 'audio'],
+    ['[Site](https://a.example/ "tiru:bookmark") and text\n', null],
+    ['[Site](https://a.example/ "other")\n', null],
+    ['[Site](https://a.example/)\n', null],
+  ])('%j shows as %s', (markdown, kind) => {
+    load(kit, markdown);
+    const paragraph = kit.view.dom.querySelector('p')!;
+    expect(paragraph.getAttribute('data-tiru-rich-link')).toBe(kind);
+    expect(paragraph.classList.contains(`tiru-rich-link-block--${kind}`)).toBe(kind !== null);
+  });
+});
