@@ -2,7 +2,9 @@
 // blocks (bookmark, audio, video, file) accept.
 import { hasControlCharacter } from './image_sources.ts';
 
-export type RichLinkKind = 'bookmark' | 'audio' | 'video' | 'file';
+import type { RichLinkKind } from './block_insert.ts';
+
+export type { RichLinkKind };
 export const RICH_LINK_KINDS: readonly RichLinkKind[] = ['bookmark', 'audio', 'video', 'file'];
 
 export const richLinkTitle = (kind: RichLinkKind): string => `tiru:${kind}`;

@@ -5,6 +5,7 @@ import { assetUrl } from '../../bridge/asset_url';
 import type { UiLanguage } from '../../i18n/translate';
 import { documentTitleState } from '../../markdown/editor/document_title';
 import { createEditor, type BlockEditorKit } from '../../markdown/editor/editor_kit';
+import type { RichLinkKind } from '../../markdown/editor/block_insert';
 import { absoluteImageReferences } from '../../markdown/editor/image_references';
 import { editorOutput, editorText } from '../../markdown/editor/initial_text';
 import { imageDisplayResolver } from '../../markdown/editor/image_display';
@@ -18,6 +19,7 @@ import { blockShortcuts } from './block_shortcuts';
 import { editorKeys } from './editor_keys';
 import { editorNotice } from './editor_notice';
 import { requestInsert } from './insert_request';
+import { openRichLinkDialog } from './rich_link_dialog';
 import { slashMenuPlugin, suppressFrameworkSlashMenu } from './slash_menu';
 import { usePositionMemory } from './position_restore';
 import '@milkdown/crepe/theme/common/style.css';
@@ -127,11 +129,12 @@ export const BlockEditor = forwardRef<MarkdownEditorHandle, BlockEditorProps>(fu
     if (newDocument) markNewDocument(element, value);
     const keys = editorKeys({ flush: () => frame !== 0 && (report(), true) });
     const notice = editorNotice(canvasElement);
+    const openRichLink = (kind: RichLinkKind, at: number | null) => kitRef.current !== null && openRichLinkDialog(kitRef.current.view, kind, at, { language, newDocument, notice: notice.show });
     const slashMenu = slashMenuPlugin({
       host: element,
       language,
       newDocument,
-      insert: (view, id, tableSize) => requestInsert({ view, newDocument, language, notice: notice.show }, { id, source: 'slash', tableSize }),
+      insert: (view, id, tableSize) => requestInsert({ view, newDocument, language, notice: notice.show, openRichLink }, { id, source: 'slash', tableSize }),
     });
     const blockSelection = blockSelectionPlugin({
       language,
@@ -144,7 +147,7 @@ export const BlockEditor = forwardRef<MarkdownEditorHandle, BlockEditorProps>(fu
     const images = documentImageStore(documentPath);
     const paste = pastePlugin({ language, newDocument, documentPath, images, notice: notice.show });
     let stopSuppressing = () => {};
-    const runInsert = (view: EditorView, id: string) => void requestInsert({ view, newDocument, language, notice: notice.show }, { id, source: 'browse' });
+    const runInsert = (view: EditorView, id: string) => void requestInsert({ view, newDocument, language, notice: notice.show, openRichLink }, { id, source: 'browse' });
     createEditor(element, initial, { language, onDocumentChange: changed, runInsert, images, imageUrl: imageDisplayResolver(documentPath, (path) => assetUrl(path)), plugins: [keys, slashMenu, blockShortcuts({ language, newDocument, notice: notice.show }), blockSelection, paste] })
       .then((created) => {
         if (disposed) return void created.destroy();

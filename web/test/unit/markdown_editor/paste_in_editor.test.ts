@@ -8,6 +8,7 @@ import type { BlockEditorKit } from '../../../src/markdown/editor/editor_kit.ts'
 import { dropImages, type ImageStore } from '../../../src/markdown/editor/media_blocks.ts';
 import { pastePlugin } from '../../../src/markdown/editor/paste_plugin.ts';
 import { imageSources, importPastedPaths } from '../../../src/markdown/editor/pasted_image_paths.ts';
+import { fillRichLinkPlace, prepareRichLinkPlace } from '../../../src/markdown/editor/rich_link_insert.ts';
 import { load, openEditor, textPosition, written } from './editor_dom.ts';
 
 const notices: string[] = [];
@@ -209,5 +210,37 @@ describe('rich-link blocks', () => {
     const paragraph = kit.view.dom.querySelector('p')!;
     expect(paragraph.getAttribute('data-tiru-rich-link')).toBe(kind);
     expect(paragraph.classList.contains(`tiru-rich-link-block--${kind}`)).toBe(kind !== null);
+  });
+});
+
+describe('placing a rich-link block', () => {
+  const link = { href: 'https://a.example/', label: 'a.example', title: 'tiru:bookmark' };
+
+  it('empties the caret\'s line, then fills it and puts the caret in a paragraph after it', () => {
+    load(kit, '# T\n\nsome text\n\nlast\n', 'some');
+    const check = prepareRichLinkPlace(kit.view.state, false);
+    if (!check.ok) throw new Error(check.reason);
+    kit.view.dispatch(check.tr);
+    kit.view.dispatch(fillRichLinkPlace(kit.view.state, check.place, link, false)!);
+    // the empty line after it, holding the caret, is written as a break
+    expect(written(kit)).toBe('# T\n\n[a.example](https://a.example/ "tiru:bookmark")\n\n<br />\n\nlast\n');
+    expect(kit.view.state.selection.$from.index(0)).toBe(2);
+  });
+
+  it.each([
+    ['the page title', '# T\n\nx\n', 'T', 'title'],
+    ['a code block', '# T\n\n```\ncode\n```\n', 'code', 'not-text'],
+  ])('refuses %s', (_name, markdown, caret, reason) => {
+    load(kit, markdown, caret);
+    expect(prepareRichLinkPlace(kit.view.state, false)).toEqual({ ok: false, reason });
+  });
+
+  it('writes nothing when the emptied line was typed into meanwhile', () => {
+    load(kit, 'x\n\nline\n', 'line');
+    const check = prepareRichLinkPlace(kit.view.state, false);
+    if (!check.ok) throw new Error(check.reason);
+    kit.view.dispatch(check.tr);
+    kit.view.dispatch(kit.view.state.tr.insertText('typed'));
+    expect(fillRichLinkPlace(kit.view.state, check.place, link, false)).toBeNull();
   });
 });
