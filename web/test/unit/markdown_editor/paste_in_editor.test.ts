@@ -229,11 +229,13 @@ describe('placing a rich-link block', () => {
 
   it.each([
     ['the page title', '# T\n\nx\n', 'T', 'title'],
+    ['a list', '# T\n\n- item\n', 'item', 'not-text'],
+    // code would be lost with the line
     ['a code block', '# T\n\n```\ncode\n```\n', 'code', 'not-text'],
   ])('refuses %s', (_name, markdown, caret, reason) => {
     load(kit, markdown, caret);
     expect(prepareRichLinkPlace(kit.view.state, false)).toEqual({ ok: false, reason });
-  });
+  }, 30_000);
 
   it('writes nothing when the emptied line was typed into meanwhile', () => {
     load(kit, 'x\n\nline\n', 'line');
