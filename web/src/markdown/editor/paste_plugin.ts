@@ -4,6 +4,8 @@ import { Fragment, Slice, type Node as ProseNode } from '@milkdown/kit/prose/mod
 import { Plugin, TextSelection } from '@milkdown/kit/prose/state';
 import type { EditorView } from '@milkdown/kit/prose/view';
 import type { UiLanguage } from '../../i18n/translate.ts';
+import { toEditorImages } from '../image_ratio_lines.ts';
+import { IMAGE_RATIO_COMMENT } from '../markdown_blocks.ts';
 import { clipboardText } from './clipboard_text.ts';
 import { absoluteImageReferences } from './image_references.ts';
 import { isImageFile } from './image_sources.ts';
@@ -11,6 +13,7 @@ import { classifyLinkPaste } from './link_rules.ts';
 import { dropImages, emptyParagraphAtCaret, isInsertableImageSource, replaceEmptyParagraph, type DropTarget, type ImageStore } from './media_blocks.ts';
 import { isTrustedPaste, normalizePastedHtml } from './paste_normalise.ts';
 import { importPastedPaths, imageSources, IMPORT_DELAY_MS } from './pasted_image_paths.ts';
+import { pageTitle } from './page_title.ts';
 import { NOTICE_MS, pasteTexts, type Notice } from './paste_texts.ts';
 
 export interface PastePluginOptions {
@@ -19,6 +22,8 @@ export interface PastePluginOptions {
   documentPath: string | null;
   images: ImageStore;
   notice: Notice;
+  // The editor's Markdown reader, for plain text carrying image ratios.
+  parse?(markdown: string): ProseNode;
   // Called once a pasted address is linked, with the link's range.
   onLinkPasted?(view: EditorView, from: number, to: number): void;
 }
@@ -151,8 +156,10 @@ export function pastePlugin(options: PastePluginOptions): Plugin {
       return true;
     }
     if (inCode(view)) return false;
-    const link = classifyLinkPaste({ text: data.getData('text/plain'), html: data.getData('text/html'), fileCount: files.length, hasFileItems });
-    if (link.kind === 'pass') return false;
+    const plain = data.getData('text/plain');
+    const html = data.getData('text/html');
+    const link = classifyLinkPaste({ text: plain, html, fileCount: files.length, hasFileItems });
+    if (link.kind === 'pass') return !pasteCarriesFiles && html.trim() === '' && pasteWithImageRatios(view, plain, event);
     event.preventDefault();
     if (link.kind === 'blocked') {
       options.notice(text.unsafeLink, NOTICE_MS.error);
@@ -165,6 +172,18 @@ export function pastePlugin(options: PastePluginOptions): Plugin {
     } catch {
       options.notice(text.linkFailed, NOTICE_MS.error);
     }
+    return true;
+  }
+
+  // Plain Markdown whose images carry ratio comments is read in the editor's image form, so the
+  // pasted images keep their size.
+  function pasteWithImageRatios(view: EditorView, plain: string, event: ClipboardEvent): boolean {
+    if (!options.parse || !view.editable || !plain.split('\n').some((line) => IMAGE_RATIO_COMMENT.test(line))) return false;
+    const title = pageTitle(view.state.doc);
+    if (title && view.state.selection.$from.index(0) === title.index) return false;
+    event.preventDefault();
+    const content = options.parse(toEditorImages(plain)).content;
+    view.dispatch(view.state.tr.replaceSelection(new Slice(content, 0, 0)).scrollIntoView());
     return true;
   }
 

@@ -145,7 +145,7 @@ export const BlockEditor = forwardRef<MarkdownEditorHandle, BlockEditorProps>(fu
     });
     const documentPath = latest.current.documentPath;
     const images = documentImageStore(documentPath);
-    const paste = pastePlugin({ language, newDocument, documentPath, images, notice: notice.show });
+    const paste = pastePlugin({ language, newDocument, documentPath, images, notice: notice.show, parse: (markdown) => kitRef.current!.parse(markdown) });
     let stopSuppressing = () => {};
     const runInsert = (view: EditorView, id: string) => void requestInsert({ view, newDocument, language, notice: notice.show, openRichLink }, { id, source: 'browse' });
     createEditor(element, initial, { language, onDocumentChange: changed, runInsert, images, imageUrl: imageDisplayResolver(documentPath, (path) => assetUrl(path)), plugins: [keys, slashMenu, blockShortcuts({ language, newDocument, notice: notice.show }), blockSelection, paste] })

@@ -25,7 +25,7 @@ const images: ImageStore = {
 
 let kit: BlockEditorKit;
 beforeAll(async () => {
-  kit = await openEditor('', { plugins: [pastePlugin({ language: 'en', newDocument: false, documentPath: '/docs/doc.md', images, notice: (text) => notices.push(text) })] });
+  kit = await openEditor('', { plugins: [pastePlugin({ language: 'en', newDocument: false, documentPath: '/docs/doc.md', images, notice: (text) => notices.push(text), parse: (markdown) => kit.parse(markdown) })] });
 });
 afterAll(() => kit.destroy());
 beforeEach(() => {
@@ -91,6 +91,16 @@ describe('pasting web addresses', () => {
     paste(clipboard);
     expect(written(kit)).toBe(`x${clipboard.text}\n`);
     expect(notices).toEqual([]);
+  });
+});
+
+describe('pasting Markdown with image ratios', () => {
+  it('keeps the ratio and the caption of a pasted image', () => {
+    load(kit, 'before\n', 'before');
+    expect(paste({ text: '![A cat](pics/cat.png)\n<!-- tiru:image-ratio=0.5 -->\n' })).toBe(true);
+    const image = kit.view.state.doc.child(1);
+    expect(image.type.name).toBe('image-block');
+    expect(image.attrs).toMatchObject({ src: 'pics/cat.png', caption: 'A cat', ratio: 0.5 });
   });
 });
 
