@@ -9,6 +9,7 @@ import { IMAGE_RATIO_COMMENT } from '../markdown_blocks.ts';
 import { clipboardText } from './clipboard_text.ts';
 import { absoluteImageReferences } from './image_references.ts';
 import { isImageFile } from './image_sources.ts';
+import type { LinkRange } from './link_display.ts';
 import { classifyLinkPaste } from './link_rules.ts';
 import { dropImages, emptyParagraphAtCaret, isInsertableImageSource, replaceEmptyParagraph, type DropTarget, type ImageStore } from './media_blocks.ts';
 import { isTrustedPaste, normalizePastedHtml } from './paste_normalise.ts';
@@ -25,7 +26,7 @@ export interface PastePluginOptions {
   // The editor's Markdown reader, for plain text carrying image ratios.
   parse?(markdown: string): ProseNode;
   // Called once a pasted address is linked, with the link's range.
-  onLinkPasted?(view: EditorView, from: number, to: number): void;
+  onLinkPasted?(view: EditorView, range: LinkRange): void;
 }
 
 export const IMAGE_DROP_EVENT = 'tiru:editor-image-drop';
@@ -168,7 +169,7 @@ export function pastePlugin(options: PastePluginOptions): Plugin {
     try {
       const range = insertLink(view, link.href);
       options.notice(text.linkPasted, NOTICE_MS.link);
-      options.onLinkPasted?.(view, range.from, range.to);
+      options.onLinkPasted?.(view, { ...range, href: link.href });
     } catch {
       options.notice(text.linkFailed, NOTICE_MS.error);
     }

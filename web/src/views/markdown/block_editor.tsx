@@ -10,6 +10,7 @@ import { absoluteImageReferences } from '../../markdown/editor/image_references'
 import { editorOutput, editorText } from '../../markdown/editor/initial_text';
 import { imageDisplayResolver } from '../../markdown/editor/image_display';
 import { documentImageStore } from '../../markdown/editor/image_store';
+import { fetchFromPage } from '../../markdown/editor/page_fetch';
 import { pastePlugin } from '../../markdown/editor/paste_plugin';
 import type { RewriteInfo } from '../../markdown/round_trip_session';
 import { RoundTripSession } from '../../markdown/round_trip_session';
@@ -19,6 +20,7 @@ import { blockShortcuts } from './block_shortcuts';
 import { editorKeys } from './editor_keys';
 import { editorNotice } from './editor_notice';
 import { requestInsert } from './insert_request';
+import { openLinkDisplayPicker } from './link_display_picker';
 import { openRichLinkDialog } from './rich_link_dialog';
 import { slashMenuPlugin, suppressFrameworkSlashMenu } from './slash_menu';
 import { usePositionMemory } from './position_restore';
@@ -145,7 +147,15 @@ export const BlockEditor = forwardRef<MarkdownEditorHandle, BlockEditorProps>(fu
     });
     const documentPath = latest.current.documentPath;
     const images = documentImageStore(documentPath);
-    const paste = pastePlugin({ language, newDocument, documentPath, images, notice: notice.show, parse: (markdown) => kitRef.current!.parse(markdown) });
+    let closeLinkDisplay = () => {};
+    const paste = pastePlugin({
+      language, newDocument, documentPath, images, notice: notice.show,
+      parse: (markdown) => kitRef.current!.parse(markdown),
+      onLinkPasted: (view, range) => {
+        closeLinkDisplay();
+        closeLinkDisplay = openLinkDisplayPicker(view, range, { language, notice: notice.show, fetchPage: fetchFromPage });
+      },
+    });
     let stopSuppressing = () => {};
     const runInsert = (view: EditorView, id: string) => void requestInsert({ view, newDocument, language, notice: notice.show, openRichLink }, { id, source: 'browse' });
     createEditor(element, initial, { language, onDocumentChange: changed, runInsert, images, imageUrl: imageDisplayResolver(documentPath, (path) => assetUrl(path)), plugins: [keys, slashMenu, blockShortcuts({ language, newDocument, notice: notice.show }), blockSelection, paste] })
@@ -181,6 +191,7 @@ export const BlockEditor = forwardRef<MarkdownEditorHandle, BlockEditorProps>(fu
       window.clearTimeout(warmTimer);
       positions.remember();
       stopSuppressing();
+      closeLinkDisplay();
       notice.dispose();
       kitRef.current = null;
       void kit?.destroy();

@@ -2,6 +2,7 @@
 import { describe, expect, it } from 'vitest';
 import { checkRichLinkSource, classifyLinkPaste, hostLabel, safeWebAddress, type RichLinkKind } from '../../../src/markdown/editor/link_rules.ts';
 import { fetchLinkTitle, type FetchedPage, type PageFetcher } from '../../../src/markdown/editor/link_title_fetch.ts';
+import { fetchFromPage, isLocalHost } from '../../../src/markdown/editor/page_fetch.ts';
 
 describe('safe web addresses', () => {
   it.each([
@@ -105,5 +106,28 @@ describe('fetching a link title', () => {
     const result = fetchLinkTitle('https://a.example/', waiting, cancel.signal);
     cancel.abort();
     expect(await result).toEqual({ cancelled: true });
+  });
+});
+
+describe('the page\'s own title request', () => {
+  it.each([
+    ['localhost', true],
+    ['app.LOCALHOST', true],
+    ['127.0.0.1', true],
+    ['2130706433', true],
+    ['0x7f.1', true],
+    ['169.254.169.254', true],
+    ['[::1]', true],
+    ['[fe80::1]', true],
+    ['[::ffff:127.0.0.1]', true],
+    ['[::ffff:169.254.1.1]', true],
+    ['example.com', false],
+    ['10.0.0.1', false],
+  ])('%s is this machine or link-local: %s', (host, local) => {
+    expect(isLocalHost(new URL(`http://${host}/`).hostname)).toBe(local);
+  });
+
+  it.each(['http://127.0.0.1:8080/', 'https://user:pw@example.com/', 'ftp://example.com/'])('refuses %s without a request', async (address) => {
+    await expect(fetchFromPage(address, new AbortController().signal)).rejects.toThrow();
   });
 });

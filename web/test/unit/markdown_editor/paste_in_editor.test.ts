@@ -9,6 +9,7 @@ import { dropImages, type ImageStore } from '../../../src/markdown/editor/media_
 import { pastePlugin } from '../../../src/markdown/editor/paste_plugin.ts';
 import { imageSources, importPastedPaths } from '../../../src/markdown/editor/pasted_image_paths.ts';
 import { fillRichLinkPlace, prepareRichLinkPlace } from '../../../src/markdown/editor/rich_link_insert.ts';
+import { relabelLink, showAsBookmark, type LinkRange } from '../../../src/markdown/editor/link_display.ts';
 import { load, openEditor, textPosition, written } from './editor_dom.ts';
 
 const notices: string[] = [];
@@ -254,5 +255,29 @@ describe('placing a rich-link block', () => {
     kit.view.dispatch(check.tr);
     kit.view.dispatch(kit.view.state.tr.insertText('typed'));
     expect(fillRichLinkPlace(kit.view.state, check.place, link, false)).toBeNull();
+  });
+});
+
+describe('how a pasted link shows', () => {
+  const linkRange = (): LinkRange => {
+    const from = textPosition(kit.view.state.doc, 'https://www.site.example/a');
+    return { from, to: from + 'https://www.site.example/a'.length, href: 'https://www.site.example/a' };
+  };
+
+  it.each([
+    ['as a title', '<https://www.site.example/a>\n', (range: LinkRange) => relabelLink(kit.view.state, range, 'A page'), '[A page](https://www.site.example/a)\n'],
+    ['as a bookmark card', '<https://www.site.example/a>\n', (range: LinkRange) => showAsBookmark(kit.view.state, range), '[site.example](https://www.site.example/a "tiru:bookmark")\n'],
+  ])('%s', (_name, markdown, change, expected) => {
+    load(kit, markdown);
+    kit.view.dispatch(change(linkRange())!);
+    expect(written(kit)).toBe(expected);
+  });
+
+  it.each([
+    ['a bookmark of a link sharing its line', 'see <https://www.site.example/a>\n', (range: LinkRange) => showAsBookmark(kit.view.state, range)],
+    ['a link edited meanwhile', '[https://www.site.example/a](https://other.example/)\n', (range: LinkRange) => relabelLink(kit.view.state, range, 'x')],
+  ])('refuses %s', (_name, markdown, change) => {
+    load(kit, markdown);
+    expect(change(linkRange())).toBeNull();
   });
 });
