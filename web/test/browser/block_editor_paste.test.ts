@@ -55,6 +55,8 @@ test('a pasted web address becomes a link, an unsafe one is refused', async () =
   await page.keyboard.type(' ');
   await paste(page, { text: 'JavaScript:alert(1)' });
   await paste(page, { text: 'https://example.com/a' });
+  await page.getByRole('dialog').waitFor();
+  await page.keyboard.press('Escape');
   await page.keyboard.press('Control+s');
   await expect.poll(() => diskText(page, path)).toBe('# Links\n\nsee <https://example.com/a>\n');
 });
@@ -71,4 +73,33 @@ test('HTML from a web page is reduced to text, palette colours and real images',
   await expect.poll(() => diskText(page, path)).toBe(
     '# Web\n\nend\n\n<u data-tiru-format="underline">u</u>\n\nPlain <span data-tiru-text-color="red" style="color:#d83931">red</span>\n\npixel\n\nlocal [web](https://a.example/)\n',
   );
+});
+
+test('a pasted address alone on its line can become a bookmark card', async () => {
+  const { page, path } = await editingMarkdown(harness, '# Marks\n\nabove\n');
+  await caretAfter(page, 'above');
+  await page.keyboard.press('Enter');
+  await paste(page, { text: 'https://www.example.com/a' });
+  await page.getByRole('button', { name: /Web bookmark|网页书签/ }).click();
+  await expect.poll(() => blockEditor(page).locator('p[data-tiru-rich-link="bookmark"]').textContent()).toBe('example.com');
+  await page.keyboard.press('Control+s');
+  await expect.poll(() => diskText(page, path)).toBe('# Marks\n\nabove\n\n[example.com](https://www.example.com/a "tiru:bookmark")\n');
+});
+
+test('the bookmark entry asks for an address and refuses an unsupported one', async () => {
+  const { page, path } = await editingMarkdown(harness, '# Media\n\nabove\n');
+  await caretAfter(page, 'above');
+  await page.keyboard.press('Enter');
+  await page.keyboard.type('/bookmark');
+  await page.keyboard.press('Enter');
+  const dialog = page.getByRole('dialog');
+  await dialog.locator('input').first().fill('ftp://files.example/x');
+  await dialog.locator('button[type="submit"]').click();
+  await expect.poll(() => dialog.getByRole('alert').textContent()).toMatch(/doesn't support|不支持/);
+  await dialog.locator('input').first().fill('docs.example/start');
+  await dialog.locator('button[type="submit"]').click();
+  await expect.poll(() => dialog.count()).toBe(0);
+  await page.keyboard.press('Control+s');
+  // the empty line after the block keeps the caret
+  await expect.poll(() => diskText(page, path)).toBe('# Media\n\nabove\n\n[docs.example](https://docs.example/start "tiru:bookmark")\n\n');
 });
