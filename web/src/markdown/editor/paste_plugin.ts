@@ -100,17 +100,23 @@ export function pastePlugin(options: PastePluginOptions): Plugin {
   let fromThisProgram = false;
   let sourcesBeforePaste: Set<string> | null = null;
   let importTimer: ReturnType<typeof setTimeout> | undefined;
+  let importWithPaths = false;
 
-  // Local image paths a paste from this program brought in are imported once pasting stops.
+  // Images a paste brought in are stored with the document once pasting stops: embedded
+  // pictures always, local paths only from this program's own copies.
   function schedulePathImport(view: EditorView): void {
     const { documentPath } = options;
-    if (!documentPath || !fromThisProgram) return;
+    if (!documentPath) return;
     sourcesBeforePaste ??= imageSources(view.state.doc);
+    // One foreign paste in the burst and no path of it is read.
+    const withPaths = fromThisProgram && (importTimer === undefined || importWithPaths);
+    importWithPaths = withPaths;
     clearTimeout(importTimer);
     importTimer = setTimeout(() => {
       const before = sourcesBeforePaste!;
       sourcesBeforePaste = null;
-      if (!view.isDestroyed) void importPastedPaths(view, before, documentPath, options.images);
+      importTimer = undefined;
+      if (!view.isDestroyed) void importPastedPaths(view, before, documentPath, options.images, withPaths);
     }, IMPORT_DELAY_MS);
   }
 

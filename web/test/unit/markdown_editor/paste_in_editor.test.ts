@@ -168,11 +168,21 @@ describe('local image paths a paste brought in', () => {
     const before = imageSources(kit.view.state.doc);
     const { state } = kit.view;
     const image = (src: string) => state.schema.nodes['image-block']!.create({ src });
-    kit.view.dispatch(state.tr.insert(state.doc.content.size, [image('/docs/pics/a b.png'), image('/elsewhere/b.png'), image('/elsewhere/c.heic'), image('/docs/doc.assets/d.png')]));
-    await importPastedPaths(kit.view, before, '/docs/doc.md', images);
-    expect(Array.from(imageSources(kit.view.state.doc))).toEqual(['pics/a%20b.png', 'doc.assets/b.png', '/elsewhere/c.heic', '/docs/doc.assets/d.png']);
+    kit.view.dispatch(state.tr.insert(state.doc.content.size, [image('/docs/pics/a b.png'), image('/elsewhere/b.png'), image('/elsewhere/c.heic'), image('/docs/doc.assets/d.png'), image('data:image/png;base64,iVBORw==')]));
+    await importPastedPaths(kit.view, before, '/docs/doc.md', images, true);
+    expect(Array.from(imageSources(kit.view.state.doc))).toEqual(['pics/a%20b.png', 'doc.assets/b.png', '/elsewhere/c.heic', '/docs/doc.assets/d.png', 'doc.assets/image.png']);
     expect(undo(kit.view.state, kit.view.dispatch)).toBe(true);
     expect(Array.from(imageSources(kit.view.state.doc))).toEqual(['pics/a%20b.png']);
+  });
+
+  it('from elsewhere stay paths; embedded pictures are still stored', async () => {
+    load(kit, 'x\n');
+    const before = imageSources(kit.view.state.doc);
+    const { state } = kit.view;
+    const image = (src: string) => state.schema.nodes['image-block']!.create({ src });
+    kit.view.dispatch(state.tr.insert(state.doc.content.size, [image('/etc/secret.png'), image('data:image/gif;base64,R0lGOD==')]));
+    await importPastedPaths(kit.view, before, '/docs/doc.md', images, false);
+    expect(Array.from(imageSources(kit.view.state.doc))).toEqual(['/etc/secret.png', 'doc.assets/image.gif']);
   });
 });
 
