@@ -2,7 +2,7 @@
 const SCHEME = /^[A-Za-z][A-Za-z0-9+.-]*:/;
 const DRIVE = /^[A-Za-z]:[\\/]/;
 
-function decodePath(path: string): string {
+export function decodePath(path: string): string {
   try {
     return decodeURIComponent(path);
   } catch {
@@ -10,7 +10,7 @@ function decodePath(path: string): string {
   }
 }
 
-function normalisePath(path: string): string {
+export function normalisePath(path: string): string {
   const slashed = path.replace(/\\/g, '/');
   const prefix = /^[A-Za-z]:\//.exec(slashed)?.[0] ?? (slashed.startsWith('//') ? '//' : slashed.startsWith('/') ? '/' : '');
   const segments: string[] = [];

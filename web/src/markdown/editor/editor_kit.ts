@@ -23,8 +23,10 @@ import { calloutPlugin } from './callouts.ts';
 import { formatBrushPlugin } from './format_brush.ts';
 import { remarkCompleteChildren } from './complete_children.ts';
 import { gfmWriterOptions, writerOptions } from './markdown_writer.ts';
+import type { ImageStore } from './media_blocks.ts';
 import { pageTitlePlugin } from './page_title_plugin.ts';
 import { remarkImageTitles } from './image_titles.ts';
+import { richLinkBlocksPlugin } from './rich_link_blocks.ts';
 import { remarkTableCellBreaks } from './table_cell_breaks.ts';
 import { tableCellClickFilter } from './table_cell_click_filter.ts';
 import { sectionFoldPlugin } from './section_fold.ts';
@@ -38,6 +40,9 @@ export interface EditorKitOptions {
   plugins?: Plugin[];
   // Runs an entry chosen in the handle's block menu; by default it is inserted at the caret.
   runInsert?: RunInsert;
+  // Where uploaded image files are stored, and the URL an image source is shown from.
+  images?: ImageStore;
+  imageUrl?(source: string): string;
 }
 
 export interface BlockEditorKit {
@@ -52,8 +57,10 @@ export interface BlockEditorKit {
 
 const texts = (language: UiLanguage) =>
   language === 'en'
-    ? { search: 'Search language', none: 'No result', copy: 'Copy', preview: 'Preview', loading: 'Loading…', placeholder: 'Type something, or press / for blocks', link: 'Paste link' }
-    : { search: '搜索语言', none: '无结果', copy: '复制', preview: '预览', loading: '加载中…', placeholder: '输入内容，或按 / 插入区块', link: '粘贴链接' };
+    ? { search: 'Search language', none: 'No result', copy: 'Copy', preview: 'Preview', loading: 'Loading…', placeholder: 'Type something, or press / for blocks', link: 'Paste link',
+        upload: 'Upload', uploadFile: 'Upload file', confirm: 'Confirm', caption: 'Add a caption', imageLink: 'or paste a link' }
+    : { search: '搜索语言', none: '无结果', copy: '复制', preview: '预览', loading: '加载中…', placeholder: '输入内容，或按 / 插入区块', link: '粘贴链接',
+        upload: '上传', uploadFile: '上传图片', confirm: '确定', caption: '添加图片说明', imageLink: '或粘贴图片链接' };
 
 const cjkFriendly = $remark('tiruCjkFriendlyRemark', () => remarkCjkFriendly);
 // A reader pass that must see the tree before the editor's own passes, which drop every
@@ -83,7 +90,23 @@ function changeReporter(options: EditorKitOptions, created: () => boolean): Plug
 
 const insertAtCaret: RunInsert = (view, id) => void insertBlock(view, id, { capabilities: ALL_CAPABILITIES });
 
-function makeCrepe(host: HTMLElement, markdown: string, language: UiLanguage, runInsert: RunInsert): Crepe {
+function imageBlockConfig(text: ReturnType<typeof texts>, options: EditorKitOptions) {
+  const { images, imageUrl } = options;
+  return {
+    ...(images ? { onUpload: (file: File) => images.fromFile(file) } : {}),
+    ...(imageUrl ? { proxyDomURL: imageUrl } : {}),
+    inlineUploadButton: text.upload,
+    inlineUploadPlaceholderText: text.imageLink,
+    blockUploadButton: text.uploadFile,
+    blockConfirmButton: text.confirm,
+    blockCaptionPlaceholderText: text.caption,
+    blockUploadPlaceholderText: text.imageLink,
+  };
+}
+
+function makeCrepe(host: HTMLElement, markdown: string, options: EditorKitOptions): Crepe {
+  const { language } = options;
+  const runInsert = options.runInsert ?? insertAtCaret;
   const text = texts(language);
   return new Crepe({
     root: host,
@@ -96,12 +119,13 @@ function makeCrepe(host: HTMLElement, markdown: string, language: UiLanguage, ru
       [Crepe.Feature.LinkTooltip]: { inputPlaceholder: text.link },
       [Crepe.Feature.Toolbar]: { buildToolbar: (builder) => addAppearanceButtons(builder, language) },
       [Crepe.Feature.BlockEdit]: blockEditMenuConfig(language, runInsert),
+      [Crepe.Feature.ImageBlock]: imageBlockConfig(text, options),
     },
   });
 }
 
 export async function createEditor(host: HTMLElement, markdown: string, options: EditorKitOptions): Promise<BlockEditorKit> {
-  const crepe = makeCrepe(host, markdown, options.language, options.runInsert ?? insertAtCaret);
+  const crepe = makeCrepe(host, markdown, options);
   let created = false;
   crepe.editor
     .config((ctx) => {
@@ -118,6 +142,7 @@ export async function createEditor(host: HTMLElement, markdown: string, options:
     .use($prose(() => taskCaretPlugin()))
     .use($prose(() => pageTitlePlugin(options.language)))
     .use($prose(() => sectionFoldPlugin()))
+    .use($prose(() => richLinkBlocksPlugin()))
     .use($prose(() => formatBrushPlugin()))
     .use((options.plugins ?? []).map((plugin) => $prose(() => plugin)).flat())
     .use($prose(() => changeReporter(options, () => created)))

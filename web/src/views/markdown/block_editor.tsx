@@ -1,10 +1,17 @@
 import { Selection, TextSelection } from '@milkdown/kit/prose/state';
 import type { EditorView } from '@milkdown/kit/prose/view';
 import { forwardRef, useEffect, useImperativeHandle, useRef } from 'react';
+import { assetUrl } from '../../bridge/asset_url';
 import type { UiLanguage } from '../../i18n/translate';
 import { documentTitleState } from '../../markdown/editor/document_title';
 import { createEditor, type BlockEditorKit } from '../../markdown/editor/editor_kit';
+import type { RichLinkKind } from '../../markdown/editor/block_insert';
+import { absoluteImageReferences } from '../../markdown/editor/image_references';
 import { editorOutput, editorText } from '../../markdown/editor/initial_text';
+import { imageDisplayResolver } from '../../markdown/editor/image_display';
+import { documentImageStore } from '../../markdown/editor/image_store';
+import { fetchFromPage } from '../../markdown/editor/page_fetch';
+import { pastePlugin } from '../../markdown/editor/paste_plugin';
 import type { RewriteInfo } from '../../markdown/round_trip_session';
 import { RoundTripSession } from '../../markdown/round_trip_session';
 import type { MarkdownEditorHandle } from '../view_contract';
@@ -13,6 +20,8 @@ import { blockShortcuts } from './block_shortcuts';
 import { editorKeys } from './editor_keys';
 import { editorNotice } from './editor_notice';
 import { requestInsert } from './insert_request';
+import { openLinkDisplayPicker } from './link_display_picker';
+import { openRichLinkDialog } from './rich_link_dialog';
 import { slashMenuPlugin, suppressFrameworkSlashMenu } from './slash_menu';
 import { usePositionMemory } from './position_restore';
 import '@milkdown/crepe/theme/common/style.css';
@@ -122,22 +131,34 @@ export const BlockEditor = forwardRef<MarkdownEditorHandle, BlockEditorProps>(fu
     if (newDocument) markNewDocument(element, value);
     const keys = editorKeys({ flush: () => frame !== 0 && (report(), true) });
     const notice = editorNotice(canvasElement);
+    const openRichLink = (kind: RichLinkKind, at: number | null) => kitRef.current !== null && openRichLinkDialog(kitRef.current.view, kind, at, { language, newDocument, notice: notice.show });
     const slashMenu = slashMenuPlugin({
       host: element,
       language,
       newDocument,
-      insert: (view, id, tableSize) => requestInsert({ view, newDocument, language, notice: notice.show }, { id, source: 'slash', tableSize }),
+      insert: (view, id, tableSize) => requestInsert({ view, newDocument, language, notice: notice.show, openRichLink }, { id, source: 'slash', tableSize }),
     });
     const blockSelection = blockSelectionPlugin({
       language,
       newDocument,
       notice: notice.show,
       statusElement: () => canvasElement.querySelector('#tiru-block-state-status'),
-      write: (document) => editorOutput(kitRef.current?.serialiser.serializeDocument(document) ?? ''),
+      write: (document) => absoluteImageReferences(editorOutput(kitRef.current?.serialiser.serializeDocument(document) ?? ''), latest.current.documentPath),
+    });
+    const documentPath = latest.current.documentPath;
+    const images = documentImageStore(documentPath);
+    let closeLinkDisplay = () => {};
+    const paste = pastePlugin({
+      language, newDocument, documentPath, images, notice: notice.show,
+      parse: (markdown) => kitRef.current!.parse(markdown),
+      onLinkPasted: (view, range) => {
+        closeLinkDisplay();
+        closeLinkDisplay = openLinkDisplayPicker(view, range, { language, notice: notice.show, fetchPage: fetchFromPage });
+      },
     });
     let stopSuppressing = () => {};
-    const runInsert = (view: EditorView, id: string) => void requestInsert({ view, newDocument, language, notice: notice.show }, { id, source: 'browse' });
-    createEditor(element, initial, { language, onDocumentChange: changed, runInsert, plugins: [keys, slashMenu, blockShortcuts({ language, newDocument, notice: notice.show }), blockSelection] })
+    const runInsert = (view: EditorView, id: string) => void requestInsert({ view, newDocument, language, notice: notice.show, openRichLink }, { id, source: 'browse' });
+    createEditor(element, initial, { language, onDocumentChange: changed, runInsert, images, imageUrl: imageDisplayResolver(documentPath, (path) => assetUrl(path)), plugins: [keys, slashMenu, blockShortcuts({ language, newDocument, notice: notice.show }), blockSelection, paste] })
       .then((created) => {
         if (disposed) return void created.destroy();
         kit = created;
@@ -170,6 +191,7 @@ export const BlockEditor = forwardRef<MarkdownEditorHandle, BlockEditorProps>(fu
       window.clearTimeout(warmTimer);
       positions.remember();
       stopSuppressing();
+      closeLinkDisplay();
       notice.dispose();
       kitRef.current = null;
       void kit?.destroy();

@@ -3,7 +3,7 @@
 import type { EditorView } from '@milkdown/kit/prose/view';
 import type { UiLanguage } from '../../i18n/translate';
 import { ALL_CAPABILITIES } from '../../markdown/editor/block_catalogue';
-import { insertBlock, type TableSize } from '../../markdown/editor/block_insert';
+import { insertBlock, type RichLinkKind, type TableSize } from '../../markdown/editor/block_insert';
 import { isProtectedBlock } from '../../markdown/editor/block_operations';
 import { slashQuery } from '../../markdown/editor/slash_trigger';
 import type { ShowNotice } from './editor_notice';
@@ -20,6 +20,7 @@ export interface InsertContext {
   newDocument: boolean;
   language: UiLanguage;
   notice: ShowNotice;
+  openRichLink?(kind: RichLinkKind, at: number | null): boolean;
 }
 
 export const insertFailedText = (language: UiLanguage): string => (language === 'en' ? "This block couldn't be inserted" : '这个区块没有插入成功');
@@ -37,7 +38,7 @@ export function requestInsert(context: InsertContext, request: InsertRequest): b
   if (request.source !== 'slash' && request.position === undefined && !inEmptyBodyBlock(view, context.newDocument)) return false;
   let inserted = false;
   try {
-    inserted = insertBlock(view, request.id, { capabilities: ALL_CAPABILITIES, tableSize: request.tableSize, at: request.position });
+    inserted = insertBlock(view, request.id, { capabilities: ALL_CAPABILITIES, tableSize: request.tableSize, at: request.position, openRichLink: context.openRichLink });
   } catch {
     inserted = false;
   }
