@@ -26,6 +26,7 @@ packages=(
   python3-openpyxl python3-xlsxwriter
   zip libjpeg-turbo-progs
   python3-docx
+  minisign
 )
 
 missing=()
