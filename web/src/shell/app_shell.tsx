@@ -10,8 +10,12 @@ import { SkinChangeNotice } from '../settings/skin_change_notice';
 import { SkinManager } from '../settings/skin_manager';
 import { useLanguage, useSettingsContext } from '../settings/use_settings_context';
 import { useTheme } from '../settings/use_theme';
+import { openUpdateWebsite, pageUpdaterDeps } from '../settings/updater/page_updater_deps';
+import { UpdateCard } from '../settings/updater/update_card';
+import { UpdaterFlow } from '../settings/updater/updater_flow';
 import '../settings/settings.css';
 import { AgentChatHost } from '../agent/agent_chat_host';
+import { askCloseAnswer } from './close_slots';
 import { CloseProtectionBar } from './close_protection_bar';
 import { ConflictBar } from './conflict_bar';
 import { EncodingNotice } from './encoding_notice';
@@ -58,6 +62,7 @@ export function AppShell({ ViewHost }: { ViewHost: ComponentType<ViewHostProps> 
   const [appearanceOpen, setAppearanceOpen] = useState(false);
   const tagState = useSyncExternalStore(services.tags.shown.subscribe, services.tags.shown.get);
   const t = useMemo(() => translate(language), [language]);
+  const updaterFlow = useMemo(() => new UpdaterFlow(pageUpdaterDeps(askCloseAnswer)), []);
   const narrow = useMediaQuery(NARROW_WINDOW);
   const [splashUp, setSplashUp] = useState(splashForThisPage);
   const [splashHurry, setSplashHurry] = useState(0);
@@ -186,6 +191,7 @@ export function AppShell({ ViewHost }: { ViewHost: ComponentType<ViewHostProps> 
       <NoticesDialog t={t} />
       <DefaultAppDialog t={t} splashUp={splashUp} />
       <SkinChangeNotice t={t} language={language} manager={skinManager} />
+      <UpdateCard t={t} flow={updaterFlow} openWebsite={openUpdateWebsite} />
       {sidebarState.notice && (
         <div className="tiru-toast" role="status" aria-live="polite">
           {sidebarState.notice.text}
