@@ -1,4 +1,3 @@
-import type { Channel } from './channel';
 import { invoke } from './invoke';
 
 const pluginCall = <T = null>(plugin: string, command: string, args: Record<string, unknown> = {}) =>
@@ -23,33 +22,6 @@ export const clipboard = {
 
 export const processControl = {
   restart: () => pluginCall('process', 'restart'),
-};
-
-// An update the feed offers; `rid` names it in later calls until it is closed.
-export interface UpdateHandle {
-  rid: number;
-  currentVersion: string;
-  version: string;
-  date: string | null;
-  body: string | null;
-  rawJson: Record<string, unknown>;
-}
-
-export type DownloadEvent =
-  | { event: 'Started'; data: { contentLength: number | null } }
-  | { event: 'Progress'; data: { chunkLength: number } }
-  | { event: 'Finished' };
-
-// The program's updater: the feed is fetched and packages verified natively.
-export const updater = {
-  check: (options: { proxy?: string; timeout?: number } = {}) => pluginCall<UpdateHandle | null>('updater', 'check', options),
-  // Answers the id of the downloaded (verified) package.
-  download: (rid: number, onEvent: Channel<DownloadEvent>) => pluginCall<number>('updater', 'download', { rid, onEvent: onEvent.id }),
-  install: (rid: number, bytesRid: number) => pluginCall('updater', 'install', { rid, bytesRid }),
-};
-
-export const resources = {
-  close: (rid: number) => pluginCall('resources', 'close', { rid }),
 };
 
 export interface DialogFilter {

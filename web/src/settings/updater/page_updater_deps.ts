@@ -1,7 +1,7 @@
-import { openExternal, systemProxies } from '../../bridge/commands';
+import { closeResource, openExternal, systemProxies, updaterCheck, updaterDownload, updaterInstall, type DownloadEvent } from '../../bridge/commands';
 import { Channel } from '../../bridge/channel';
 import { nativeIpc } from '../../bridge/native_transport';
-import { processControl, resources, updater, type DownloadEvent } from '../../bridge/plugins';
+import { processControl } from '../../bridge/plugins';
 import { DebugLog } from '../../debug/debug_log';
 import type { CloseAnswer } from '../../documents/document_controller';
 import { WEBSITE_URL, type UpdaterDeps } from './updater_flow';
@@ -10,17 +10,17 @@ import { WEBSITE_URL, type UpdaterDeps } from './updater_flow';
 // (drafts flushed, unsaved changes asked about); a cancel keeps the program running.
 export const pageUpdaterDeps = (closeAnswer: () => Promise<CloseAnswer>): UpdaterDeps => ({
   inApp: () => nativeIpc() !== undefined,
-  check: (options) => updater.check(options),
+  check: updaterCheck,
   download: async (rid, onEvent) => {
     const channel = new Channel<DownloadEvent>(onEvent);
     try {
-      return await updater.download(rid, channel);
+      return await updaterDownload(rid, channel);
     } finally {
       channel.close();
     }
   },
-  install: (rid, bytesRid) => updater.install(rid, bytesRid),
-  release: (rid) => resources.close(rid),
+  install: updaterInstall,
+  release: closeResource,
   restart: async () => {
     if ((await closeAnswer()) === 'cancel') return false;
     await processControl.restart();

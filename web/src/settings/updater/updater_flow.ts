@@ -1,4 +1,4 @@
-import type { DownloadEvent, UpdateHandle } from '../../bridge/plugins';
+import type { DownloadEvent, UpdateHandle } from '../../bridge/commands';
 import { isNetworkFailure, updateClassText } from './update_error_class';
 
 export const BACKGROUND_CHECK_MS = 21_600_000;

@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import type { DownloadEvent, UpdateHandle } from '../../../src/bridge/plugins';
+import type { DownloadEvent, UpdateHandle } from '../../../src/bridge/commands';
 import { updateClassText } from '../../../src/settings/updater/update_error_class';
 import { PROXY_CHECK_TIMEOUT_MS, UpdaterFlow, type UpdaterDeps } from '../../../src/settings/updater/updater_flow';
 
