@@ -1,0 +1,97 @@
+import { execFileSync } from 'node:child_process';
+import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readlinkSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
+import { createServer, type Server } from 'node:http';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { By, until } from 'selenium-webdriver';
+import { afterEach, expect, test } from 'vitest';
+import { dismissSplash } from './page.ts';
+import { buildDir, startProgram, testProgram, type RunningProgram } from './program.ts';
+
+let program: RunningProgram | undefined;
+let server: Server | undefined;
+let work: string | undefined;
+let restarted: number | undefined;
+
+afterEach(async () => {
+  // The program that started again belongs to no WebDriver session: it is ended here.
+  try {
+    if (restarted !== undefined) process.kill(restarted, 'SIGTERM');
+  } catch {
+    // already ended
+  }
+  restarted = undefined;
+  await program?.dispose();
+  program = undefined;
+  await new Promise<void>((done) => (server ? server.close(() => done()) : done()));
+  server = undefined;
+  if (work) rmSync(work, { recursive: true, force: true });
+  work = undefined;
+});
+
+// One version folder: the test build under the bundle's program name, its helper and bundle.json.
+function versionFolder(folder: string, version: string): void {
+  mkdirSync(folder, { recursive: true });
+  copyFileSync(testProgram, join(folder, 'harnic-tiru'));
+  copyFileSync(join(buildDir, 'tiru-pac-eval'), join(folder, 'tiru-pac-eval'));
+  execFileSync('chmod', ['0755', join(folder, 'harnic-tiru'), join(folder, 'tiru-pac-eval')]);
+  writeFileSync(join(folder, 'bundle.json'), JSON.stringify({ version }));
+}
+
+// A bundle running 0.9.26, and a package of 0.9.27 signed with a key pair made here.
+function makeBundleAndPackage(root: string) {
+  const bundle = join(root, 'bundle');
+  versionFolder(join(bundle, 'versions', '0.9.26'), '0.9.26');
+  symlinkSync('versions/0.9.26', join(bundle, 'current'));
+  versionFolder(join(root, 'next'), '0.9.27');
+  execFileSync('zip', ['-q', '-r', join(root, 'package.zip'), '.'], { cwd: join(root, 'next') });
+  execFileSync('minisign', ['-G', '-W', '-p', join(root, 'key.pub'), '-s', join(root, 'key.sec')], { stdio: 'ignore' });
+  execFileSync('minisign', ['-S', '-s', join(root, 'key.sec'), '-m', join(root, 'package.zip')], { stdio: 'ignore' });
+  return {
+    bundle,
+    pubkey: readFileSync(join(root, 'key.pub')).toString('base64'),
+    signature: readFileSync(join(root, 'package.zip.minisig')).toString('base64'),
+    packageBytes: readFileSync(join(root, 'package.zip')),
+  };
+}
+
+async function serveFeed(feed: (base: string) => unknown, packageBytes: Buffer): Promise<string> {
+  let base = '';
+  server = createServer((request, response) => {
+    if (request.url === '/latest.json') response.writeHead(200, { 'content-type': 'application/json' }).end(JSON.stringify(feed(base)));
+    else if (request.url === '/package.zip') response.writeHead(200, { 'content-length': packageBytes.length }).end(packageBytes);
+    else response.writeHead(404).end();
+  });
+  await new Promise<void>((done) => server!.listen(0, '127.0.0.1', done));
+  const address = server.address();
+  base = `http://127.0.0.1:${typeof address === 'object' && address ? address.port : 0}`;
+  return base;
+}
+
+test('a bundle takes a newer signed package through the card and starts again from the new version', async () => {
+  work = mkdtempSync(join(tmpdir(), 'tiru-update-'));
+  const made = makeBundleAndPackage(work);
+  const base = await serveFeed((at) => ({ version: '0.9.27', url: `${at}/package.zip`, signature: made.signature }), made.packageBytes);
+  program = await startProgram(join(made.bundle, 'current', 'harnic-tiru'), undefined, (dirs) => {
+    dirs.env.TIRU_E2E_UPDATE_ENDPOINTS = `${base}/latest.json`;
+    dirs.env.TIRU_E2E_UPDATE_PUBKEY = made.pubkey;
+  });
+  const driver = program.driver;
+  await dismissSplash(driver);
+  const card = await driver.wait(until.elementLocated(By.css('[data-tiru-update-card="0.9.27"]')), 60_000);
+  await driver.wait(async () => /ready|已就绪/.test(await card.getText()), 60_000);
+  const pid = program.pid();
+  restarted = pid;
+  await card.findElement(By.css('.tiru-update-card__main')).click();
+  const newProgram = join(made.bundle, 'versions', '0.9.27', 'harnic-tiru');
+  await driver.wait(async () => {
+    try {
+      return readlinkSync(`/proc/${pid}/exe`) === newProgram;
+    } catch {
+      return false;
+    }
+  }, 60_000);
+  expect(readlinkSync(join(made.bundle, 'current'))).toBe('versions/0.9.27');
+  // The old version goes once the new one runs.
+  await driver.wait(async () => !existsSync(join(made.bundle, 'versions', '0.9.26')), 30_000);
+});
