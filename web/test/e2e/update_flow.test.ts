@@ -55,9 +55,14 @@ function makeBundleAndPackage(root: string) {
   };
 }
 
+// Every path the feed server was asked for.
+const asked: string[] = [];
+
 async function serveFeed(feed: (base: string) => unknown, packageBytes: Buffer): Promise<string> {
   let base = '';
+  asked.length = 0;
   server = createServer((request, response) => {
+    asked.push(request.url ?? '');
     if (request.url === '/latest.json') response.writeHead(200, { 'content-type': 'application/json' }).end(JSON.stringify(feed(base)));
     else if (request.url === '/package.zip') response.writeHead(200, { 'content-length': packageBytes.length }).end(packageBytes);
     else response.writeHead(404).end();
@@ -94,4 +99,48 @@ test('a bundle takes a newer signed package through the card and starts again fr
   expect(readlinkSync(join(made.bundle, 'current'))).toBe('versions/0.9.27');
   // The old version goes once the new one runs.
   await driver.wait(async () => !existsSync(join(made.bundle, 'versions', '0.9.26')), 30_000);
+});
+
+const flipped = (bytes: Buffer) => {
+  const copy = Buffer.from(bytes);
+  copy[copy.length >> 1]! ^= 1;
+  return copy;
+};
+
+test.each([
+  { name: 'a tampered package', program: 'bundle', version: '0.9.27', tamper: true, code: 'UPD-SIGNATURE' },
+  { name: 'a source build', program: 'build', version: '0.9.27', tamper: false, code: 'UPD-INSTALL' },
+])('$name is refused through the card with $code and nothing changes', async ({ program: which, version, tamper, code }) => {
+  work = mkdtempSync(join(tmpdir(), 'tiru-update-'));
+  const made = makeBundleAndPackage(work);
+  const bytes = tamper ? flipped(made.packageBytes) : made.packageBytes;
+  const base = await serveFeed((at) => ({ version, url: `${at}/package.zip`, signature: made.signature }), bytes);
+  program = await startProgram(which === 'bundle' ? join(made.bundle, 'current', 'harnic-tiru') : testProgram, undefined, (dirs) => {
+    dirs.env.TIRU_E2E_UPDATE_ENDPOINTS = `${base}/latest.json`;
+    dirs.env.TIRU_E2E_UPDATE_PUBKEY = made.pubkey;
+  });
+  const driver = program.driver;
+  await dismissSplash(driver);
+  const card = await driver.wait(until.elementLocated(By.css(`[data-tiru-update-card="${version}"]`)), 60_000);
+  await card.findElement(By.css('.tiru-update-card__main')).click();
+  const failure = await driver.wait(until.elementLocated(By.css('[data-tiru-update-error]')), 60_000);
+  expect(await failure.getText()).toContain(code);
+  expect(readlinkSync(join(made.bundle, 'current'))).toBe('versions/0.9.26');
+  expect(existsSync(join(made.bundle, 'versions', version))).toBe(false);
+  if (which === 'build') expect(asked.filter((path) => path !== '/latest.json')).toEqual([]);
+});
+
+test('a requested check with the same version on offer says the program is up to date', async () => {
+  work = mkdtempSync(join(tmpdir(), 'tiru-update-'));
+  const made = makeBundleAndPackage(work);
+  const base = await serveFeed((at) => ({ version: '0.9.26', url: `${at}/package.zip`, signature: made.signature }), made.packageBytes);
+  program = await startProgram(join(made.bundle, 'current', 'harnic-tiru'), undefined, (dirs) => {
+    dirs.env.TIRU_E2E_UPDATE_ENDPOINTS = `${base}/latest.json`;
+    dirs.env.TIRU_E2E_UPDATE_PUBKEY = made.pubkey;
+  });
+  const driver = program.driver;
+  await dismissSplash(driver);
+  await driver.executeScript("window.dispatchEvent(new CustomEvent('velt:check-update'))");
+  await driver.wait(until.elementLocated(By.css('[data-tiru-update-message="latest"]')), 30_000);
+  expect(asked).not.toContain('/package.zip');
 });
