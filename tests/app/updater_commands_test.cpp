@@ -181,5 +181,18 @@ TEST_F(Updater, ClosingAPackageDeletesIt) {
   EXPECT_EQ(testing::mode_of(root + "/.downloads"), 0700u);
 }
 
+// The loopback server plays the proxy: a proxied request names the whole address.
+TEST_F(Updater, AProxiedCheckDownloadsThroughTheSameProxy) {
+  feed.answer("http://feed.invalid/package.zip", {200, package});
+  feed.answer("http://feed.invalid/latest.json",
+              {200, Json{{"version", "1.1.0"}, {"url", "http://feed.invalid/package.zip"},
+                         {"signature", pair.sign(dir / "package.zip")}}.dump()});
+  auto updater = state(InstallKind::bundle, {"http://feed.invalid/latest.json"});
+  auto handle = check(updater, feed.url(""), 5000);
+  ASSERT_TRUE(handle.has_value() && handle->is_object()) << (handle ? handle->dump() : handle.error());
+  auto bytes = download(updater, handle->at("rid").get<std::uint32_t>(), channel());
+  ASSERT_TRUE(bytes.has_value()) << bytes.error();
+}
+
 }  // namespace
 }  // namespace tiru::updater

@@ -23,6 +23,7 @@ struct OfferedUpdate {
   std::string url;
   std::string signature;  // base64 of minisign's signature file
   Json raw;               // the release as the feed wrote it
+  std::optional<std::string> proxy;  // the proxy the check went through; the download takes the same road
 };
 
 enum class PackageSchemes { https_only, http_too };

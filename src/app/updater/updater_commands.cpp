@@ -85,6 +85,7 @@ std::expected<Json, std::string> check(UpdaterState& state, std::optional<std::s
       continue;
     }
     if (!*update) return Json(nullptr);
+    (*update)->proxy = route.proxy;
     std::uint32_t rid = state.keep_update(**update);
     return handle_of(rid, **update);
   }
@@ -105,7 +106,7 @@ std::expected<std::uint32_t, std::string> download(UpdaterState& state, std::uin
       },
       [&](std::size_t chunk) { on_event.send({{"event", "Progress"}, {"data", {{"chunkLength", chunk}}}}); },
   };
-  auto fetched = download_package(update->url, Route{}, fd.get(), kUnpackedLimit, events);
+  auto fetched = download_package(update->url, Route{update->proxy}, fd.get(), kUnpackedLimit, events);
   if (fetched) {
     if (auto flushed = flush_to_storage(fd.get()); !flushed)
       fetched = std::unexpected("the update could not be saved: " + system_error_text(flushed.error()));

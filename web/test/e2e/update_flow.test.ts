@@ -63,8 +63,9 @@ async function serveFeed(feed: (base: string) => unknown, packageBytes: Buffer):
   asked.length = 0;
   server = createServer((request, response) => {
     asked.push(request.url ?? '');
-    if (request.url === '/latest.json') response.writeHead(200, { 'content-type': 'application/json' }).end(JSON.stringify(feed(base)));
-    else if (request.url === '/package.zip') response.writeHead(200, { 'content-length': packageBytes.length }).end(packageBytes);
+    const path = (request.url ?? '').replace(/^http:\/\/[^/]+/, '');
+    if (path === '/latest.json') response.writeHead(200, { 'content-type': 'application/json' }).end(JSON.stringify(feed(base)));
+    else if (path === '/package.zip') response.writeHead(200, { 'content-length': packageBytes.length }).end(packageBytes);
     else response.writeHead(404).end();
   });
   await new Promise<void>((done) => server!.listen(0, '127.0.0.1', done));
