@@ -74,33 +74,19 @@ async function serveFeed(feed: (base: string) => unknown, packageBytes: Buffer):
   return base;
 }
 
-test('a bundle takes a newer signed package through the card and starts again from the new version', async () => {
+// A bundle running 0.9.26 (or the build folder's copy) with a loopback feed offering `version`.
+async function startWithFeed(options: { version: string; fromBuild?: boolean; tamper?: boolean }) {
   work = mkdtempSync(join(tmpdir(), 'tiru-update-'));
   const made = makeBundleAndPackage(work);
-  const base = await serveFeed((at) => ({ version: '0.9.27', url: `${at}/package.zip`, signature: made.signature }), made.packageBytes);
-  program = await startProgram(join(made.bundle, 'current', 'harnic-tiru'), undefined, (dirs) => {
+  const bytes = options.tamper ? flipped(made.packageBytes) : made.packageBytes;
+  const base = await serveFeed((at) => ({ version: options.version, url: `${at}/package.zip`, signature: made.signature }), bytes);
+  program = await startProgram(options.fromBuild ? testProgram : join(made.bundle, 'current', 'harnic-tiru'), undefined, (dirs) => {
     dirs.env.TIRU_E2E_UPDATE_ENDPOINTS = `${base}/latest.json`;
     dirs.env.TIRU_E2E_UPDATE_PUBKEY = made.pubkey;
   });
-  const driver = program.driver;
-  await dismissSplash(driver);
-  const card = await driver.wait(until.elementLocated(By.css('[data-tiru-update-card="0.9.27"]')), 60_000);
-  await driver.wait(async () => /ready|已就绪/.test(await card.getText()), 60_000);
-  const pid = program.pid();
-  restarted = pid;
-  await card.findElement(By.css('.tiru-update-card__main')).click();
-  const newProgram = join(made.bundle, 'versions', '0.9.27', 'harnic-tiru');
-  await driver.wait(async () => {
-    try {
-      return readlinkSync(`/proc/${pid}/exe`) === newProgram;
-    } catch {
-      return false;
-    }
-  }, 60_000);
-  expect(readlinkSync(join(made.bundle, 'current'))).toBe('versions/0.9.27');
-  // The old version goes once the new one runs.
-  await driver.wait(async () => !existsSync(join(made.bundle, 'versions', '0.9.26')), 30_000);
-});
+  await dismissSplash(program.driver);
+  return { bundle: made.bundle, driver: program.driver };
+}
 
 const flipped = (bytes: Buffer) => {
   const copy = Buffer.from(bytes);
@@ -108,39 +94,42 @@ const flipped = (bytes: Buffer) => {
   return copy;
 };
 
+test('a bundle takes a newer signed package through the card and starts again from the new version', async () => {
+  const { bundle, driver } = await startWithFeed({ version: '0.9.27' });
+  const card = await driver.wait(until.elementLocated(By.css('[data-tiru-update-card="0.9.27"]')), 60_000);
+  await driver.wait(async () => /ready|已就绪/.test(await card.getText()), 60_000);
+  const pid = program!.pid();
+  restarted = pid;
+  await card.findElement(By.css('.tiru-update-card__main')).click();
+  const newProgram = join(bundle, 'versions', '0.9.27', 'harnic-tiru');
+  await driver.wait(async () => {
+    try {
+      return readlinkSync(`/proc/${pid}/exe`) === newProgram;
+    } catch {
+      return false;
+    }
+  }, 60_000);
+  expect(readlinkSync(join(bundle, 'current'))).toBe('versions/0.9.27');
+  // The old version goes once the new one runs.
+  await driver.wait(async () => !existsSync(join(bundle, 'versions', '0.9.26')), 30_000);
+});
+
 test.each([
-  { name: 'a tampered package', program: 'bundle', version: '0.9.27', tamper: true, code: 'UPD-SIGNATURE' },
-  { name: 'a source build', program: 'build', version: '0.9.27', tamper: false, code: 'UPD-INSTALL' },
-])('$name is refused through the card with $code and nothing changes', async ({ program: which, version, tamper, code }) => {
-  work = mkdtempSync(join(tmpdir(), 'tiru-update-'));
-  const made = makeBundleAndPackage(work);
-  const bytes = tamper ? flipped(made.packageBytes) : made.packageBytes;
-  const base = await serveFeed((at) => ({ version, url: `${at}/package.zip`, signature: made.signature }), bytes);
-  program = await startProgram(which === 'bundle' ? join(made.bundle, 'current', 'harnic-tiru') : testProgram, undefined, (dirs) => {
-    dirs.env.TIRU_E2E_UPDATE_ENDPOINTS = `${base}/latest.json`;
-    dirs.env.TIRU_E2E_UPDATE_PUBKEY = made.pubkey;
-  });
-  const driver = program.driver;
-  await dismissSplash(driver);
-  const card = await driver.wait(until.elementLocated(By.css(`[data-tiru-update-card="${version}"]`)), 60_000);
+  { name: 'a tampered package', fromBuild: false, tamper: true, code: 'UPD-SIGNATURE' },
+  { name: 'a source build', fromBuild: true, tamper: false, code: 'UPD-INSTALL' },
+])('$name is refused through the card with $code and nothing changes', async ({ fromBuild, tamper, code }) => {
+  const { bundle, driver } = await startWithFeed({ version: '0.9.27', fromBuild, tamper });
+  const card = await driver.wait(until.elementLocated(By.css('[data-tiru-update-card="0.9.27"]')), 60_000);
   await card.findElement(By.css('.tiru-update-card__main')).click();
   const failure = await driver.wait(until.elementLocated(By.css('[data-tiru-update-error]')), 60_000);
   expect(await failure.getText()).toContain(code);
-  expect(readlinkSync(join(made.bundle, 'current'))).toBe('versions/0.9.26');
-  expect(existsSync(join(made.bundle, 'versions', version))).toBe(false);
-  if (which === 'build') expect(asked.filter((path) => path !== '/latest.json')).toEqual([]);
+  expect(readlinkSync(join(bundle, 'current'))).toBe('versions/0.9.26');
+  expect(existsSync(join(bundle, 'versions', '0.9.27'))).toBe(false);
+  if (fromBuild) expect(asked.filter((path) => path !== '/latest.json')).toEqual([]);
 });
 
 test('a requested check with the same version on offer says the program is up to date', async () => {
-  work = mkdtempSync(join(tmpdir(), 'tiru-update-'));
-  const made = makeBundleAndPackage(work);
-  const base = await serveFeed((at) => ({ version: '0.9.26', url: `${at}/package.zip`, signature: made.signature }), made.packageBytes);
-  program = await startProgram(join(made.bundle, 'current', 'harnic-tiru'), undefined, (dirs) => {
-    dirs.env.TIRU_E2E_UPDATE_ENDPOINTS = `${base}/latest.json`;
-    dirs.env.TIRU_E2E_UPDATE_PUBKEY = made.pubkey;
-  });
-  const driver = program.driver;
-  await dismissSplash(driver);
+  const { driver } = await startWithFeed({ version: '0.9.26' });
   await driver.executeScript("window.dispatchEvent(new CustomEvent('velt:check-update'))");
   await driver.wait(until.elementLocated(By.css('[data-tiru-update-message="latest"]')), 30_000);
   expect(asked).not.toContain('/package.zip');
