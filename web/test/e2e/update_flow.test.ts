@@ -74,15 +74,22 @@ async function serveFeed(feed: (base: string) => unknown, packageBytes: Buffer):
   return base;
 }
 
-// A bundle running 0.9.26 (or the build folder's copy) with a loopback feed offering `version`.
-async function startWithFeed(options: { version: string; fromBuild?: boolean; tamper?: boolean }) {
+// A bundle running 0.9.26 (or the build folder's copy) with a loopback feed offering `version`. Proxied,
+// the feed's host cannot be resolved and the loopback server plays the proxy the environment names
+// (a proxied request names the whole address).
+async function startWithFeed(options: { version: string; fromBuild?: boolean; tamper?: boolean; proxied?: boolean }) {
   work = mkdtempSync(join(tmpdir(), 'tiru-update-'));
   const made = makeBundleAndPackage(work);
   const bytes = options.tamper ? flipped(made.packageBytes) : made.packageBytes;
-  const base = await serveFeed((at) => ({ version: options.version, url: `${at}/package.zip`, signature: made.signature }), bytes);
+  const host = (base: string) => (options.proxied ? 'http://feed.invalid' : base);
+  const base = await serveFeed((at) => ({ version: options.version, url: `${host(at)}/package.zip`, signature: made.signature }), bytes);
   program = await startProgram(options.fromBuild ? testProgram : join(made.bundle, 'current', 'harnic-tiru'), undefined, (dirs) => {
-    dirs.env.TIRU_E2E_UPDATE_ENDPOINTS = `${base}/latest.json`;
+    dirs.env.TIRU_E2E_UPDATE_ENDPOINTS = `${host(base)}/latest.json`;
     dirs.env.TIRU_E2E_UPDATE_PUBKEY = made.pubkey;
+    if (!options.proxied) return;
+    dirs.env.http_proxy = base;
+    // WebDriver talks to the program over loopback HTTP, which must not take the proxy.
+    dirs.env.no_proxy = '127.0.0.1,localhost';
   });
   await dismissSplash(program.driver);
   return { bundle: made.bundle, driver: program.driver };
@@ -133,4 +140,12 @@ test('a requested check with the same version on offer says the program is up to
   await driver.executeScript("window.dispatchEvent(new CustomEvent('velt:check-update'))");
   await driver.wait(until.elementLocated(By.css('[data-tiru-update-message="latest"]')), 30_000);
   expect(asked).not.toContain('/package.zip');
+});
+
+test('a feed whose host cannot be resolved is reached through the proxy the environment names', async () => {
+  const { driver } = await startWithFeed({ version: '0.9.27', proxied: true });
+  const card = await driver.wait(until.elementLocated(By.css('[data-tiru-update-card="0.9.27"]')), 60_000);
+  // The package comes the same way.
+  await driver.wait(async () => /ready|已就绪/.test(await card.getText()), 60_000);
+  expect(asked).toEqual(expect.arrayContaining(['http://feed.invalid/latest.json', 'http://feed.invalid/package.zip']));
 });
