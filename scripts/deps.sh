@@ -27,6 +27,7 @@ packages=(
   zip libjpeg-turbo-progs
   python3-docx
   zstd
+  minisign
 )
 
 missing=()

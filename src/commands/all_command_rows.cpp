@@ -4,7 +4,7 @@ namespace tiru {
 
 std::vector<CommandRow> all_command_rows() {
   std::vector<CommandRow> rows = app_command_rows();
-  for (auto part : {file_command_rows(), doc_command_rows()})
+  for (auto part : {file_command_rows(), doc_command_rows(), updater_command_rows()})
     for (auto& row : part) rows.push_back(std::move(row));
   return rows;
 }

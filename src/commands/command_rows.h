@@ -10,6 +10,7 @@ namespace tiru {
 std::vector<CommandRow> app_command_rows();
 std::vector<CommandRow> file_command_rows();
 std::vector<CommandRow> doc_command_rows();
+std::vector<CommandRow> updater_command_rows();
 std::vector<CommandRow> all_command_rows();
 
 // Fixed answers of the commands that never fail in the background.

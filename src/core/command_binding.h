@@ -179,6 +179,14 @@ CommandRow framework_command(std::string_view plugin, std::string_view name, F f
   return row;
 }
 
+// A framework command whose work (network, disk) runs on the pool.
+template <typename F, typename... A>
+CommandRow framework_pool_command(std::string_view plugin, std::string_view name, F fn, TypedArg<A>... args) {
+  CommandRow row = command(framework_command_name(plugin, name), RunMode::task_pool, std::move(fn), std::move(args)...);
+  row.callers = Callers::granted_windows;
+  return row;
+}
+
 template <typename F, typename... A>
 CommandRow framework_command_answered_later(std::string_view plugin, std::string_view name, F fn,
                                             TypedArg<A>... args) {

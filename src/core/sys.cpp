@@ -68,6 +68,7 @@ class RealSys final : public Sys {
   ssize_t flistxattr(int fd, char* list, size_t size) override { return ::flistxattr(fd, list, size); }
 
   ssize_t readlink(const char* path, char* buffer, size_t size) override { return ::readlink(path, buffer, size); }
+  int symlink(const char* target, const char* link_path) override { return ::symlink(target, link_path); }
   int realpath(const char* path, std::string& resolved) override {
     std::unique_ptr<char, decltype(&::free)> result(::realpath(path, nullptr), &::free);
     if (!result) return -1;

@@ -56,6 +56,7 @@ class Sys {
   virtual ssize_t flistxattr(int fd, char* list, size_t size) = 0;
 
   virtual ssize_t readlink(const char* path, char* buffer, size_t size) = 0;
+  virtual int symlink(const char* target, const char* link_path) = 0;
   // The canonical absolute path into `resolved`.
   virtual int realpath(const char* path, std::string& resolved) = 0;
 };

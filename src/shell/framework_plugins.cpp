@@ -10,7 +10,7 @@ std::vector<CommandRow> Shell::framework_rows() {
   auto answer = [](Json value) { return [value] { return value; }; };
   std::vector<CommandRow> rows = {
       framework_command("app", "name", answer(config.product_name)),
-      framework_command("app", "version", answer(config.version)),
+      framework_command("app", "version", answer(app_version())),
       framework_command("app", "identifier", answer(config.identifier)),
       framework_command(
           "event", "emit", [this](const std::string& event, const Json& payload) { emit(event, payload); },

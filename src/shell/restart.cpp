@@ -9,11 +9,11 @@
 
 namespace tiru {
 
-void restart_program(const std::vector<std::string>& arguments) {
+void restart_program(const std::string& program, const std::vector<std::string>& arguments) {
   std::vector<char*> argv;
   for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
-  execv("/proc/self/exe", argv.data());
+  execv(program.c_str(), argv.data());
   std::cerr << "[tiru] the program could not start again: " << system_error_text(errno) << '\n';
 }
 

@@ -73,7 +73,7 @@ int Shell::run(int argc, char** argv) {
     std::cerr.flush();
     std::_Exit(status);
   }
-  if (restart_) restart_program(arguments_);
+  if (restart_) restart_program(restart_program_, arguments_);
   return status;
 }
 
@@ -109,9 +109,12 @@ std::filesystem::path Shell::app_support_dir() const {
 }
 
 Json Shell::plugin_settings(const std::string& plugin) const {
+  if (plugin == "updater" && options_.updater_settings) return *options_.updater_settings;
   const Json& plugins = context_->config.plugins;
   return plugins.contains(plugin) ? plugins.at(plugin) : Json();
 }
+
+std::string Shell::app_version() const { return options_.version ? *options_.version : context_->config.version; }
 
 std::optional<std::string> Shell::statistics_endpoint() const {
   return options_.statistics_endpoint ? options_.statistics_endpoint : context_->config.statistics_endpoint;

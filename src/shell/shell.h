@@ -30,6 +30,9 @@ struct ShellOptions {
   std::vector<CommandRow> extra_rows;
   std::optional<std::size_t> call_body_limit;  // below the usual limits, for tests that send too much
   std::optional<std::string> statistics_endpoint;  // the test build's loopback sink, over the configuration's
+  // The test build's loopback feed and key, over the configuration's updater settings.
+  std::optional<Json> updater_settings;
+  std::optional<std::string> version;  // the test build's version, read from its bundle
 };
 
 struct DropWatch;
@@ -60,6 +63,9 @@ class Shell final : public AppHandle, public NativeWindows {
   void send_channel(const std::string& window, std::uint32_t channel, const Json& message) override;
   std::filesystem::path app_support_dir() const override;
   Json plugin_settings(const std::string& plugin) const override;
+  std::string app_version() const;
+  // What a restart starts: the bundle's current version, else the running file.
+  void set_restart_program(std::string program) { restart_program_ = std::move(program); }
   std::optional<std::string> statistics_endpoint() const override;
 
   void emit_to(const std::string& window, const std::string& event, const Json& payload);
@@ -149,6 +155,7 @@ class Shell final : public AppHandle, public NativeWindows {
   std::atomic<bool> accepting_{true};
   std::vector<std::string> arguments_;  // for a restart
   bool restart_ = false;
+  std::string restart_program_ = "/proc/self/exe";
   PageListeners listeners_;
   std::unique_ptr<MenuBar> menu_bar_;
   ScopedNativeWindows installed_windows_{*this};  // commands reach these windows

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/command_harness.h"
+#include "support/loopback_listener.h"
 
 namespace tiru {
 namespace {
@@ -78,15 +79,9 @@ TEST(Statistics, BodiesAreJsonObjectsOfAtMost16KiB) {
 class Sink {
  public:
   explicit Sink(std::string response) : response_(std::move(response)) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(fd_, 4);
-    socklen_t length = sizeof address;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
+    auto listener = testing::listen_on_loopback(4);
+    fd_ = listener.fd;
+    port_ = listener.port;
     thread_ = std::thread([this] { serve(); });
   }
   ~Sink() {

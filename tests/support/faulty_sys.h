@@ -15,7 +15,7 @@ namespace tiru::testing {
 enum class SysOp {
   open, openat, read, pread, write, fsync, ftruncate, close, fstat, stat, lstat, statx, mkdir, rename, renameat2,
   link, unlink, rmdir, fdopendir, readdir, closedir, chmod, fchmod, fchown, getxattr, setxattr, listxattr,
-  fgetxattr, fsetxattr, flistxattr, readlink, realpath, fcntl,
+  fgetxattr, fsetxattr, flistxattr, readlink, realpath, fcntl, symlink,
 };
 
 class FaultySys : public Sys {
@@ -120,6 +120,7 @@ class FaultySys : public Sys {
   ssize_t readlink(const char* p, char* b, size_t s) override {
     return pass(SysOp::readlink, ssize_t{-1}, [&] { return inner_.readlink(p, b, s); });
   }
+  int symlink(const char* t, const char* l) override { return pass(SysOp::symlink, -1, [&] { return inner_.symlink(t, l); }); }
   int realpath(const char* p, std::string& r) override { return pass(SysOp::realpath, -1, [&] { return inner_.realpath(p, r); }); }
 
  private:

@@ -26,12 +26,12 @@ std::vector<std::string> read(const std::string& target, const EnvLookup& env, s
 
 namespace tiru {
 
-std::vector<std::string> system_proxies(AppHandle&) {
+std::vector<std::string> system_proxies(AppHandle& app) {
   constexpr std::size_t kMaxProxies = 4;
-  // The configuration does not expose the updater settings to commands yet: the default feed is asked.
-  std::vector<std::string> found =
-      system_proxy::read(system_proxy::updater_target(nullptr), system_proxy::process_environment(),
-                         system_proxy::kPacTimeout);
+  Json updater = app.plugin_settings("updater");
+  Json endpoints = updater.is_object() && updater.contains("endpoints") ? updater.at("endpoints") : Json();
+  std::vector<std::string> found = system_proxy::read(system_proxy::updater_target(endpoints),
+                                                      system_proxy::process_environment(), system_proxy::kPacTimeout);
   if (found.size() > kMaxProxies) found.resize(kMaxProxies);
   return found;
 }

@@ -6,6 +6,7 @@
 #include "app/desktop/system_launcher.h"
 #include "shell/run.h"
 #include "shell/testing/e2e_commands.h"
+#include "shell/testing/e2e_updater.h"
 
 int main(int argc, char** argv) {
   tiru::e2e::RecordingLauncher launcher;
@@ -13,7 +14,10 @@ int main(int argc, char** argv) {
   // A lower body limit lets a test reach it without sending half a gigabyte.
   // Statistics go to the test's loopback sink when it names one.
   auto statistics = tiru::loopback_statistics_endpoint(std::getenv("TIRU_E2E_STATISTICS_ENDPOINT"));
-  int code = tiru::run(argc, argv, {tiru::e2e::e2e_command_rows(), std::size_t{32} << 20, statistics});
+  // The updater reads the test's loopback feed and key, and the version of the bundle it runs from.
+  int code = tiru::run(argc, argv,
+                       {tiru::e2e::e2e_command_rows(), std::size_t{32} << 20, statistics,
+                        tiru::e2e::updater_settings_from_environment(), tiru::e2e::bundle_version()});
   tiru::e2e::record_exit_code(code);
   return code;
 }

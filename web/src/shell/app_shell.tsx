@@ -11,6 +11,9 @@ import { SkinChangeNotice } from '../settings/skin_change_notice';
 import { SkinManager } from '../settings/skin_manager';
 import { useLanguage, useSettingsContext } from '../settings/use_settings_context';
 import { useTheme } from '../settings/use_theme';
+import { openUpdateWebsite, pageUpdaterDeps } from '../settings/updater/page_updater_deps';
+import { UpdateCard } from '../settings/updater/update_card';
+import { UpdaterFlow } from '../settings/updater/updater_flow';
 import '../settings/settings.css';
 import { AgentChatHost } from '../agent/agent_chat_host';
 import { AgentActivity } from './agent_activity';
@@ -18,6 +21,7 @@ import { useAgentControl } from './agent_control_effects';
 import { useAgentRequests } from './agent_request_effects';
 import { useSidebarAgentSync } from './sidebar_agent_effects';
 import './agent_marks.css';
+import { askCloseAnswer } from './close_slots';
 import { CloseProtectionBar } from './close_protection_bar';
 import { ConflictBar } from './conflict_bar';
 import { EncodingNotice } from './encoding_notice';
@@ -70,6 +74,7 @@ export function AppShell({ ViewHost }: { ViewHost: ComponentType<ViewHostProps> 
   const [agentActivity] = useState(() => new AgentActivity());
   const agentState = useSyncExternalStore(agentActivity.state.subscribe, agentActivity.state.get);
   const t = useMemo(() => translate(language), [language]);
+  const updaterFlow = useMemo(() => new UpdaterFlow(pageUpdaterDeps(askCloseAnswer)), []);
   const narrow = useMediaQuery(NARROW_WINDOW);
   const [splashUp, setSplashUp] = useState(splashForThisPage);
   const [splashHurry, setSplashHurry] = useState(0);
@@ -226,6 +231,7 @@ export function AppShell({ ViewHost }: { ViewHost: ComponentType<ViewHostProps> 
       <NoticesDialog t={t} />
       <DefaultAppDialog t={t} splashUp={splashUp} />
       <SkinChangeNotice t={t} language={language} manager={skinManager} />
+      <UpdateCard t={t} flow={updaterFlow} openWebsite={openUpdateWebsite} />
       {sidebarState.notice && (
         <div className="tiru-toast" role="status" aria-live="polite">
           {sidebarState.notice.text}

@@ -90,4 +90,10 @@ export const appServiceRows: FakeCommandRow[] = [
       core.statisticsSent.push(body);
     },
   },
+  // The fake offers no update; nothing is ever downloaded or installed here.
+  { name: 'plugin:updater|check', args: [arg.optString('proxy'), arg.optU32('timeout')], reply: 'json', run: () => null },
+  { name: 'plugin:updater|download', args: [arg.u32('rid'), arg.channel('onEvent')], reply: 'json' },
+  { name: 'plugin:updater|install', args: [arg.u32('rid'), arg.u32('bytesRid')], reply: 'null' },
+  { name: 'plugin:updater|download_and_install', args: [arg.u32('rid'), arg.channel('onEvent')], reply: 'null' },
+  { name: 'plugin:resources|close', args: [arg.u32('rid')], reply: 'null', run: () => undefined },
 ];
