@@ -6,10 +6,9 @@
 // - the JavaScript heap that loading Babel costs.
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import type { Page } from 'playwright-core';
 import { startBrowserHarness, type BrowserHarness } from '../web/test/browser/browser_harness.ts';
 import { startReactModuleCdn, type ModuleCdn } from '../web/test/support/react_module_cdn.ts';
-import { median } from './page_bench_fixtures.ts';
+import { heapMb, median } from './page_bench_fixtures.ts';
 
 const runs = Number(process.env.TIRU_BENCH_RUNS ?? 3);
 const babelScript = readFileSync(createRequire(new URL('../web/package.json', import.meta.url)).resolve('@babel/standalone/babel.min.js'), 'utf8');
@@ -36,14 +35,6 @@ function generatedComponent(lines: number): string {
   for (let i = 0; i < parts; i++) out.push(`      <Part${i} label="part" />`);
   out.push('    </main>', '  );', '}');
   return out.join('\n');
-}
-
-async function heapMb(page: Page): Promise<number> {
-  const session = await page.context().newCDPSession(page);
-  await session.send('HeapProfiler.collectGarbage');
-  const { usedSize } = await session.send('Runtime.getHeapUsage');
-  await session.detach();
-  return usedSize / 1024 / 1024;
 }
 
 async function application(harness: BrowserHarness, cdn: ModuleCdn, source: string): Promise<number> {
