@@ -188,11 +188,11 @@ test('an edited WebP offers only Save as, which writes a PNG', async () => {
   await openFile(page, '/pics/photo.webp');
   await expect.poll(() => status(page).textContent()).toContain('Source 300 × 100');
   await page.getByRole('button', { name: 'Rotate left' }).click();
-  await page.getByRole('button', { name: 'Save as' }).waitFor();
+  await page.getByRole('button', { name: 'Save as', exact: true }).waitFor();
   await expect(page.getByRole('button', { name: 'Save', exact: true }).count()).resolves.toBe(0);
 
   await answerWith(page, 'save_dialog_native', ['/pics/turned']);
-  await page.getByRole('button', { name: 'Save as' }).click();
+  await page.getByRole('button', { name: 'Save as', exact: true }).click();
   await expect.poll(() => page.locator('.tiru-image-notice').textContent()).toBe('Saved as turned.png');
   const [dialog] = (await argsOfCalls(page, 'save_dialog_native')) as Array<{ defaultName: string; dir: string }>;
   expect(dialog).toEqual({ defaultName: 'photo-edited.png', dir: '/pics' });
