@@ -177,7 +177,14 @@ export async function startProgram(program = testProgram, browserName = programN
       });
     },
     async dispose() {
-      await driver.quit().catch(() => undefined);
+      // A window that holds its close (unsaved work, a hung page) must not hold the next test up.
+      const quit = driver.quit().catch(() => undefined);
+      await Promise.race([quit, new Promise((settle) => setTimeout(settle, 20_000))]);
+      try {
+        process.kill(running.pid(), 'SIGKILL');
+      } catch {
+        // already ended, or never started
+      }
       await Promise.all([stop(webdriver), stop(bus)]);
       // The web view's helper processes may still be writing their storage as they end. A folder
       // they keep filling past that is left in /tmp rather than failing the test that ran.
