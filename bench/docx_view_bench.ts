@@ -8,7 +8,7 @@ import type { Page } from 'playwright-core';
 import { startBrowserHarness } from '../web/test/browser/browser_harness.ts';
 import { bundleForPage } from '../web/test/page_bundle.ts';
 import { docx, paragraph } from '../web/test/support/docx_files.ts';
-import { median } from './page_bench_fixtures.ts';
+import { heapMb, median, timeViewOpen } from './page_bench_fixtures.ts';
 
 const runs = Number(process.env.TIRU_BENCH_RUNS ?? 3);
 const PAGES = 400;
@@ -44,14 +44,6 @@ function bigDocument(): Uint8Array {
   return docx({ body: body.join(''), relationships, members });
 }
 
-async function heapMb(page: Page): Promise<number> {
-  const session = await page.context().newCDPSession(page);
-  await session.send('HeapProfiler.collectGarbage');
-  const { usedSize } = await session.send('Runtime.getHeapUsage');
-  await session.detach();
-  return usedSize / 1024 / 1024;
-}
-
 async function serve(page: Page, bytes: Uint8Array): Promise<void> {
   await page.route('**/bench-data/big.docx', (route) => route.fulfill({ status: 200, body: Buffer.from(bytes) }));
 }
@@ -63,27 +55,9 @@ test('Word view against docx-preview alone', async () => {
   const samples: Record<string, number[]> = { view: [], viewHeap: [], floor: [], floorHeap: [], guard: [], pagination: [], pages: [] };
   try {
     for (let run = 0; run < runs; run++) {
-      const { page } = await harness.openPage('/');
-      await page.locator('[data-tiru-topbar]').waitFor();
-      await serve(page, bytes);
-      await page.evaluate(async () => {
-        const data = new Uint8Array(await (await fetch('/bench-data/big.docx')).arrayBuffer());
-        window.__TIRU_FAKE_BRIDGE__!.core.fs.makeDirs('/bench');
-        window.__TIRU_FAKE_BRIDGE__!.core.fs.writeFile('/bench/big.docx', data);
-      });
-      const before = await heapMb(page);
-      samples.view!.push(
-        await page.evaluate(async () => {
-          const start = performance.now();
-          void window.__TIRU_FAKE_BRIDGE__!.handOverFiles(['/bench/big.docx']);
-          for (;;) {
-            await new Promise((resolve) => setTimeout(resolve, 20));
-            const state = document.querySelector('[data-tiru-view="DocxView"]')?.getAttribute('data-tiru-docx-state');
-            if (state === 'rendered' || state === 'failed') return performance.now() - start;
-          }
-        }),
-      );
-      samples.viewHeap!.push((await heapMb(page)) - before);
+      const { page, ms, heapMb: viewHeap } = await timeViewOpen(harness, bytes, 'big.docx', { selector: '[data-tiru-view="DocxView"]', stateAttribute: 'data-tiru-docx-state', done: ['rendered', 'failed'] });
+      samples.view!.push(ms);
+      samples.viewHeap!.push(viewHeap);
       samples.pages!.push(await page.locator('section.docx').count());
       await page.close();
 

@@ -1,4 +1,5 @@
 import type { Page } from 'playwright-core';
+import type { BrowserHarness } from '../web/test/browser/browser_harness.ts';
 
 // Generated files for the page benchmarks, and how the application's fake bridge gets them.
 
@@ -56,4 +57,34 @@ export async function heapMb(page: Page): Promise<number> {
   const { usedSize } = await session.send('Runtime.getHeapUsage');
   await session.detach();
   return usedSize / 1024 / 1024;
+}
+
+// Puts `bytes` into the application's fake bridge as /bench/<name>, opens it, and times the
+// open until the view's state attribute reaches one of `done` (any state but "loading" when
+// `done` is null). The page stays open for the caller.
+export async function timeViewOpen(
+  harness: BrowserHarness,
+  bytes: Uint8Array,
+  name: string,
+  view: { selector: string; stateAttribute: string; done: string[] | null },
+): Promise<{ page: Page; ms: number; heapMb: number }> {
+  const { page } = await harness.openPage('/');
+  await page.locator('[data-tiru-topbar]').waitFor();
+  await page.route(`**/bench-data/${name}`, (route) => route.fulfill({ status: 200, body: Buffer.from(bytes) }));
+  await page.evaluate(async (file) => {
+    const data = new Uint8Array(await (await fetch(`/bench-data/${file}`)).arrayBuffer());
+    window.__TIRU_FAKE_BRIDGE__!.core.fs.makeDirs('/bench');
+    window.__TIRU_FAKE_BRIDGE__!.core.fs.writeFile(`/bench/${file}`, data);
+  }, name);
+  const before = await heapMb(page);
+  const ms = await page.evaluate(async ({ file, selector, stateAttribute, done }) => {
+    const start = performance.now();
+    void window.__TIRU_FAKE_BRIDGE__!.handOverFiles([`/bench/${file}`]);
+    for (;;) {
+      await new Promise((resolve) => setTimeout(resolve, 20));
+      const state = document.querySelector(selector)?.getAttribute(stateAttribute);
+      if (state && (done === null ? state !== 'loading' : done.includes(state))) return performance.now() - start;
+    }
+  }, { file: name, ...view });
+  return { page, ms, heapMb: (await heapMb(page)) - before };
 }

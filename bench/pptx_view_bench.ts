@@ -10,7 +10,7 @@ import { startBrowserHarness } from '../web/test/browser/browser_harness.ts';
 import { bundleForPage } from '../web/test/page_bundle.ts';
 import { deck } from '../web/test/support/pptx_files.ts';
 import { quartersPng } from '../web/test/support/quarters_png.ts';
-import { heapMb, median } from './page_bench_fixtures.ts';
+import { heapMb, median, timeViewOpen } from './page_bench_fixtures.ts';
 
 const runs = Number(process.env.TIRU_BENCH_RUNS ?? 3);
 const SLIDES = 100;
@@ -35,27 +35,9 @@ test('PowerPoint view against pptx-preview alone', async () => {
   const samples: Record<string, number[]> = { view: [], viewHeap: [], floor: [], floorHeap: [], sanitiser: [] };
   try {
     for (let run = 0; run < runs; run++) {
-      const { page } = await harness.openPage('/');
-      await page.locator('[data-tiru-topbar]').waitFor();
-      await serve(page, bytes);
-      await page.evaluate(async () => {
-        const data = new Uint8Array(await (await fetch('/bench-data/big.pptx')).arrayBuffer());
-        window.__TIRU_FAKE_BRIDGE__!.core.fs.makeDirs('/bench');
-        window.__TIRU_FAKE_BRIDGE__!.core.fs.writeFile('/bench/big.pptx', data);
-      });
-      const before = await heapMb(page);
-      samples.view!.push(
-        await page.evaluate(async () => {
-          const start = performance.now();
-          void window.__TIRU_FAKE_BRIDGE__!.handOverFiles(['/bench/big.pptx']);
-          for (;;) {
-            await new Promise((resolve) => setTimeout(resolve, 20));
-            const state = document.querySelector('[data-tiru-view="PptxView"]')?.getAttribute('data-tiru-pptx-state');
-            if (state && state !== 'loading') return performance.now() - start;
-          }
-        }),
-      );
-      samples.viewHeap!.push((await heapMb(page)) - before);
+      const { page, ms, heapMb: viewHeap } = await timeViewOpen(harness, bytes, 'big.pptx', { selector: '[data-tiru-view="PptxView"]', stateAttribute: 'data-tiru-pptx-state', done: null });
+      samples.view!.push(ms);
+      samples.viewHeap!.push(viewHeap);
       await page.close();
 
       const { page: floor, errors } = await harness.openPage('/');
