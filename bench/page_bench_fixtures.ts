@@ -61,12 +61,13 @@ export async function heapMb(page: Page): Promise<number> {
 
 // Puts `bytes` into the application's fake bridge as /bench/<name>, opens it, and times the
 // open until the view's state attribute reaches one of `done` (any state but "loading" when
-// `done` is null). The page stays open for the caller.
+// `done` is null), or, for a view without a state, until `selector` matches; then until the
+// next frame is painted. The page stays open for the caller.
 export async function timeViewOpen(
   harness: BrowserHarness,
   bytes: Uint8Array,
   name: string,
-  view: { selector: string; stateAttribute: string; done: string[] | null },
+  view: { selector: string; stateAttribute?: string; done?: string[] | null },
 ): Promise<{ page: Page; ms: number; heapMb: number }> {
   const { page } = await harness.openPage('/');
   await page.locator('[data-tiru-topbar]').waitFor();
@@ -82,9 +83,12 @@ export async function timeViewOpen(
     void window.__TIRU_FAKE_BRIDGE__!.handOverFiles([`/bench/${file}`]);
     for (;;) {
       await new Promise((resolve) => setTimeout(resolve, 20));
-      const state = document.querySelector(selector)?.getAttribute(stateAttribute);
-      if (state && (done === null ? state !== 'loading' : done.includes(state))) return performance.now() - start;
+      const element = document.querySelector(selector);
+      const state = stateAttribute ? element?.getAttribute(stateAttribute) : element && 'shown';
+      if (state && (!done ? state !== 'loading' : done.includes(state))) break;
     }
-  }, { file: name, ...view });
+    await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+    return performance.now() - start;
+  }, { file: name, stateAttribute: '', done: null, ...view });
   return { page, ms, heapMb: (await heapMb(page)) - before };
 }
