@@ -8,7 +8,7 @@
 //   same point.
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { dismissSplash } from '../web/test/e2e/page.ts';
+import { dismissSplash, openByLaunch } from '../web/test/e2e/page.ts';
 import { buildDir, startProgram, type RunningProgram } from '../web/test/e2e/program.ts';
 
 type WebDriver = RunningProgram['driver'];
@@ -69,13 +69,6 @@ async function viewShowsPictures(driver: WebDriver, count: number): Promise<void
   }
 }
 
-async function fileShown(driver: WebDriver, name: string): Promise<void> {
-  await driver.wait(
-    async () => (await driver.executeScript("return document.querySelector('[data-tiru-file-identity] b')?.textContent ?? null;")) === name,
-    600_000,
-  );
-}
-
 test('the HTML view of a 20 MB page with 500 local pictures against a bare web view', async () => {
   const samples: Record<string, number[]> = { view: [], handover: [], floor: [] };
   let megabytes = 0;
@@ -90,15 +83,14 @@ test('the HTML view of a 20 MB page with 500 local pictures against a bare web v
       const tiny = join(folder, `tiny-${run}.txt`);
       writeFileSync(tiny, 'tiny\n');
       let start = Date.now();
-      await running.launchAgain([tiny]);
-      await fileShown(driver, `tiny-${run}.txt`);
+      await openByLaunch(running, tiny, 600_000);
       samples.handover!.push(Date.now() - start);
 
       start = Date.now();
-      await running.launchAgain([big]);
-      await fileShown(driver, 'big.html');
+      await openByLaunch(running, big, 600_000);
       await viewShowsPictures(driver, PICTURES);
       samples.view!.push(Date.now() - start);
+      console.log(`run ${run + 1}: handover ${samples.handover!.at(-1)} ms, view ${samples.view!.at(-1)} ms`);
     }
   } finally {
     await running.dispose();
@@ -114,6 +106,7 @@ test('the HTML view of a 20 MB page with 500 local pictures against a bare web v
       await floor.driver.get(`file://${big}`);
       await floor.driver.wait(async () => floor.driver.executeScript<boolean>(allPicturesShown(PICTURES)), 600_000);
       samples.floor!.push(Date.now() - start);
+      console.log(`run ${run + 1}: floor ${samples.floor!.at(-1)} ms`);
     }
   } finally {
     await floor.dispose();
@@ -126,4 +119,4 @@ test('the HTML view of a 20 MB page with 500 local pictures against a bare web v
       `  floor, bare web view loading the file: ${m('floor')} ms (ratio ${(m('view') / m('floor')).toFixed(2)})`,
     ].join('\n'),
   );
-});
+}, 3_600_000);

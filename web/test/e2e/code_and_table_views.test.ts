@@ -2,7 +2,7 @@ import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { By, type WebDriver } from 'selenium-webdriver';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import { clickTopBarButton, dismissSplash, summariseScreenshot } from './page.ts';
+import { clickTopBarButton, dismissSplash, openByLaunch, summariseScreenshot } from './page.ts';
 import { startProgram, type RunningProgram } from './program.ts';
 
 const CSV_ROWS = 200_000;
@@ -14,14 +14,7 @@ function writeFixtures(dir: string): void {
   writeFileSync(join(dir, 'big.csv'), lines.join('\n') + '\n');
 }
 
-async function openFile(program: RunningProgram, name: string): Promise<void> {
-  await expect(program.launchAgain([join(program.dirs.home, name)])).resolves.toBe(0);
-  await program.driver.wait(
-    async () => (await program.driver.executeScript("return document.querySelector('[data-tiru-file-identity] b')?.textContent;")) === name,
-    15_000,
-    `${name} was not opened`,
-  );
-}
+const openFile = (program: RunningProgram, name: string): Promise<void> => openByLaunch(program, join(program.dirs.home, name));
 
 // The page still runs scripts and paints frames: a frozen window answers neither.
 async function nextFrame(driver: WebDriver): Promise<void> {

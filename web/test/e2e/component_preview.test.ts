@@ -4,7 +4,7 @@ import { By, type WebDriver } from 'selenium-webdriver';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import { startReactModuleCdn, type ModuleCdn } from '../support/react_module_cdn.ts';
 import { waitUntil } from './desktop.ts';
-import { clickTopBarButton, dismissSplash } from './page.ts';
+import { clickTopBarButton, dismissSplash, openByLaunch } from './page.ts';
 import { startProgram, type RunningProgram } from './program.ts';
 
 let program: RunningProgram;
@@ -23,12 +23,7 @@ afterAll(async () => {
 async function open(name: string, source: string): Promise<void> {
   const path = join(program.dirs.home, name);
   writeFileSync(path, source);
-  await expect(program.launchAgain([path])).resolves.toBe(0);
-  await program.driver.wait(
-    async () => (await program.driver.executeScript("return document.querySelector('[data-tiru-file-identity] b')?.textContent ?? null;")) === name,
-    10_000,
-    `${name} was not opened`,
-  );
+  await openByLaunch(program, path);
 }
 
 // Runs `read` inside the preview frame once `selector` is there; back in the page afterwards.

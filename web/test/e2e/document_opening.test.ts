@@ -4,7 +4,7 @@ import { join } from 'node:path';
 import type { WebDriver } from 'selenium-webdriver';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { choosePath, hasEnded, newWindow, pressKeys, visibleWindows, waitUntil } from './desktop.ts';
-import { clickTopBarButton, dismissSplash } from './page.ts';
+import { clickTopBarButton, dismissSplash, fileLabel } from './page.ts';
 import { startProgram, type RunningProgram } from './program.ts';
 
 // Screenshots of what each open shows, to look at after the run.
@@ -60,10 +60,6 @@ const fixtures: Fixture[] = [
 
 function writeFixtures(dir: string): void {
   for (const fixture of fixtures) writeFileSync(join(dir, fixture.name), fixture.bytes);
-}
-
-async function fileLabel(driver: WebDriver): Promise<string> {
-  return driver.executeScript("return document.querySelector('[data-tiru-file-identity] b')?.textContent ?? null;");
 }
 
 // What the document area shows: the view's name and text, and the read-only notice.

@@ -3,7 +3,7 @@ import { join } from 'node:path';
 import { By, type WebDriver } from 'selenium-webdriver';
 import { afterEach, expect, test } from 'vitest';
 import { sleep } from './desktop.ts';
-import { assetUrlOf, clickTopBarButton, dismissSplash } from './page.ts';
+import { assetUrlOf, clickTopBarButton, dismissSplash, openByLaunch } from './page.ts';
 import { startProgram, type RunningProgram } from './program.ts';
 
 let program: RunningProgram | undefined;
@@ -21,16 +21,7 @@ async function started(): Promise<RunningProgram> {
   return program;
 }
 
-async function open(path: string): Promise<void> {
-  const { driver } = program!;
-  await expect(program!.launchAgain([path])).resolves.toBe(0);
-  const name = path.split('/').at(-1);
-  await driver.wait(
-    async () => (await driver.executeScript("return document.querySelector('[data-tiru-file-identity] b')?.textContent ?? null;")) === name,
-    10_000,
-    `${name} was not opened`,
-  );
-}
+const open = (path: string): Promise<void> => openByLaunch(program!, path);
 
 // Runs `read` inside the view's frame once `selector` is there; back in the page afterwards.
 async function inFrame<T>(driver: WebDriver, selector: string, read: () => Promise<T>): Promise<T> {

@@ -1,5 +1,6 @@
 import { By, until, type WebDriver } from 'selenium-webdriver';
 import { bundleForPage } from '../page_bundle.ts';
+import type { RunningProgram } from './program.ts';
 
 export interface WireReply {
   status: number;
@@ -92,6 +93,20 @@ export function assetUrlOf(path: string): string {
 
 export async function mediaBase(driver: WebDriver): Promise<string> {
   return driver.executeScript('return window.__TIRU_IPC__.mediaBase;');
+}
+
+// The name of the open document, as the top bar shows it.
+export function fileLabel(driver: WebDriver): Promise<string | null> {
+  return driver.executeScript("return document.querySelector('[data-tiru-file-identity] b')?.textContent ?? null;");
+}
+
+// Hands `path` to the running program by a second launch, as a file manager does, and waits
+// until the top bar names it.
+export async function openByLaunch(program: RunningProgram, path: string, timeoutMs = 15_000): Promise<void> {
+  const code = await program.launchAgain([path]);
+  if (code !== 0) throw new Error(`the second launch with ${path} ended with ${code}`);
+  const name = path.split('/').at(-1);
+  await program.driver.wait(async () => (await fileLabel(program.driver)) === name, timeoutMs, `${name} was not opened`);
 }
 
 // A fresh profile shows the splash over the page for a few seconds; a click sends it away.

@@ -4,7 +4,7 @@ import { strFromU8, unzipSync } from 'fflate';
 import { By, until, type WebDriver } from 'selenium-webdriver';
 import { afterEach, expect, test } from 'vitest';
 import { newWindow, pressKeys, sleep, typeText, visibleWindows, waitUntil } from './desktop.ts';
-import { clickTopBarButton, commandValue, dismissSplash } from './page.ts';
+import { clickTopBarButton, commandValue, dismissSplash, fileLabel, openByLaunch } from './page.ts';
 import { startProgram, type RunningProgram } from './program.ts';
 
 let program: RunningProgram | undefined;
@@ -17,20 +17,11 @@ afterEach(async () => {
 const FIRST = '# Plan\n\nthe first version\n';
 const SECOND = '# Plan\n\nthe second version\n';
 
-async function fileLabel(driver: WebDriver): Promise<string | null> {
-  return driver.executeScript("return document.querySelector('[data-tiru-file-identity] b')?.textContent ?? null;");
-}
-
 async function badge(driver: WebDriver): Promise<string | null> {
   return driver.executeScript("return document.querySelector('[data-save-state]')?.getAttribute('data-save-state') ?? null;");
 }
 
-async function openInProgram(path: string): Promise<void> {
-  const driver = program!.driver;
-  await expect(program!.launchAgain([path])).resolves.toBe(0);
-  const name = path.split('/').at(-1);
-  await driver.wait(async () => (await fileLabel(driver)) === name, 10_000, `${name} was not opened`);
-}
+const openInProgram = (path: string): Promise<void> => openByLaunch(program!, path);
 
 // A fresh program with one Markdown file open.
 async function programWith(name: string, text: string): Promise<string> {

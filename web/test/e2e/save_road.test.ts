@@ -3,7 +3,7 @@ import { join } from 'node:path';
 import { By, type WebDriver } from 'selenium-webdriver';
 import { afterEach, expect, test } from 'vitest';
 import { plainOf } from '../browser/block_editor_page.ts';
-import { clickTopBarButton, commandValue, dismissSplash } from './page.ts';
+import { clickTopBarButton, commandValue, dismissSplash, openByLaunch } from './page.ts';
 import { startProgram, type RunningProgram } from './program.ts';
 
 let program: RunningProgram | undefined;
@@ -14,10 +14,6 @@ afterEach(async () => {
 });
 
 const ORIGINAL = '# Plan\n\nfrom disk\n';
-
-async function fileLabel(driver: WebDriver): Promise<string | null> {
-  return driver.executeScript("return document.querySelector('[data-tiru-file-identity] b')?.textContent ?? null;");
-}
 
 const EDITOR = '[data-tiru-view="BlockEditor"] .ProseMirror';
 
@@ -52,12 +48,7 @@ async function openFile(name: string): Promise<string> {
   return path;
 }
 
-async function openAgain(path: string): Promise<void> {
-  const driver = program!.driver;
-  await expect(program!.launchAgain([path])).resolves.toBe(0);
-  const name = path.split('/').at(-1);
-  await driver.wait(async () => (await fileLabel(driver)) === name, 10_000, `${name} was not opened`);
-}
+const openAgain = (path: string): Promise<void> => openByLaunch(program!, path);
 
 // Edit mode on, the text typed at the end, and the draft protected.
 async function typeAtEnd(text: string): Promise<void> {

@@ -2,7 +2,7 @@ import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { By, Key, type WebDriver, type WebElement } from 'selenium-webdriver';
 import { afterEach, expect, test } from 'vitest';
-import { dismissSplash } from './page.ts';
+import { dismissSplash, fileLabel } from './page.ts';
 import { startProgram, type RunningProgram } from './program.ts';
 
 let program: RunningProgram | undefined;
@@ -21,10 +21,6 @@ function tagFile(files: Record<string, string[]>): string {
 }
 
 const tagsOnDisk = (tiruHome: string) => JSON.parse(readFileSync(join(tiruHome, 'tags.json'), 'utf8')) as { tags: string[]; files: Record<string, { tags: string[] }> };
-
-async function fileLabel(driver: WebDriver): Promise<string | null> {
-  return driver.executeScript("return document.querySelector('[data-tiru-file-identity] b')?.textContent ?? null;");
-}
 
 const row = (driver: WebDriver, section: string, path: string): Promise<WebElement> =>
   driver.findElement(By.css(`[data-tiru-section="${section}"] [data-path="${path.replace(/"/g, '\\"')}"]`));
