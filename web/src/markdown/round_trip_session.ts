@@ -17,10 +17,9 @@ export class RoundTripSession {
   private baseline: string | null = null;
   private pending: string | null = null;
   private lastPublished: string;
-  private readonly exact = new Map<string, string>();
   private info: RewriteInfo = { changedBlocks: 0, rewrittenRisks: [] };
 
-  constructor(private readonly fileText: string) {
+  constructor(private fileText: string) {
     this.lastPublished = fileText;
   }
 
@@ -39,8 +38,13 @@ export class RoundTripSession {
     return this.offer(this.textFor(serialisation));
   }
 
+  // The editor's text `serialisation` is written exactly as `markdown`. Later edits merge
+  // into that text, so its exact bytes survive the next unrelated change.
   registerExact(serialisation: string, markdown: string): Publication {
-    this.exact.set(serialisation, markdown);
+    this.fileText = markdown;
+    this.baseline = serialisation;
+    this.pending = null;
+    this.info = { changedBlocks: 0, rewrittenRisks: [] };
     return this.offer(markdown);
   }
 
@@ -49,8 +53,6 @@ export class RoundTripSession {
   }
 
   private textFor(serialisation: string): string {
-    const exact = this.exact.get(serialisation);
-    if (exact !== undefined) return exact;
     if (serialisation === this.baseline) {
       this.info = { changedBlocks: 0, rewrittenRisks: [] };
       return this.fileText;
