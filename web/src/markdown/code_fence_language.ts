@@ -37,7 +37,7 @@ function retagLine(line: string, markup: string, oldLanguage: string, newLanguag
   if (at < 0) return null;
   const head = line.slice(0, at + markup.length);
   const rest = line.slice(head.length);
-  const [, spaces, word, tail] = /^([ \t]*)(\S*)([\s\S]*)$/.exec(rest)!;
+  const [, spaces = '', word = '', tail = ''] = /^([ \t]*)(\S*)([\s\S]*)$/.exec(rest)!;
   if (word !== oldLanguage) return null;
   if (newLanguage === '') return head + spaces + tail.replace(/^[ \t]+/, '');
   return head + spaces + newLanguage + tail;

@@ -17,6 +17,8 @@ export class RoundTripSession {
   private baseline: string | null = null;
   private pending: string | null = null;
   private lastPublished: string;
+  // The editor text that the last published Markdown answers to.
+  private lastSerialisation: string | null = null;
   private info: RewriteInfo = { changedBlocks: 0, rewrittenRisks: [] };
 
   constructor(private fileText: string) {
@@ -25,6 +27,7 @@ export class RoundTripSession {
 
   markReady(serialisation: string): Publication {
     this.baseline ??= serialisation;
+    this.lastSerialisation ??= serialisation;
     const pending = this.pending;
     this.pending = null;
     return pending === null ? { publish: false, markdown: this.fileText } : this.next(pending);
@@ -44,8 +47,14 @@ export class RoundTripSession {
     this.fileText = markdown;
     this.baseline = serialisation;
     this.pending = null;
+    this.lastSerialisation = serialisation;
     this.info = { changedBlocks: 0, rewrittenRisks: [] };
     return this.offer(markdown);
+  }
+
+  // The Markdown last handed out and the editor text it answers to (null before ready).
+  published(): { markdown: string; serialisation: string | null } {
+    return { markdown: this.lastPublished, serialisation: this.lastSerialisation };
   }
 
   rewriteInfo(): RewriteInfo {
@@ -53,6 +62,7 @@ export class RoundTripSession {
   }
 
   private textFor(serialisation: string): string {
+    this.lastSerialisation = serialisation;
     if (serialisation === this.baseline) {
       this.info = { changedBlocks: 0, rewrittenRisks: [] };
       return this.fileText;
