@@ -137,3 +137,53 @@ function paragraphEnd(doc: Node, from: number, index: number): number | null {
   });
   return found;
 }
+
+// Moves list items (consecutive children of one list, by position) out of their list to a
+// top-level position or into another list; a top-level drop joins a neighbouring list of the
+// same type or starts a new one.
+export function dropListItemsOutside(state: EditorState, itemPositions: readonly number[], target: number): Transaction | null {
+  const sorted = [...itemPositions].sort((a, b) => a - b);
+  if (sorted.length === 0 || target < 0 || target > state.doc.content.size) return null;
+  const $first = state.doc.resolve(sorted[0]!);
+  const list = $first.parent;
+  if (!isList(list) || $first.depth === 0) return null;
+  const items: Node[] = [];
+  let next = sorted[0]!;
+  for (const pos of sorted) {
+    const item = state.doc.nodeAt(pos);
+    if (pos !== next || !item || item.type.name !== 'list_item' || state.doc.resolve(pos).parent !== list) return null;
+    items.push(item);
+    next = pos + item.nodeSize;
+  }
+  const from = sorted[0]!;
+  const listPos = $first.before();
+  const whole = items.length === list.childCount;
+  const $target = state.doc.resolve(target);
+  const intoList = $target.depth > 0 && isList($target.parent);
+  if ((target >= from && target <= next) || ($target.depth > 0 && !intoList) || (intoList && $target.parent === list)) return null;
+  if (whole && (target === listPos || target === listPos + list.nodeSize)) return null;
+
+  const tr = whole ? state.tr.delete(listPos, listPos + list.nodeSize) : state.tr.delete(from, next);
+  const at = tr.mapping.map(target);
+  const $at = tr.doc.resolve(at);
+  let firstItem: number;
+  if (intoList) {
+    tr.insert(at, items);
+    firstItem = at;
+  } else if ($at.nodeBefore?.type === list.type) {
+    tr.insert(at - 1, items);
+    firstItem = at - 1;
+  } else if ($at.nodeAfter?.type === list.type) {
+    tr.insert(at + 1, items);
+    firstItem = at + 1;
+  } else {
+    const attrs = list.type.name === 'ordered_list' ? { ...cleanAttrs(list.attrs), order: 1 } : cleanAttrs(list.attrs);
+    try {
+      tr.insert(at, list.type.createChecked(attrs, items));
+    } catch {
+      return null;
+    }
+    firstItem = at + 1;
+  }
+  return tr.setSelection(TextSelection.create(tr.doc, firstItem + items[0]!.firstChild!.nodeSize));
+}

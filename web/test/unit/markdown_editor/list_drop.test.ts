@@ -2,7 +2,7 @@
 import type { Node } from '@milkdown/kit/prose/model';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { BlockEditorKit } from '../../../src/markdown/editor/editor_kit.ts';
-import { applyListDrop, LIST_DRAG_META, listSnapshot } from '../../../src/markdown/editor/list_drop.ts';
+import { applyListDrop, dropListItemsOutside, LIST_DRAG_META, listSnapshot } from '../../../src/markdown/editor/list_drop.ts';
 import { LIST_INDENT_WIDTH } from '../../../src/markdown/editor/list_drop_plan.ts';
 import { load, openEditor, written } from './editor_dom.ts';
 
@@ -71,5 +71,45 @@ describe('dropping list items', () => {
     const text = written(kit);
     load(kit, text);
     expect(written(kit)).toBe(text);
+  });
+});
+
+describe('dropping list items outside their list', () => {
+  // Top-level block positions, and the positions of the items of the block at `listIndex`.
+  const blocks = () => {
+    const starts: number[] = [];
+    kit.view.state.doc.forEach((_node, offset) => starts.push(offset));
+    return [...starts, kit.view.state.doc.content.size];
+  };
+  const itemsOf = (listIndex: number, texts: string[]) => {
+    const found: number[] = [];
+    const start = blocks()[listIndex]!;
+    kit.view.state.doc.nodeAt(start)!.forEach((item, offset) => {
+      if (texts.includes(item.firstChild!.textContent)) found.push(start + 1 + offset);
+    });
+    return found;
+  };
+
+  it.each([
+    ['the only item below a paragraph joins the next list', '- x\n\npara\n\n- a\n- b\n', 0, ['x'], 2, 'para\n\n- x\n- a\n- b\n'],
+    ['an item just after a list is appended to it', '- a\n\npara\n\n- x\n- y\n', 2, ['x'], 1, '- a\n- x\n\npara\n\n- y\n'],
+    ['ordered items between paragraphs start a new list at 1', 'p\n\nq\n\n3. x\n4. y\n', 2, ['x', 'y'], 1, 'p\n\n1. x\n2. y\n\nq\n'],
+  ])('%s', (_name, markdown, listIndex, texts, targetBlock, expected) => {
+    load(kit, markdown);
+    const tr = dropListItemsOutside(kit.view.state, itemsOf(listIndex, texts), blocks()[targetBlock]!);
+    kit.view.dispatch(tr!);
+    expect(written(kit)).toBe(expected);
+    expect(kit.view.state.selection.$head.parent.textContent).toBe(texts[0]);
+  });
+
+  it.each([
+    ['items that are not consecutive', '- a\n- b\n- c\n\np\n', ['a', 'c'], 1],
+    ['a target inside their own range', '- a\n- b\n- c\n\np\n', ['a', 'b'], -1],
+    ['the whole list onto its own place', '- a\n\np\n', ['a'], 0],
+  ])('refuses %s', (_name, markdown, texts, targetBlock) => {
+    load(kit, markdown);
+    const items = itemsOf(0, texts);
+    const target = targetBlock < 0 ? items[0]! + 1 : blocks()[targetBlock]!;
+    expect(dropListItemsOutside(kit.view.state, items, target)).toBeNull();
   });
 });
