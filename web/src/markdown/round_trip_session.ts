@@ -17,15 +17,17 @@ export class RoundTripSession {
   private baseline: string | null = null;
   private pending: string | null = null;
   private lastPublished: string;
-  private readonly exact = new Map<string, string>();
+  // The editor text that the last published Markdown answers to.
+  private lastSerialisation: string | null = null;
   private info: RewriteInfo = { changedBlocks: 0, rewrittenRisks: [] };
 
-  constructor(private readonly fileText: string) {
+  constructor(private fileText: string) {
     this.lastPublished = fileText;
   }
 
   markReady(serialisation: string): Publication {
     this.baseline ??= serialisation;
+    this.lastSerialisation ??= serialisation;
     const pending = this.pending;
     this.pending = null;
     return pending === null ? { publish: false, markdown: this.fileText } : this.next(pending);
@@ -39,9 +41,20 @@ export class RoundTripSession {
     return this.offer(this.textFor(serialisation));
   }
 
+  // The editor's text `serialisation` is written exactly as `markdown`. Later edits merge
+  // into that text, so its exact bytes survive the next unrelated change.
   registerExact(serialisation: string, markdown: string): Publication {
-    this.exact.set(serialisation, markdown);
+    this.fileText = markdown;
+    this.baseline = serialisation;
+    this.pending = null;
+    this.lastSerialisation = serialisation;
+    this.info = { changedBlocks: 0, rewrittenRisks: [] };
     return this.offer(markdown);
+  }
+
+  // The Markdown last handed out and the editor text it answers to (null before ready).
+  published(): { markdown: string; serialisation: string | null } {
+    return { markdown: this.lastPublished, serialisation: this.lastSerialisation };
   }
 
   rewriteInfo(): RewriteInfo {
@@ -49,8 +62,7 @@ export class RoundTripSession {
   }
 
   private textFor(serialisation: string): string {
-    const exact = this.exact.get(serialisation);
-    if (exact !== undefined) return exact;
+    this.lastSerialisation = serialisation;
     if (serialisation === this.baseline) {
       this.info = { changedBlocks: 0, rewrittenRisks: [] };
       return this.fileText;

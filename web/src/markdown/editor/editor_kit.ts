@@ -21,6 +21,7 @@ import { insertBlock } from './block_insert.ts';
 import { BlockSerialiser } from './block_serialiser.ts';
 import { calloutPlugin } from './callouts.ts';
 import { formatBrushPlugin } from './format_brush.ts';
+import { gfmCellKeysPlugin } from './gfm_cell_keys.ts';
 import { remarkCompleteChildren } from './complete_children.ts';
 import { gfmWriterOptions, writerOptions } from './markdown_writer.ts';
 import type { ImageStore } from './media_blocks.ts';
@@ -139,6 +140,7 @@ export async function createEditor(host: HTMLElement, markdown: string, options:
     .use(completeChildren)
     .use($prose(() => calloutPlugin()))
     .use($prose(() => tableCellClickFilter()))
+    .use($prose(() => gfmCellKeysPlugin()))
     .use($prose(() => taskCaretPlugin()))
     .use($prose(() => pageTitlePlugin(options.language)))
     .use($prose(() => sectionFoldPlugin()))

@@ -17,6 +17,7 @@ import { RoundTripSession } from '../../markdown/round_trip_session';
 import type { MarkdownEditorHandle } from '../view_contract';
 import { blockSelectionPlugin } from './block_selection';
 import { blockShortcuts } from './block_shortcuts';
+import { codeLanguageChanges } from './code_language_change';
 import { editorKeys } from './editor_keys';
 import { editorNotice } from './editor_notice';
 import { requestInsert } from './insert_request';
@@ -105,7 +106,7 @@ export const BlockEditor = forwardRef<MarkdownEditorHandle, BlockEditorProps>(fu
       if (text === reported) return;
       reported = text;
       if (newDocument) markNewDocument(element, text);
-      publish(session.next(text));
+      publish(languageChanges.publication(session, text));
     };
     const changed = () => {
       if (!frame) frame = requestAnimationFrame(report);
@@ -129,6 +130,7 @@ export const BlockEditor = forwardRef<MarkdownEditorHandle, BlockEditorProps>(fu
 
     const initial = editorText(value, newDocument);
     if (newDocument) markNewDocument(element, value);
+    const languageChanges = codeLanguageChanges();
     const keys = editorKeys({ flush: () => frame !== 0 && (report(), true) });
     const notice = editorNotice(canvasElement);
     const openRichLink = (kind: RichLinkKind, at: number | null) => kitRef.current !== null && openRichLinkDialog(kitRef.current.view, kind, at, { language, newDocument, notice: notice.show });
@@ -158,7 +160,7 @@ export const BlockEditor = forwardRef<MarkdownEditorHandle, BlockEditorProps>(fu
     });
     let stopSuppressing = () => {};
     const runInsert = (view: EditorView, id: string) => void requestInsert({ view, newDocument, language, notice: notice.show, openRichLink }, { id, source: 'browse' });
-    createEditor(element, initial, { language, onDocumentChange: changed, runInsert, images, imageUrl: imageDisplayResolver(documentPath, (path) => assetUrl(path)), plugins: [keys, slashMenu, blockShortcuts({ language, newDocument, notice: notice.show }), blockSelection, paste] })
+    createEditor(element, initial, { language, onDocumentChange: changed, runInsert, images, imageUrl: imageDisplayResolver(documentPath, (path) => assetUrl(path)), plugins: [keys, slashMenu, blockShortcuts({ language, newDocument, notice: notice.show }), blockSelection, paste, languageChanges.plugin] })
       .then((created) => {
         if (disposed) return void created.destroy();
         kit = created;

@@ -110,6 +110,14 @@ describe('the round-trip session', () => {
     expect(session.rewriteInfo()).toEqual({ changedBlocks: 0, rewrittenRisks: [] });
     expect(session.registerExact('- a\n\n```js\n```\n', '* a\n\n```js\n```\n')).toEqual({ publish: true, markdown: '* a\n\n```js\n```\n' });
   });
+
+  it('keeps an exact text through the next unrelated edit', () => {
+    const session = new RoundTripSession('~~~js\nx\n~~~\n\n* a\n');
+    session.markReady('```js\nx\n```\n\n- a\n');
+    expect(session.registerExact('```ts\nx\n```\n\n- a\n', '~~~ts\nx\n~~~\n\n* a\n').markdown).toBe('~~~ts\nx\n~~~\n\n* a\n');
+    expect(session.next('```ts\nx\n```\n\n- a\n\nb\n').markdown).toBe('~~~ts\nx\n~~~\n\n* a\n\nb\n');
+    expect(session.next('```ts\nx\n```\n\n- a\n')).toEqual({ publish: true, markdown: '~~~ts\nx\n~~~\n\n* a\n' });
+  });
 });
 
 describe('image-ratio lines', () => {
