@@ -147,7 +147,7 @@ async function draw(request: DeckOpenRequest, bytes: Uint8Array, fonts: DeckFont
     steps.repairEffects(host);
     await host.ownerDocument.fonts?.ready;
     stillCurrent(signal);
-    steps.startFontAudit(host, request.path);
+    steps.startFontAudit(host, request.path, fonts);
   } catch (error) {
     stillCurrent(signal);
     DebugLog('pptx preview() threw:', error instanceof Error ? error.message : String(error));
