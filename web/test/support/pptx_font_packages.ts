@@ -1,4 +1,4 @@
-import { strToU8, zipSync, type Zippable } from 'fflate';
+import { strFromU8, strToU8, unzipSync, zipSync, type Zippable } from 'fflate';
 
 // Presentation packages reduced to what embedded fonts need: presentation.xml naming the fonts,
 // its relationships and the font members.
@@ -29,4 +29,18 @@ export function fontPackage(entries: EmbeddedEntry[], members: Record<string, Ui
   for (const [name, data] of Object.entries(members)) files[name] = data;
   // Stored, not deflated: the size-limit fixtures are tens of MiB.
   return zipSync(files, { level: 0 });
+}
+
+// A drawn deck with fonts embedded: each entry's regular face as `ppt/fonts/fontN.fntdata`.
+export function withEmbeddedFonts(pptx: Uint8Array, fonts: Array<{ family: string; eot: Uint8Array }>): Uint8Array {
+  const members = unzipSync(pptx);
+  const text = (name: string) => strFromU8(members[name]!);
+  const list = fonts.map(({ family }, i) => `<p:embeddedFont><p:font typeface="${family}"/><p:regular r:id="rIdEmbedded${i}"/></p:embeddedFont>`).join('');
+  const presentation = text('ppt/presentation.xml').replace(/(<p:notesSz\b[^>]*\/>)/, `$1<p:embeddedFontLst>${list}</p:embeddedFontLst>`);
+  const relationships = fonts.map((_, i) => `<Relationship Id="rIdEmbedded${i}" Type="${R}/font" Target="fonts/font${i}.fntdata"/>`).join('');
+  const rels = text('ppt/_rels/presentation.xml.rels').replace('</Relationships>', `${relationships}</Relationships>`);
+  const types = text('[Content_Types].xml').replace('<Default ', '<Default Extension="fntdata" ContentType="application/x-fontdata"/><Default ');
+  const out: Zippable = { ...members, 'ppt/presentation.xml': strToU8(presentation), 'ppt/_rels/presentation.xml.rels': strToU8(rels), '[Content_Types].xml': strToU8(types) };
+  fonts.forEach(({ eot }, i) => (out[`ppt/fonts/font${i}.fntdata`] = eot));
+  return zipSync(out);
 }

@@ -1,5 +1,6 @@
 import { DebugLog } from '../../debug/debug_log';
 import { loadEmbeddedFonts, type EmbeddedFontsLoad } from './fonts/embedded_fonts';
+import { linkBundledFaces } from './fonts/bundled_faces';
 import { auditFonts, publishFontAudit } from './fonts/font_audit';
 import { documentFontFaces } from './fonts/font_faces';
 import { loadManagedFontPack } from './fonts/managed_font_pack';
@@ -21,7 +22,7 @@ export interface DeckFonts {
 export interface PptxDeckSteps {
   // Package fidelity and the embedded fonts the editing flag allows.
   loadPackageFonts(bytes: Uint8Array, editing: boolean): Promise<DeckFonts>;
-  // The managed font pack, read once for the life of the page.
+  // The bundled faces and the managed font pack, read once for the life of the page.
   loadFontPack(): Promise<void>;
   repairText(host: HTMLElement, hyperlinks: HyperlinkRelationship[]): void;
   repairEffects(host: HTMLElement): void;
@@ -62,6 +63,7 @@ async function loadPackageFonts(bytes: Uint8Array, editing: boolean): Promise<De
 }
 
 async function loadFontPack(): Promise<void> {
+  linkBundledFaces();
   const pack = await loadManagedFontPack();
   for (const font of pack.fonts) if (font.status === 'loaded') managedFamilies.add(font.family);
   if (pack.warnings.length > 0 || pack.fonts.some((font) => font.status !== 'loaded')) DebugLog('pptx managed fonts:', pack);
