@@ -5,9 +5,10 @@ import { auditFonts, publishFontAudit } from './fonts/font_audit';
 import { documentFontFaces } from './fonts/font_faces';
 import { loadManagedFontPack } from './fonts/managed_font_pack';
 import { openPackage, readHyperlinkRelationships, type HyperlinkRelationship } from './fonts/package_parts';
+import { repairEffects } from './repairs/effect_repairs';
+import { repairText } from './repairs/text_repairs';
 
-// The font and repair passes that run around the drawing of a deck. The text and effect
-// repairs are not built yet.
+// The font and repair passes that run around the drawing of a deck.
 
 export interface DeckFonts {
   // The package's external hyperlink relationships, handed to the repairs.
@@ -24,8 +25,9 @@ export interface PptxDeckSteps {
   loadPackageFonts(bytes: Uint8Array, editing: boolean): Promise<DeckFonts>;
   // The bundled faces and the managed font pack, read once for the life of the page.
   loadFontPack(): Promise<void>;
-  repairText(host: HTMLElement, hyperlinks: HyperlinkRelationship[]): void;
-  repairEffects(host: HTMLElement): void;
+  // `presentation` is the drawing library's parsed model of the deck.
+  repairText(host: HTMLElement, presentation: unknown, hyperlinks: HyperlinkRelationship[]): void;
+  repairEffects(host: HTMLElement, presentation: unknown): void;
   // Started without waiting; its result is published with the file name.
   startFontAudit(host: HTMLElement, path: string, fonts: DeckFonts): void;
 }
@@ -80,7 +82,7 @@ function startFontAudit(host: HTMLElement, path: string, fonts: DeckFonts): void
 export const deckSteps: PptxDeckSteps = {
   loadPackageFonts,
   loadFontPack,
-  repairText: () => undefined,
-  repairEffects: () => undefined,
+  repairText,
+  repairEffects,
   startFontAudit,
 };
