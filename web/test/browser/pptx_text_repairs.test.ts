@@ -60,3 +60,34 @@ test('a missing Calibri run is drawn in DM Sans and reported missing, and a sche
   });
   expect((await run(page, 'Accent run', 'DM Sans')).color).toBe('rgb(115, 149, 211)');
 });
+
+// Whether the drawn shape at `left` px carries its shadow, and the shadow's offsets [dx, dy].
+const shadowOffsets = (page: Page, left: number) =>
+  page.evaluate((wantedLeft) => {
+    const box = [...document.querySelectorAll<HTMLElement>('.slide-wrapper > .shape-wrapper')].find((element) => Math.abs(parseFloat(element.style.left) - wantedLeft) < 1)!;
+    const filter = box.querySelector('svg')?.style.filter ?? '';
+    // Chromium writes the colour first.
+    const match = /drop-shadow\((?:rgba?\([^)]*\) )?(-?[\d.]+)px (-?[\d.]+)px/.exec(filter);
+    return { marked: box.hasAttribute('data-pptx-outer-shadow'), offsets: match ? [Number(match[1]), Number(match[2])] : null };
+  }, left);
+
+test('a 45 degree shadow on a 30 degree shape is drawn at 15 degrees, or at 45 with rotWithShape', async () => {
+  // pptxgenjs converts the options it is given in place: each shape gets its own.
+  const shadow = () => ({ type: 'outer' as const, angle: 45, blur: 3, offset: 10, color: '000000', opacity: 0.5 });
+  const drawn = await deck((slide) => {
+    slide.addShape('rect', { x: 1, y: 1, w: 2, h: 1, fill: { color: '4472C4' }, rotate: 30, shadow: shadow() });
+    slide.addShape('rect', { x: 5, y: 1, w: 2, h: 1, fill: { color: '4472C4' }, rotate: 30, shadow: shadow() });
+  });
+  const slide = strFromU8(unzipSync(drawn)['ppt/slides/slide1.xml']!);
+  // The second shape's shadow turns with it.
+  let seen = 0;
+  const turned = slide.replace(/<a:outerShdw\b([^>]*?)rotWithShape="0"/g, (whole, attrs: string) => (++seen === 2 ? `<a:outerShdw${attrs}rotWithShape="1"` : whole));
+  expect(seen).toBe(2);
+  const page = await openDeck(withMembers(drawn, { 'ppt/slides/slide1.xml': turned }));
+  const fixed = await shadowOffsets(page, 72);
+  const turning = await shadowOffsets(page, 360);
+  expect(fixed.marked && turning.marked).toBe(true);
+  const degrees = ([dx, dy]: number[]) => (Math.atan2(dy!, dx!) * 180) / Math.PI;
+  expect(degrees(fixed.offsets!)).toBeCloseTo(15, 1);
+  expect(degrees(turning.offsets!)).toBeCloseTo(45, 1);
+});
