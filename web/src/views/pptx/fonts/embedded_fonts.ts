@@ -78,7 +78,7 @@ export interface EotDecoder {
   eotToTtf(bytes: Uint8Array): Uint8Array;
 }
 
-const MTX_DECODER: EotDecoder = { parseEotMetadata, eotToTtf };
+export const MTX_DECODER: EotDecoder = { parseEotMetadata, eotToTtf };
 
 export async function loadEmbeddedFonts(parts: PackageParts, editing: boolean, faces: FontFaces | null, decoder: EotDecoder = MTX_DECODER): Promise<EmbeddedFontsLoad> {
   const removals: Array<() => void> = [];
