@@ -4,6 +4,7 @@ import type { FaceDescriptors, FontFaces } from '../../../../src/views/pptx/font
 import { openPackage } from '../../../../src/views/pptx/fonts/package_parts';
 import { eotWrap } from '../../../support/eot_files.ts';
 import { fontPackage, type EmbeddedEntry } from '../../../support/pptx_font_packages.ts';
+import { rawZip } from '../../../support/zip_files.ts';
 
 interface Added {
   family: string;
@@ -131,8 +132,8 @@ describe('size limits', () => {
     expect(fonts.map((font) => font.reason)).toEqual(reasons);
   });
 
-  test('a member stored at 21 MiB is measured from the package', async () => {
-    const bytes = fontPackage([oneFont('Huge')], { 'ppt/fonts/Huge.fntdata': new Uint8Array(21 * MiB) });
+  test('a member stored at 21 MiB is measured from the package', () => {
+    const bytes = rawZip([{ name: 'ppt/fonts/Huge.fntdata', data: new Uint8Array(16), method: 0, declaredSize: 21 * MiB }]);
     expect(openPackage(bytes).sizes.get('ppt/fonts/Huge.fntdata')).toBe(21 * MiB);
   });
 

@@ -1,5 +1,6 @@
 import { strToU8, zipSync } from 'fflate';
 import { describe, expect, test } from 'vitest';
+import { rawZip } from '../../../support/zip_files.ts';
 import { openPackage, readHyperlinkRelationships, resolveTarget } from '../../../../src/views/pptx/fonts/package_parts';
 
 const rels = (...items: string[]) => strToU8(`<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">${items.join('')}</Relationships>`);
@@ -35,8 +36,13 @@ describe('relationship targets', () => {
 });
 
 test('an XML part above 32 MiB is not read', () => {
-  const big = new Uint8Array(32 * 1024 * 1024 + 1).fill(0x20);
-  const parts = openPackage(zipSync({ 'ppt/slides/slide1.xml': big, 'ppt/slides/slide2.xml': strToU8('<a/>') }, { level: 1 }));
+  const declared = 32 * 1024 * 1024 + 1;
+  const parts = openPackage(
+    rawZip([
+      { name: 'ppt/slides/slide1.xml', data: strToU8('<big/>'), method: 0, declaredSize: declared },
+      { name: 'ppt/slides/slide2.xml', data: strToU8('<a/>'), method: 0, declaredSize: 4 },
+    ]),
+  );
   expect([...parts.xml.keys()]).toEqual(['ppt/slides/slide2.xml']);
-  expect(parts.sizes.get('ppt/slides/slide1.xml')).toBe(big.length);
+  expect(parts.sizes.get('ppt/slides/slide1.xml')).toBe(declared);
 });

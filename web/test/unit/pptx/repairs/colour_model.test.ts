@@ -10,7 +10,8 @@ const fill = (name: string, attrs: Record<string, string>, ...transforms: Array<
   for (const [transform, val] of transforms) {
     const item = el(val === undefined ? {} : { val });
     const existing = colour[transform];
-    colour[transform] = existing ? [...(Array.isArray(existing) ? existing : [existing]), item] : item;
+    if (Array.isArray(existing)) existing.push(item);
+    else colour[transform] = existing ? [existing, item] : item;
   }
   return { attrs: { order: order++ }, [name]: colour };
 };
