@@ -28,6 +28,7 @@ packages=(
   python3-docx
   zstd
   minisign
+  eot-utils fonts-bebas-neue
 )
 
 missing=()

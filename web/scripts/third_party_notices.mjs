@@ -13,8 +13,9 @@ import { fileURLToPath } from 'node:url';
 const webRoot = fileURLToPath(new URL('../', import.meta.url));
 const require = createRequire(import.meta.url);
 
-// Linked into the DXF reader's WebAssembly module by cad-reader/build_wasm.sh.
-export const DEBIAN_PACKAGES = ['wasi-libc', 'libclang-rt-14-dev-wasm32'];
+// Linked into the DXF reader's WebAssembly module by cad-reader/build_wasm.sh, and a font file
+// the presentation view ships (build_steps/pptx_fonts.ts).
+export const DEBIAN_PACKAGES = ['wasi-libc', 'libclang-rt-14-dev-wasm32', 'fonts-bebas-neue'];
 
 // Of a choice between licences, the first of these that is offered.
 const PREFERRED = ['MIT', 'ISC', 'BSD-2-Clause', 'BSD-3-Clause', 'Apache-2.0', 'MPL-2.0', 'LGPL-2.1', 'LGPL-3.0', 'GPL-3.0'];

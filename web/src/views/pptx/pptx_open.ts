@@ -143,11 +143,11 @@ async function draw(request: DeckOpenRequest, bytes: Uint8Array, fonts: DeckFont
     stillCurrent(signal);
     resources.videos = attachVideoPlayback(host, request.labels);
     resources.videos.setEditing(request.editing);
-    steps.repairText(host, fonts.hyperlinks);
-    steps.repairEffects(host);
+    steps.repairText(host, previewer.pptx, fonts.hyperlinks);
+    steps.repairEffects(host, previewer.pptx);
     await host.ownerDocument.fonts?.ready;
     stillCurrent(signal);
-    steps.startFontAudit(host, request.path);
+    steps.startFontAudit(host, request.path, fonts);
   } catch (error) {
     stillCurrent(signal);
     DebugLog('pptx preview() threw:', error instanceof Error ? error.message : String(error));

@@ -1,0 +1,105 @@
+import { DebugLog } from '../../../debug/debug_log';
+import type { HyperlinkRelationship } from '../fonts/package_parts';
+import { eachDrawnLayer, matchNodes } from './box_matching';
+import { cssColour, parseCssRgb, resolveColour } from './colour_model';
+import { attr, child, childrenInOrder, isElement, type ModelElement } from './model_xml';
+import { defaultRunProperties, overlayRunProperties, paragraphChain } from './paragraph_chain';
+import { readModel, type Layer, type ModelNode, type ModelSlide } from './presentation_model';
+import { readThemeFonts, runFontList, type ThemeFonts } from './run_fonts';
+import { pageNamedColour, slideColourContext } from './theme_colours';
+
+// The text pass: puts the package's run fonts and colours back on the drawn runs. Only the
+// drawn boxes change, never the package; running it again leaves the drawing as it is.
+
+export interface TextCounters {
+  fontFamilyRuns: number;
+  extraTypographyRuns: number;
+}
+
+const list = (value: unknown): ModelElement[] => (Array.isArray(value) ? value : [value]).filter(isElement);
+
+interface SlideContext {
+  slide: ModelSlide;
+  layer: Layer;
+  theme: ThemeFonts;
+  defaultTextStyle: ModelElement | undefined;
+  namedColour: ReturnType<typeof pageNamedColour>;
+  counters: TextCounters;
+}
+
+// The drawn run elements of a paragraph, one per source run or break, or null when they do not line up.
+function drawnRuns(p: Element, source: ModelElement, rowCount: number): Array<{ element: Element; run: ModelElement }> | null {
+  const items = childrenInOrder(source).filter(({ name }) => name === 'a:r' || name === 'a:br');
+  if (items.length !== rowCount) return null;
+  const elements = Array.from(p.children).slice(-items.length);
+  if (elements.length !== items.length) return null;
+  const paired: Array<{ element: Element; run: ModelElement }> = [];
+  for (const [i, { name, element: run }] of items.entries()) {
+    const drawn = elements[i]!;
+    const expected = name === 'a:br' ? drawn.tagName === 'BR' : drawn.tagName === 'SPAN' || (drawn.tagName === 'A' && drawn.hasAttribute('data-pptx-hyperlink'));
+    if (!expected) return null;
+    if (name === 'a:r') paired.push({ element: drawn, run });
+  }
+  return paired;
+}
+
+function repairRun(element: HTMLElement, run: ModelElement, defaults: ModelElement, context: SlideContext): void {
+  const rPr = child(run, 'a:rPr');
+  const properties = overlayRunProperties(defaults, rPr);
+  const text = typeof run['a:t'] === 'string' ? run['a:t'] : element.textContent ?? '';
+  const fonts = runFontList({ text, properties, language: attr(properties, 'lang') ?? '', theme: context.theme });
+  if (fonts && element.style.fontFamily !== fonts) {
+    element.style.fontFamily = fonts;
+    context.counters.fontFamilyRuns++;
+  }
+  const fill = ['a:noFill', 'a:solidFill'].find((name) => child(rPr, name)) ? rPr : ['a:noFill', 'a:solidFill'].find((name) => child(defaults, name)) ? defaults : null;
+  if (!fill) return;
+  let colour: string | null = null;
+  if (child(fill, 'a:noFill')) colour = 'transparent';
+  else {
+    const current = parseCssRgb(element.ownerDocument.defaultView?.getComputedStyle(element).color ?? '');
+    const resolved = resolveColour(child(fill, 'a:solidFill'), slideColourContext(context.slide, current, context.namedColour));
+    colour = resolved && cssColour(resolved);
+  }
+  if (colour && element.style.color !== colour) {
+    const before = element.style.color;
+    element.style.color = colour;
+    if (element.style.color !== before) context.counters.extraTypographyRuns++;
+  }
+}
+
+function repairTextNode(node: ModelNode, box: HTMLElement, context: SlideContext): void {
+  const wrapper = box.querySelector(':scope > .text-wrapper');
+  const paragraphs = list(child(node.source, 'p:txBody')?.['a:p']);
+  const model = node.textBody?.paragraphs;
+  if (!wrapper || !Array.isArray(model) || model.length !== paragraphs.length) return;
+  const holders = Array.from(wrapper.children);
+  for (const [i, source] of paragraphs.entries()) {
+    const p = holders[i]?.querySelector('p');
+    const paragraph = model[i]!;
+    if (!p || !Array.isArray(paragraph.rows)) continue;
+    const runs = drawnRuns(p, source, paragraph.rows.length);
+    if (!runs) continue;
+    const chain = paragraphChain({ slide: context.slide, layer: context.layer, node, defaultTextStyle: context.defaultTextStyle, pPr: child(source, 'a:pPr'), paragraph });
+    const defaults = defaultRunProperties(chain);
+    for (const { element, run } of runs) if (element instanceof HTMLElement) repairRun(element, run, defaults, context);
+  }
+}
+
+export function repairText(host: HTMLElement, presentation: unknown, _hyperlinks: HyperlinkRelationship[]): TextCounters {
+  const counters: TextCounters = { fontFamilyRuns: 0, extraTypographyRuns: 0 };
+  const model = readModel(presentation);
+  if (!model) {
+    DebugLog('pptx text repairs skipped:', 'the drawing library model has an unknown shape');
+    return counters;
+  }
+  const namedColour = pageNamedColour(host.ownerDocument);
+  eachDrawnLayer(host, model, (slide, layer, box, nodes) => {
+    const context: SlideContext = { slide, layer, theme: readThemeFonts(slide.theme?.source), defaultTextStyle: model.defaultTextStyleSource, namedColour, counters };
+    matchNodes(box, nodes, ({ node, element }) => {
+      if (child(node.source, 'p:txBody')) repairTextNode(node, element, context);
+    });
+  });
+  if (Object.values(counters).some((count) => count > 0)) DebugLog('pptx restored text formatting:', counters);
+  return counters;
+}

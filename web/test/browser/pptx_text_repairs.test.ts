@@ -1,0 +1,93 @@
+import type { Page } from 'playwright-core';
+import { afterAll, beforeAll, expect, test } from 'vitest';
+import { strFromU8, unzipSync } from 'fflate';
+import { deck, withMembers } from '../support/pptx_files.ts';
+import { startBrowserHarness, type BrowserHarness } from './browser_harness.ts';
+import { writeFakeFile } from './fake_bridge_page.ts';
+
+let harness: BrowserHarness;
+
+beforeAll(async () => {
+  harness = await startBrowserHarness();
+});
+
+afterAll(async () => {
+  await harness?.close();
+});
+
+const stage = (page: Page) => page.locator('[data-tiru-view="PptxView"]');
+const host = (page: Page) => page.locator('.tiru-pptx-host');
+
+async function openDeck(bytes: Uint8Array): Promise<Page> {
+  const { page } = await harness.openPage('/');
+  await writeFakeFile(page, '/docs/repairs.pptx', bytes);
+  await page.evaluate((file) => window.__TIRU_FAKE_BRIDGE__!.handOverFiles([file]), '/docs/repairs.pptx');
+  await expect.poll(() => stage(page).getAttribute('data-tiru-pptx-state'), { timeout: 20_000 }).toBe('drawn');
+  return page;
+}
+
+// The drawn run holding `text`: its inline font list, colour and width, and its width in `family`.
+const run = (page: Page, text: string, family: string) =>
+  page.evaluate(
+    ([wanted, other]) => {
+      const span = [...document.querySelectorAll<HTMLElement>('.text-wrapper span')].find((element) => element.textContent === wanted)!;
+      const probe = span.cloneNode(true) as HTMLElement;
+      probe.style.fontFamily = `"${other}"`;
+      span.after(probe);
+      const result = { fontFamily: span.style.fontFamily, color: getComputedStyle(span).color, width: span.getBoundingClientRect().width, widthIn: probe.getBoundingClientRect().width };
+      probe.remove();
+      return result;
+    },
+    [text, family],
+  );
+
+test('a missing Calibri run is drawn in DM Sans and reported missing, and a scheme colour is restored', async () => {
+  const drawn = await deck((slide) => {
+    slide.addText('Calibri wide WWW text', { x: 0.5, y: 0.5, w: 9, h: 1, fontFace: 'Calibri' });
+    slide.addText('Accent run', { x: 0.5, y: 2, w: 9, h: 1, color: 'FF0000' });
+  });
+  const slide = strFromU8(unzipSync(drawn)['ppt/slides/slide1.xml']!);
+  const accent = slide.replace(/<a:srgbClr val="FF0000"\s*\/>|<a:srgbClr val="FF0000">\s*<\/a:srgbClr>/, '<a:schemeClr val="accent1"><a:lumMod val="75000"/><a:lumOff val="25000"/></a:schemeClr>');
+  expect(accent).not.toBe(slide);
+  const page = await openDeck(withMembers(drawn, { 'ppt/slides/slide1.xml': accent }));
+  const calibri = await run(page, 'Calibri wide WWW text', 'DM Sans');
+  expect(calibri.fontFamily).toBe('Calibri, "DM Sans"');
+  await expect.poll(async () => (await run(page, 'Calibri wide WWW text', 'DM Sans')).width).toBeCloseTo(calibri.widthIn, 1);
+  await expect.poll(async () => JSON.parse((await host(page).getAttribute('data-tiru-pptx-font-audit')) ?? 'null')?.missingDetails).toContainEqual({
+    family: 'Calibri',
+    status: 'system-font-not-installed',
+    reason: 'exact-system-font-not-installed',
+  });
+  expect((await run(page, 'Accent run', 'DM Sans')).color).toBe('rgb(115, 149, 211)');
+});
+
+// Whether the drawn shape at `left` px carries its shadow, and the shadow's offsets [dx, dy].
+const shadowOffsets = (page: Page, left: number) =>
+  page.evaluate((wantedLeft) => {
+    const box = [...document.querySelectorAll<HTMLElement>('.slide-wrapper > .shape-wrapper')].find((element) => Math.abs(parseFloat(element.style.left) - wantedLeft) < 1)!;
+    const filter = box.querySelector('svg')?.style.filter ?? '';
+    // Chromium writes the colour first.
+    const match = /drop-shadow\((?:rgba?\([^)]*\) )?(-?[\d.]+)px (-?[\d.]+)px/.exec(filter);
+    return { marked: box.hasAttribute('data-pptx-outer-shadow'), offsets: match ? [Number(match[1]), Number(match[2])] : null };
+  }, left);
+
+test('a 45 degree shadow on a 30 degree shape is drawn at 15 degrees, or at 45 with rotWithShape', async () => {
+  // pptxgenjs converts the options it is given in place: each shape gets its own.
+  const shadow = () => ({ type: 'outer' as const, angle: 45, blur: 3, offset: 10, color: '000000', opacity: 0.5 });
+  const drawn = await deck((slide) => {
+    slide.addShape('rect', { x: 1, y: 1, w: 2, h: 1, fill: { color: '4472C4' }, rotate: 30, shadow: shadow() });
+    slide.addShape('rect', { x: 5, y: 1, w: 2, h: 1, fill: { color: '4472C4' }, rotate: 30, shadow: shadow() });
+  });
+  const slide = strFromU8(unzipSync(drawn)['ppt/slides/slide1.xml']!);
+  // The second shape's shadow turns with it.
+  let seen = 0;
+  const turned = slide.replace(/<a:outerShdw\b([^>]*?)rotWithShape="0"/g, (whole, attrs: string) => (++seen === 2 ? `<a:outerShdw${attrs}rotWithShape="1"` : whole));
+  expect(seen).toBe(2);
+  const page = await openDeck(withMembers(drawn, { 'ppt/slides/slide1.xml': turned }));
+  const fixed = await shadowOffsets(page, 72);
+  const turning = await shadowOffsets(page, 360);
+  expect(fixed.marked && turning.marked).toBe(true);
+  const degrees = ([dx, dy]: number[]) => (Math.atan2(dy!, dx!) * 180) / Math.PI;
+  expect(degrees(fixed.offsets!)).toBeCloseTo(15, 1);
+  expect(degrees(turning.offsets!)).toBeCloseTo(45, 1);
+});

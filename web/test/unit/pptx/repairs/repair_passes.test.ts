@@ -1,0 +1,101 @@
+// @vitest-environment jsdom
+import { expect, test } from 'vitest';
+import { MAX_GROUP_DEPTH, matchNodes } from '../../../../src/views/pptx/repairs/box_matching';
+import { repairEffects } from '../../../../src/views/pptx/repairs/effect_repairs';
+import type { ModelNode } from '../../../../src/views/pptx/repairs/presentation_model';
+import { repairText } from '../../../../src/views/pptx/repairs/text_repairs';
+
+// A drawn deck as the drawing library lays it out, and its model, made small by hand.
+const EMU = 12_700;
+const at = (x: number, y: number, w: number, h: number) => ({ offset: { x, y }, extend: { w, h } });
+
+function shapeNode(x: number, y: number, effects: Record<string, unknown> = {}, rotate = 0): ModelNode {
+  return {
+    ...at(x, y, 100, 50),
+    rotate,
+    source: {
+      'p:spPr': { 'a:effectLst': effects },
+      'p:txBody': { 'a:p': { 'a:r': { 'a:rPr': { attrs: { lang: 'en-US', order: 2 }, 'a:latin': { attrs: { typeface: 'Arial', order: 3 } } }, 'a:t': 'Hello', attrs: { order: 1 } }, attrs: { order: 0 } } },
+    },
+    textBody: { paragraphs: [{ rows: [{ text: 'Hello' }], props: {}, inheritRProps: {} }] },
+  };
+}
+
+function drawnShape(x: number, y: number): string {
+  return `<div class="shape-wrapper" style="left: ${x}px; top: ${y}px; width: 100px; height: 50px;"><svg></svg><div class="text-wrapper"><div><p><span>Hello</span></p></div></div></div>`;
+}
+
+function page(shapes: Array<[number, number]>): HTMLElement {
+  const host = document.createElement('div');
+  host.innerHTML = `<div class="pptx-preview-slide-wrapper-0"><div class="slide-master-wrapper"></div><div class="slide-layout-wrapper"></div><div class="slide-wrapper">${shapes.map(([x, y]) => drawnShape(x, y)).join('')}</div></div>`;
+  document.body.replaceChildren(host);
+  return host;
+}
+
+const shadow = { 'a:outerShdw': { attrs: { blurRad: String(4 * EMU), dist: String(10 * EMU), dir: '2700000', order: 5 }, 'a:srgbClr': { attrs: { val: '000000', order: 6 }, 'a:alpha': { attrs: { val: '50000', order: 7 } } } } };
+
+test('a shape 0.4 px off its model is repaired and one 0.6 px off is not', () => {
+  const host = page([
+    [10.4, 10],
+    [200, 10.6],
+  ]);
+  const presentation = { slides: [{ nodes: [shapeNode(10, 10, shadow), shapeNode(200, 10, shadow)] }] };
+  const counters = repairEffects(host, presentation);
+  const [near, far] = host.querySelectorAll('.shape-wrapper');
+  expect(near!.hasAttribute('data-pptx-outer-shadow')).toBe(true);
+  expect(near!.querySelector('svg')!.style.filter).toBe('drop-shadow(7.0711px 7.0711px 4px rgba(0, 0, 0, 0.5))');
+  expect(far!.hasAttribute('data-pptx-outer-shadow')).toBe(false);
+  expect(counters).toMatchObject({ outerShadows: 1, unmatchedNodes: 1 });
+  expect(repairText(host, presentation, []).fontFamilyRuns).toBe(1);
+  expect(near!.querySelector('span')!.style.fontFamily).toMatch(/^"?Arial"?, "DM Sans"$/);
+  expect(far!.querySelector('span')!.style.fontFamily).toBe('');
+});
+
+test('running both passes twice leaves the drawing unchanged the second time', () => {
+  const host = page([[10, 10]]);
+  const glow = { ...shadow, 'a:glow': { attrs: { rad: String(6 * EMU), order: 8 }, 'a:srgbClr': { attrs: { val: 'FFC000', order: 9 } } }, 'a:blur': { attrs: { rad: String(2 * EMU), grow: '0', order: 4 } } };
+  const presentation = { slides: [{ nodes: [shapeNode(10, 10, glow, 30)] }] };
+  repairText(host, presentation, []);
+  repairEffects(host, presentation);
+  const once = host.innerHTML;
+  expect(once).toContain('data-pptx-glow');
+  expect(once).toContain('data-pptx-blur');
+  repairText(host, presentation, []);
+  repairEffects(host, presentation);
+  expect(host.innerHTML).toBe(once);
+});
+
+test('an effect graph counts as unsupported and draws nothing', () => {
+  const host = page([[10, 10]]);
+  const node = shapeNode(10, 10);
+  node.source['p:spPr'] = { 'a:effectDag': { attrs: { order: 1 } } };
+  expect(repairEffects(host, { slides: [{ nodes: [node] }] })).toMatchObject({ unsupportedEffects: 1, outerShadows: 0 });
+  expect(host.querySelector('svg')!.getAttribute('style')).toBeNull();
+});
+
+test('a model of an unknown shape leaves the drawing as it is', () => {
+  const host = page([[10, 10]]);
+  const before = host.innerHTML;
+  for (const presentation of [null, {}, { slides: 'x' }, { slides: [1, 2] }, { slides: [{ nodes: [{ source: null }] }] }]) {
+    repairText(host, presentation, []);
+    repairEffects(host, presentation);
+  }
+  expect(host.innerHTML).toBe(before);
+});
+
+test('a thousand nested groups are walked only so deep, without exhausting the stack', () => {
+  const depth = 1000;
+  let inner = '';
+  let node: ModelNode | null = null;
+  for (let level = depth - 1; level >= 0; level--) {
+    // Only the outer boxes carry a place: parsing a thousand styles is slow in this DOM.
+    const style = level <= MAX_GROUP_DEPTH ? ' style="left: 0px; top: 0px; width: 10px; height: 10px;"' : '';
+    inner = `<div class="group"${style}>${inner}</div>`;
+    node = { ...at(0, 0, 10, 10), source: { 'p:grpSpPr': {} }, nodes: node ? [node] : [] };
+  }
+  const layer = document.createElement('div');
+  layer.innerHTML = inner;
+  let visited = 0;
+  matchNodes(layer, [node!], () => visited++);
+  expect(visited).toBe(MAX_GROUP_DEPTH);
+});
