@@ -1,19 +1,26 @@
 // The design-file readers against the least their formats need (see
 // web/test/unit/bench.design.config.ts for how to run it), in this process, one after another:
 // - the Blender reader on a generated 2,000,000-triangle .blend (attribute layout, zstd) against
-//   unpacking it and walking its blocks and structure description alone (the floor);
+//   unpacking it and walking its blocks and structure description alone (the floor); and, where
+//   Debian's blender is installed (TIRU_DEPS_BLENDER=1 scripts/deps.sh), on Blender's own save
+//   of a 2,000,000-triangle grid against three.js's GLTFLoader on Blender's glTF export of the
+//   same scene (the peer);
 // - the Rhino conversion on a generated 1,000,000-triangle .3dm against rhino3dm's own
 //   File3dm.fromByteArray and mesh export alone;
 // - the Grasshopper reader on a 20,000-object definition (it runs on the page thread).
 // Medians of TIRU_BENCH_RUNS runs (default 3); memory is the growth of the process's resident
 // set over the run, a lower bound of the peak.
 import { execFileSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { convertRhino } from '../web/src/workers/rhino/rhino_convert';
 import { readBlend } from '../web/src/workers/blend/blend_reader';
 import { BlendFile } from '../web/src/workers/blend/blend_file';
 import { unpackBlend } from '../web/src/workers/blend/blend_inflate';
 import { readGrasshopper } from '../web/src/views/grasshopper/gh_graph';
 import { BlendScene } from '../web/test/support/blend_scenes.ts';
+import { loadGlb } from '../web/test/support/gltf_check.ts';
 import { bounds, guid, guidItem, manyObjects, objectChunk } from '../web/test/support/gh_files.ts';
 import { buildModel, rhinoLibrary } from '../web/test/support/rhino_files.ts';
 
@@ -73,6 +80,37 @@ test('Blender reader', () => {
   console.log(`generated .blend: ${(blend.length / 1e6).toFixed(1)} MB stored`);
   measure('floor: unpack and walk blocks', () => new BlendFile(unpackBlend(blend)).blocks.length);
   measure('Blender reader', () => readBlend(blend).triangles);
+});
+
+// Blender makes the grid, saves it compressed and exports it as GLB.
+function blenderGrid(folder: string): { blend: Uint8Array; glb: Uint8Array } {
+  const script = [
+    'import bpy',
+    'bpy.ops.wm.read_factory_settings(use_empty=True)',
+    'bpy.ops.mesh.primitive_grid_add(x_subdivisions=1000, y_subdivisions=1000, size=100)',
+    `bpy.ops.wm.save_as_mainfile(filepath=${JSON.stringify(join(folder, 'grid.blend'))}, compress=True)`,
+    `bpy.ops.export_scene.gltf(filepath=${JSON.stringify(join(folder, 'grid.glb'))}, export_format='GLB')`,
+  ].join('; ');
+  execFileSync('blender', ['--background', '--factory-startup', '--python-expr', script], { stdio: 'ignore' });
+  return { blend: new Uint8Array(readFileSync(join(folder, 'grid.blend'))), glb: new Uint8Array(readFileSync(join(folder, 'grid.glb'))) };
+}
+
+test.runIf(existsSync('/usr/bin/blender'))('Blender reader against GLTFLoader on Blender’s export', async () => {
+  const folder = mkdtempSync(join(tmpdir(), 'blend-bench-'));
+  try {
+    const { blend, glb } = blenderGrid(folder);
+    console.log(`Blender's .blend: ${(blend.length / 1e6).toFixed(1)} MB, its GLB: ${(glb.length / 1e6).toFixed(1)} MB`);
+    measure('Blender reader on Blender’s file', () => readBlend(blend).triangles);
+    const times: number[] = [];
+    for (let run = 0; run < runs; run++) {
+      const start = performance.now();
+      await loadGlb(glb);
+      times.push(performance.now() - start);
+    }
+    console.log(`peer: GLTFLoader on the GLB: ${[...times].sort((a, b) => a - b)[Math.floor(runs / 2)]!.toFixed(0)} ms`);
+  } finally {
+    rmSync(folder, { recursive: true });
+  }
 });
 
 test('Rhino conversion', async () => {

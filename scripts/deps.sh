@@ -30,6 +30,9 @@ packages=(
   minisign
   eot-utils fonts-bebas-neue
 )
+# Blender (and numpy for its glTF export) only remakes the committed .blend fixtures and runs the
+# design readers' benchmark peer; too heavy for every machine, so asked for by name.
+if [[ ${TIRU_DEPS_BLENDER:-0} == 1 ]]; then packages+=(blender python3-numpy); fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -147,6 +147,35 @@ describe('editing texts', { timeout: 180_000 }, () => {
     await expect.poll(() => editBar(page).locator('.tiru-cad-editbar-count').textContent()).toBe('1/1');
   });
 
+  test('a hidden layer stays hidden after an edit reloads the drawing, and out of the PDF', async () => {
+    const { page } = await openDrawing({ '/data/legend.dxf': drawing('legend') });
+    await ready(page);
+    await view(page).getByRole('button', { name: /^Layers · / }).click();
+    await view(page).getByRole('checkbox', { name: 'Notes' }).uncheck();
+    await startEditing(page);
+    await editBar(page).getByRole('searchbox').fill('L59');
+    await editBar(page).getByRole('searchbox').press('Enter');
+    await expect.poll(() => editBar(page).locator('.tiru-cad-editbar-count').textContent()).toBe('1/1');
+    const canvas = (await view(page).locator('canvas').boundingBox())!;
+    await page.mouse.click(canvas.x + canvas.width / 2, canvas.y + canvas.height / 2);
+    await view(page).getByRole('dialog').locator('textarea').fill('L59 CHANGED');
+    await view(page).getByRole('dialog').locator('textarea').press('Enter');
+    await expect.poll(() => editBar(page).getByRole('button', { name: /^1 changed · Not saved$/ }).count()).toBe(1);
+    await expect.poll(() => editStatus(page), { timeout: 60_000 }).toBe('Click text in the drawing to change it');
+    await view(page).getByRole('button', { name: /^Layers · / }).click();
+    await expect(view(page).getByRole('checkbox', { name: 'Notes' }).isChecked()).resolves.toBe(false);
+    await page.evaluate(() => {
+      window.__TIRU_FAKE_BRIDGE__!.core.saveDialogAnswer = '/data/legend.pdf';
+    });
+    await view(page).getByRole('button', { name: 'Export PDF' }).click();
+    await view(page).getByRole('button', { name: 'Export…' }).click();
+    await expect.poll(() => view(page).locator('.tiru-cad-toast').textContent(), { timeout: 60_000 }).toMatch(/^PDF exported/);
+    const text = pdfText(await fakeFile(page, '/data/legend.pdf'));
+    // pdftotext runs the legend's column together; the changed text is there once.
+    expect(text).toContain('CHANGED');
+    expect(text).not.toContain('SHEET');
+  });
+
   test('a block text shows the block notice and no popup', async () => {
     const { page } = await openDrawing({ '/data/blocks.dxf': drawing('blocks') });
     await ready(page);
@@ -159,6 +188,62 @@ describe('editing texts', { timeout: 180_000 }, () => {
   });
 });
 
+/** The drawing behind comment lines (group 999) making it exactly `size` bytes. */
+function paddedTo(dxf: Uint8Array, size: number): Buffer {
+  const line = `999\n${'x'.repeat(1000)}\n`;
+  const room = size - dxf.length;
+  const whole = Math.floor((room - 5) / line.length);
+  const last = `999\n${'x'.repeat(room - whole * line.length - 5)}\n`;
+  const padded = Buffer.concat([Buffer.from(line.repeat(whole) + last), dxf]);
+  expect(padded.length).toBe(size);
+  return padded;
+}
+
+// A big drawing comes from here instead of through the fake's in-memory files.
+const serveFrom = (page: Page, path: string, bytes: Buffer) =>
+  page.route(`**/__fake_asset/${encodeURIComponent(path)}**`, (route) => route.fulfill({ status: 200, body: bytes }));
+
+// LibreDWG writes no DWG, and no DWG ships in Debian: the convert worker is replaced by a
+// stand-in answering a known DXF, so the view's own DWG handling is what runs.
+test('a DWG shows like a DXF, and its edit button gives the reason texts cannot be edited', async () => {
+  const { page } = await harness.openPage('/', { storage: { 'velt.lang': 'en' } });
+  await page.locator('[data-tiru-topbar]').waitFor();
+  const dxf = Buffer.from(drawing('frames')).toString('base64');
+  await page.route('**/assets/dwg_convert_worker-*.js', (route) =>
+    route.fulfill({
+      contentType: 'text/javascript',
+      body: `self.onmessage = () => { const bytes = Uint8Array.from(atob('${dxf}'), (c) => c.charCodeAt(0)).buffer; self.postMessage({ bytes }, [bytes]); };`,
+    }),
+  );
+  await writeFakeFiles(page, { '/data/plan.dwg': new TextEncoder().encode('AC1015'.padEnd(64, '\0')) });
+  await handOver(page, '/data/plan.dwg');
+  await ready(page);
+  expect(((await inspect(page)).layers as { name: string }[]).map((l) => l.name)).toContain('Notes');
+  await view(page).getByRole('button', { name: 'Edit text' }).click();
+  await expect.poll(() => editBar(page).textContent()).toContain(
+    'Texts of DWG drawings cannot be edited: nothing in this build writes DWG in its own format and version. Export a PDF, or save the drawing as DXF in a CAD program and edit that.',
+  );
+  expect(await view(page).getByRole('dialog').count()).toBe(0);
+});
+
+describe('the 64 MiB limit', { timeout: 240_000 }, () => {
+  test.each([
+    ['a drawing of exactly 64 MiB opens', 64 * 1024 * 1024, null],
+    ['one byte more fails', 64 * 1024 * 1024 + 1, 'The CAD drawing could not be opened：Drawings up to 64 MB are supported for now'],
+  ])('%s', async (_what, size, failure) => {
+    const { page } = await harness.openPage('/', { storage: { 'velt.lang': 'en' } });
+    await page.locator('[data-tiru-topbar]').waitFor();
+    await serveFrom(page, '/data/big.dxf', paddedTo(drawing('frames'), size));
+    await writeFakeFiles(page, { '/data/big.dxf': new TextEncoder().encode('placeholder') });
+    await handOver(page, '/data/big.dxf');
+    if (failure) await expect.poll(() => view(page).getByRole('alert').textContent(), { timeout: 120_000 }).toBe(failure);
+    else {
+      await view(page).getByRole('button', { name: 'Show whole drawing' }).waitFor({ timeout: 200_000 });
+      expect(((await inspect(page)).layers as { name: string }[]).map((l) => l.name)).toContain('Notes');
+    }
+  });
+});
+
 describe('failures', () => {
   test.each([
     ['a DWG of 31 bytes that begins with AC10', '/data/short.dwg', new TextEncoder().encode('AC1032'.padEnd(31, '\0')), 'The file is damaged or holds data that is not supported yet'],
@@ -167,5 +252,22 @@ describe('failures', () => {
   ])('%s', async (_what, path, bytes, text) => {
     const { page } = await openDrawing({ [path]: bytes ?? drawing('empty') });
     await expect.poll(() => view(page).getByRole('alert').textContent(), { timeout: 60_000 }).toBe(`The CAD drawing could not be opened：${text}`);
+  });
+
+  // The load limit is two minutes: the page's clock is moved on instead of waited out.
+  test('a drawing whose inserts explode ends in the timeout text, its workers ended and the page responsive', { timeout: 180_000 }, async () => {
+    const { page } = await harness.openPage('/', { storage: { 'velt.lang': 'en' } });
+    await page.locator('[data-tiru-topbar]').waitFor();
+    await page.clock.install();
+    await writeFakeFiles(page, { '/data/exploding.dxf': drawing('exploding') });
+    await handOver(page, '/data/exploding.dxf');
+    await view(page).waitFor();
+    await expect.poll(() => page.workers().length, { timeout: 60_000 }).toBeGreaterThan(0);
+    await page.clock.fastForward('02:01');
+    await expect.poll(() => view(page).getByRole('alert').textContent(), { timeout: 60_000 }).toBe(
+      'The CAD drawing could not be opened：Processing the drawing took too long; loading stopped',
+    );
+    await expect.poll(() => page.workers().length, { timeout: 30_000 }).toBe(0);
+    await expect(page.evaluate(() => 1 + 1)).resolves.toBe(2);
   });
 });

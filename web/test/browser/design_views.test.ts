@@ -1,3 +1,4 @@
+import { readFileSync } from 'node:fs';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { BlendScene } from '../support/blend_scenes.ts';
@@ -78,6 +79,20 @@ describe('the Blender view', () => {
     for (const action of [{ action: 'zoom', factor: 2 }, { action: 'orbit', x: 0.3, y: 0.1 }, { action: 'pan', x: 5, y: 5 }, { action: 'fit' }]) {
       expect(await act(page, action)).toBe('ok');
     }
+    expect(errors).toEqual([]);
+  });
+
+  // Files Blender 3.4 wrote (test/fixtures/blend).
+  test.each([
+    { file: 'scene_zstd.blend', described: { version: '3.4', objects: 12, posed: true, unsupportedModifiers: ['Subsurf'] } },
+    { file: 'textured.blend', described: { version: '3.4', objects: 2, posed: false, textures: 1 } },
+  ])('$file from Blender itself shows and captures a drawing', { timeout: 60_000 }, async ({ file, described }) => {
+    const bytes = new Uint8Array(readFileSync(new URL(`../fixtures/blend/${file}`, import.meta.url)));
+    const { page, errors } = await openFile({ [`/models/${file}`]: bytes }, 'BlendView');
+    await page.locator('.tiru-design-info').waitFor({ timeout: 30_000 });
+    expect(await inspect(page)).toMatchObject({ type: 'blend', ...described });
+    // the scene's objects stand far apart: a small share of the picture, but not blank
+    expect(await drawnShare(page)).toBeGreaterThan(0.005);
     expect(errors).toEqual([]);
   });
 

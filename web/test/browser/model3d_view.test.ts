@@ -143,6 +143,22 @@ describe('damaged files show a failure text and never hang', () => {
     if (await failure(page).count()) await expect(failure(page).textContent()).resolves.toMatch(/^The 3D model could not be opened：/);
   });
 
+  // Broken glTF files of assimp-testmodels that make the model library throw part-way.
+  const assimpGltf = (folder: string, ...names: string[]): Files =>
+    Object.fromEntries(names.map((name) => [`/data/${name}`, readFileSync(`/usr/share/assimp/models/glTF2/${folder}/${name}`)]));
+  test.each<[string, Files]>([
+    ['short vertex arrays', assimpGltf('IncorrectVertexArrays', 'Cube.gltf', 'Cube.bin')],
+    ['indices out of range', assimpGltf('IndexOutOfRange', 'IndexOutOfRange.gltf', 'IndexOutOfRange.bin')],
+    ['every index out of range', assimpGltf('IndexOutOfRange', 'AllIndicesOutOfRange.gltf', 'AllIndicesOutOfRange.bin')],
+    ['nodes that hold themselves', assimpGltf('RecursiveNodes', 'RecursiveNodes.gltf')],
+    ['no scene', assimpGltf('TestNoRootNode', 'NoScene.gltf')],
+    ['a scene without nodes', assimpGltf('TestNoRootNode', 'SceneWithoutNodes.gltf')],
+  ])('a glTF with %s ends shown or failed', { timeout: 60_000 }, async (_name, files) => {
+    const { page } = await openModel(files);
+    await expect(failure(page).or(readout(page)).first().textContent({ timeout: 30_000 })).resolves.toBeTruthy();
+    if (await failure(page).count()) await expect(failure(page).textContent()).resolves.toMatch(/^The 3D model could not be opened：/);
+  });
+
   test('an mtllib naming a folder is skipped and the model still shows', { timeout: 60_000 }, async () => {
     const { page } = await openModel({ '/data/cube.obj': text(cubeObj(10, 'textures')), '/data/textures/a.png': quartersPng(2, 2) });
     await expect(readout(page).textContent({ timeout: 30_000 })).resolves.toContain('Size：10 × 10 × 10');

@@ -1,7 +1,7 @@
 // Design files in the real program: a Blender file with its packed texture, a Rhino model, a Grasshopper
 // definition, and a SketchUp file, which this build names and declines.
 import { execFileSync } from 'node:child_process';
-import { writeFileSync } from 'node:fs';
+import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { By, until, type WebDriver } from 'selenium-webdriver';
 import { afterEach, expect, test } from 'vitest';
@@ -41,6 +41,13 @@ test('a zstd-compressed Blender file with a packed texture shows', async () => {
   const bytes = new Uint8Array(execFileSync('zstd', ['-q', '-c'], { input: scene.bytes() }));
   const driver = await open('scene.blend', bytes, '.tiru-design-info, [data-tiru-view="BlendView"] [role="alert"]');
   expect(await textOf(driver, '[data-tiru-view="BlendView"]')).toContain('Blender 4.5');
+});
+
+test('a file Blender 3.4 saved compressed, with a packed texture, shows without a failure', async () => {
+  const bytes = new Uint8Array(readFileSync(new URL('../fixtures/blend/textured.blend', import.meta.url)));
+  const driver = await open('textured.blend', bytes, '.tiru-design-info, [data-tiru-view="BlendView"] [role="alert"]');
+  expect(await textOf(driver, '[data-tiru-view="BlendView"]')).toContain('Blender 3.4');
+  expect(await textOf(driver, '[data-tiru-view="BlendView"] [role="alert"]')).toBe('');
 });
 
 test('a Rhino model converts in its worker and shows its size', async () => {

@@ -4,6 +4,7 @@ import type { ActiveViewer } from '../../capture/active_viewer';
 import { MeasureMarkers } from './measure_markers';
 import type { Point3 } from './measure_text';
 import { backgroundHex, ENVIRONMENT_IMAGES, ENVIRONMENT_INTENSITY, modelBackground } from './model_environment';
+import { failImportOnThrow } from './import_failure_guard';
 import { captureRendered, zoomFactorOf, type CameraAct } from './three_stage';
 
 interface ClassicCallbacks {
@@ -29,6 +30,7 @@ export class ClassicStage {
       onModelLoaded: () => callbacks.onLoaded(),
       onModelLoadFailed: () => callbacks.onFailed(),
     });
+    failImportOnThrow(this.embedded.modelLoader.GetImporter());
     this.viewer.scene.environmentIntensity = ENVIRONMENT_INTENSITY;
     this.viewer.SetMouseClickHandler((button: number, coords: { x: number; y: number }) => {
       if (button !== 1 || !this.onPick) return;

@@ -11,6 +11,7 @@ import { readBlend, type BlendResult } from '../../../src/workers/blend/blend_re
 import { BlendScene, IDENTITY, type BlendSceneOptions, type MeshSpec } from '../../support/blend_scenes.ts';
 import { quartersPng } from '../../support/quarters_png.ts';
 import { failureOf } from '../../support/failure_of.ts';
+import { expectOutward, points } from '../../support/blend_checks.ts';
 
 const CUBE: MeshSpec = {
   positions: [
@@ -30,25 +31,9 @@ const sceneBytes = (build: (scene: BlendScene) => void, options: BlendSceneOptio
   return scene.bytes();
 };
 
-const points = (array: Float32Array) => Array.from({ length: array.length / 3 }, (_, i) => [array[i * 3]!, array[i * 3 + 1]!, array[i * 3 + 2]!]);
-
 function expectClose(actual: number[][], expected: number[][]) {
   expect(actual.length).toBe(expected.length);
   actual.forEach((point, i) => point.forEach((value, k) => expect(value).toBeCloseTo(expected[i]![k]!, 4)));
-}
-
-// Every triangle's winding agrees with its stored normal: faces point outward.
-function expectOutward(result: BlendResult) {
-  for (const mesh of result.meshes) {
-    const p = points(mesh.position);
-    const n = points(mesh.normal);
-    for (let t = 0; t < mesh.index.length; t += 3) {
-      const [a, b, c] = [mesh.index[t]!, mesh.index[t + 1]!, mesh.index[t + 2]!];
-      const u = new THREE.Vector3(...p[b]!).sub(new THREE.Vector3(...p[a]!));
-      const v = new THREE.Vector3(...p[c]!).sub(new THREE.Vector3(...p[a]!));
-      expect(u.cross(v).dot(new THREE.Vector3(...n[a]!))).toBeGreaterThan(0);
-    }
-  }
 }
 
 // Blender's Euler order names the first rotation first; three.js names the outermost first.

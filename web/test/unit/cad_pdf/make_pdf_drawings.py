@@ -87,7 +87,20 @@ def missing(folder):
     doc.saveas(f"{folder}/missing.dxf")
 
 
+def exploding(folder):
+    """100 levels of blocks, each inserting the next 10 times: 10^100 lines once expanded."""
+    doc = ezdxf.new("R2010")
+    for level in reversed(range(100)):
+        block = doc.blocks.new(f"E{level}")
+        block.add_line((0, 0), (1, 1))
+        if level + 1 < 100:
+            for k in range(10):
+                block.add_blockref(f"E{level + 1}", (k * 2, 0))
+    doc.modelspace().add_blockref("E0", (0, 0))
+    doc.saveas(f"{folder}/exploding.dxf")
+
+
 if __name__ == "__main__":
     out = sys.argv[1]
-    for make in (frames, hatches, blocks, many_glyphs, gbk, empty, missing):
+    for make in (frames, hatches, blocks, many_glyphs, gbk, empty, missing, exploding):
         make(out)

@@ -126,6 +126,17 @@ describe('geometry kinds', () => {
     expect(result.objects).toBe(2);
   });
 
+  // rhino3dm offers no way to build a SubD's control net, so the one written here is empty:
+  // it leaves no mesh and counts as skipped while the rest of the model shows.
+  test('a SubD that yields no mesh is skipped', async () => {
+    const result = await convert((m) => {
+      m.doc.objects().add(new m.rhino.SubD(), m.attributes());
+      m.doc.objects().addPoint([0, 0, 0], m.attributes());
+    });
+    expect(result).toMatchObject({ objects: 1, skipped: 1 });
+    expect(summary(result)).toEqual([['points', '0,0,0', 1]]);
+  });
+
   test('text-like objects and hatches are counted as skipped', async () => {
     const result = await convert((m) => {
       m.doc.objects().addTextDot('note', [0, 0, 0], m.attributes());
@@ -166,5 +177,19 @@ describe('failures and limits', () => {
     const parts = new PartCollector();
     parts.triangles = 3_000_000;
     expect(() => parts.addMesh([0, 0, 0], new Float32Array(9), new Uint32Array(3), null)).toThrow('rhinoComplexityLimit');
+  });
+
+  // A polyline of n points adds 2 (n - 1) segment ends.
+  test.each([
+    { label: 'exactly 4,000,000 segment ends are drawn', points: 2_000_001, fails: false },
+    { label: 'one segment more passes the limit', points: 2_000_002, fails: true },
+  ])('$label', ({ points, fails }) => {
+    const parts = new PartCollector();
+    const polyline = Array.from({ length: points }, (_, i) => [i, 0, 0]);
+    if (fails) expect(() => parts.addSegments([0, 0, 0], polyline)).toThrow('rhinoComplexityLimit');
+    else {
+      parts.addSegments([0, 0, 0], polyline);
+      expect(parts.finish()[0]!.position.length).toBe(4_000_000 * 3);
+    }
   });
 });
