@@ -8,7 +8,7 @@ import { blocksMarkdown, clickSelection, deleteBlocks, isProtectedBlock, NO_BLOC
 import type { ShowNotice } from './editor_notice';
 
 const selectionKey = new PluginKey<BlockSelection>('tiru-block-selection');
-const GRIP = '.milkdown-block-handle .operation-item:last-child';
+export const GRIP = '.milkdown-block-handle .operation-item:last-child';
 
 export interface BlockSelectionOptions {
   language: UiLanguage;
@@ -26,6 +26,10 @@ const texts = (language: UiLanguage) =>
 
 export const blockSelectionOf = (state: EditorState): BlockSelection => selectionKey.getState(state) ?? NO_BLOCKS;
 
+export function clearBlockSelection(view: EditorView): void {
+  if (blockSelectionOf(view.state).indices.size > 0) view.dispatch(view.state.tr.setMeta(selectionKey, NO_BLOCKS));
+}
+
 function decorations(state: EditorState): DecorationSet {
   const { indices } = blockSelectionOf(state);
   if (indices.size === 0) return DecorationSet.empty;
@@ -38,7 +42,7 @@ function decorations(state: EditorState): DecorationSet {
 }
 
 // The top-level block level with a height on the page, found at the editor's text column.
-function blockIndexAt(view: EditorView, top: number): number | null {
+export function blockIndexAt(view: EditorView, top: number): number | null {
   const box = view.dom.getBoundingClientRect();
   const padding = Number.parseFloat(getComputedStyle(view.dom).paddingLeft) || 72;
   const left = Math.min(box.left + padding + 12, box.right - 8);
@@ -48,7 +52,7 @@ function blockIndexAt(view: EditorView, top: number): number | null {
   return index < view.state.doc.childCount ? index : null;
 }
 
-async function copyText(text: string): Promise<void> {
+export async function copyText(text: string): Promise<void> {
   try {
     await navigator.clipboard.writeText(text);
   } catch {
