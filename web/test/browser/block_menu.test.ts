@@ -67,6 +67,8 @@ test('keys move among the buttons, moves are disabled at the ends, Delete delete
   await expect(menu(page).locator('[data-action="move-up"]').isDisabled()).resolves.toBe(false);
   await page.keyboard.press('Escape');
   await expect.poll(() => menu(page).count()).toBe(0);
+  // Escape puts the caret back into the block twice, the second time 80 ms later
+  await page.waitForTimeout(150);
   await caretAfter(page, 'one');
   await page.keyboard.press('Control+/');
   await expect.poll(() => page.evaluate(() => document.activeElement?.className)).toBe('tiru-block-menu__search');
@@ -102,4 +104,24 @@ test('copy gives the block\'s Markdown, and a table added below comes right afte
   await page.keyboard.press('Enter');
   await expect.poll(() => menu(page).count()).toBe(0);
   await expectSaved(page, path, '# Title\n\n- a\n- b\n\n|   |   |\n| - | - |\n|   |   |\n\nend\n');
+});
+
+test('the grip names its block and opens the menu from the keyboard; a paste closes the menu', async () => {
+  const { page } = await editingMarkdown(harness, '# Title\n\none\n\n## Part\n');
+  const entry = page.locator('.milkdown-block-handle .tiru-block-entry');
+  await blockEditor(page).locator('h2', { hasText: 'Part' }).hover();
+  await expect.poll(() => entry.getAttribute('aria-label')).toBe('Heading 2 · Block actions and drag');
+  await expect(entry.getAttribute('data-block-type')).resolves.toBe('h2');
+  await expect(entry.locator('.tiru-block-entry__type').textContent()).resolves.toBe('H2');
+  await expect(entry.getAttribute('aria-description')).resolves.toMatch(/^Drag to reorder · (⌘|Ctrl\+)\/ opens the current block menu · Cmd\/Ctrl-click to select multiple$/);
+  await entry.focus();
+  await page.keyboard.press('Enter');
+  await expect.poll(() => menu(page).isVisible()).toBe(true);
+  await expect(menu(page).locator('[role="menuitemradio"][aria-checked="true"]').first().textContent()).resolves.toContain('Heading 2');
+  await blockEditor(page).evaluate((element) => {
+    const data = new DataTransfer();
+    data.setData('text/plain', 'pasted');
+    element.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+  });
+  await expect.poll(() => menu(page).count()).toBe(0);
 });

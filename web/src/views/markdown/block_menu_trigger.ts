@@ -4,6 +4,7 @@ import { Plugin } from '@milkdown/kit/prose/state';
 import type { EditorView } from '@milkdown/kit/prose/view';
 import { isClick, withFoldedSections } from '../../markdown/editor/block_operations';
 import { openBlockMenu, closeBlockMenu, type BlockMenuContext } from './block_menu';
+import { describeHandle } from './block_handle_entry';
 import { blockIndexAt, blockSelectionOf, clearBlockSelection, GRIP } from './block_selection';
 
 export type BlockMenuOptions = Omit<BlockMenuContext, 'view' | 'clearBlockSelection'>;
@@ -51,11 +52,43 @@ export function blockMenuTrigger(options: BlockMenuOptions): Plugin {
         if (!down || !isClick(down, { x: event.clientX, y: event.clientY, time: event.timeStamp })) return;
         openBlockMenu(contextFor(view), actionSet(view, down.index), down.anchor);
       };
+      // The handle follows the pointer; it is described once a frame at most.
+      let frame = 0;
+      let lastY = 0;
+      const describe = () => {
+        frame = 0;
+        const handle = host.querySelector<HTMLElement>('.milkdown-block-handle');
+        const index = handle ? blockIndexAt(view, lastY) : null;
+        if (handle && index !== null) describeHandle(view, handle, index, options.language);
+      };
+      const onPointerMove = (event: PointerEvent) => {
+        if ((event.target as Element | null)?.closest?.('.milkdown-block-handle')) return;
+        lastY = event.clientY;
+        if (!frame) frame = requestAnimationFrame(describe);
+      };
+      const onEntryKey = (event: KeyboardEvent) => {
+        const entry = (event.target as Element | null)?.closest?.(GRIP);
+        if (!entry || (event.key !== 'Enter' && event.key !== ' ')) return;
+        const anchor = entry.getBoundingClientRect();
+        const index = blockIndexAt(view, anchor.top + anchor.height / 2);
+        if (index === null) return;
+        event.preventDefault();
+        openBlockMenu(contextFor(view), actionSet(view, index), anchor);
+      };
+      // A paste goes into the text: no menu stays open over it.
+      const onPaste = () => closeBlockMenu();
       host.addEventListener('pointerdown', onPointerDown, true);
+      host.addEventListener('paste', onPaste, true);
+      host.addEventListener('pointermove', onPointerMove);
+      host.addEventListener('keydown', onEntryKey);
       window.addEventListener('pointerup', onPointerUp, true);
       return {
         destroy() {
+          cancelAnimationFrame(frame);
           host.removeEventListener('pointerdown', onPointerDown, true);
+          host.removeEventListener('paste', onPaste, true);
+          host.removeEventListener('pointermove', onPointerMove);
+          host.removeEventListener('keydown', onEntryKey);
           window.removeEventListener('pointerup', onPointerUp, true);
           closeBlockMenu();
         },

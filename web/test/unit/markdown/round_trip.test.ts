@@ -150,6 +150,7 @@ describe('repairs of the editor output', () => {
     ['a list', '- a\n- b\n', '- ax\n- b\n\n', '- ax\n- b\n'],
     ['a quote', '> q\n', '> qx\n\n', '> qx\n'],
     ['a table', '| a |\n| - |\n| 1 |\n', '| a |\n| - |\n| 2 |\n\n', '| a |\n| - |\n| 2 |\n'],
+    ['a block whose follower was deleted', 'one\r\n\r\ntwo\r\n', 'one\n', 'one\r\n'],
   ])('an edited document ending in %s gets no blank line at its end', (_name, file, edited, saved) => {
     const session = new RoundTripSession(file);
     session.markReady(fixEditorOutput(`${file}\n`));
