@@ -3,6 +3,7 @@
 import type { Node } from '@milkdown/kit/prose/model';
 import { Selection, TextSelection } from '@milkdown/kit/prose/state';
 import type { EditorView } from '@milkdown/kit/prose/view';
+import { copyText } from '../../bridge/copy_text';
 import type { UiLanguage } from '../../i18n/translate';
 import { ALL_CAPABILITIES, BLOCK_CATEGORIES, blockCommands, isAvailable, labelIn, type BlockCommand } from '../../markdown/editor/block_catalogue';
 import { canTurnInto, conversionType, turnBlockInto, type ConvertibleType } from '../../markdown/editor/block_conversion';
@@ -11,7 +12,6 @@ import { actionLabel, actionMatches, catalogueMatches, CONTENT_ACTIONS, SHORTCUT
 import { blocksMarkdown, canMove, deleteBlocks, duplicateBlocks, isProtectedBlock, moveOneStep, moveTargetIndex } from '../../markdown/editor/block_operations';
 import { blockTypeEntry } from '../../markdown/editor/block_types';
 import { RICH_LINK_KINDS } from '../../markdown/editor/link_rules';
-import { copyText } from './block_selection';
 import type { ShowNotice } from './editor_notice';
 import { requestInsert } from './insert_request';
 import { element } from './slash_menu';

@@ -3,6 +3,7 @@
 import type { Node } from '@milkdown/kit/prose/model';
 import { Plugin, PluginKey, type EditorState } from '@milkdown/kit/prose/state';
 import { Decoration, DecorationSet, type EditorView } from '@milkdown/kit/prose/view';
+import { copyText } from '../../bridge/copy_text';
 import type { UiLanguage } from '../../i18n/translate';
 import { blocksMarkdown, clickSelection, deleteBlocks, isProtectedBlock, NO_BLOCKS, withFoldedSections, type BlockSelection } from '../../markdown/editor/block_operations';
 import type { ShowNotice } from './editor_notice';
@@ -50,20 +51,6 @@ export function blockIndexAt(view: EditorView, top: number): number | null {
   if (!found) return null;
   const index = view.state.doc.resolve(found.inside >= 0 ? found.inside : found.pos).index(0);
   return index < view.state.doc.childCount ? index : null;
-}
-
-export async function copyText(text: string): Promise<void> {
-  try {
-    await navigator.clipboard.writeText(text);
-  } catch {
-    const area = document.createElement('textarea');
-    area.value = text;
-    document.body.append(area);
-    area.select();
-    const copied = document.execCommand('copy');
-    area.remove();
-    if (!copied) throw new Error('copy refused');
-  }
 }
 
 export function blockSelectionPlugin(options: BlockSelectionOptions): Plugin<BlockSelection> {
