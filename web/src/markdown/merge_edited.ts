@@ -19,6 +19,7 @@ interface Piece {
 }
 
 const LAST_LINE_BREAK = /(?:\r\n|\n|\r)$/;
+const TRAILING_BLANK_LINES = /(\r\n|\n|\r)(?:[ \t]*(?:\r\n|\n|\r))+$/;
 
 // A CR LF pair is one line break, not a CR line followed by an LF line.
 function endsWithBlankLine(text: string): boolean {
@@ -98,6 +99,9 @@ export function mergeEdited(original: string, baseline: string, edited: string):
     pieces.push({ text: file.text + file.gap, fileIndex });
   });
   keepGapsBefore(fileBlocks.length);
+  // A block that now ends the file leaves behind the blank lines that parted it from the next.
+  const last = pieces[pieces.length - 1];
+  if (last && last.fileIndex !== null && last.fileIndex < fileBlocks.length - 1) last.text = last.text.replace(TRAILING_BLANK_LINES, '$1');
 
   const risks = new Set<RewriteRisk>();
   fileBlocks.forEach((block, index) => {

@@ -13,7 +13,6 @@ import {
 } from '../bridge/commands';
 import { assetUrl } from '../bridge/asset_url';
 import { dialog } from '../bridge/plugins';
-import { replaceLocalPictures } from '../conversion/local_images';
 import { SaveAs } from '../conversion/save_as';
 import { saveAsMenu, type SaveAsTarget } from '../conversion/save_as_matrix';
 import type { ViewExport } from '../conversion/save_as_producers';
@@ -25,6 +24,7 @@ import { baseName, extensionOf } from '../documents/paths';
 import type { ShellState } from '../documents/shell_state';
 import { readDocumentText } from '../documents/text_reader';
 import { fillPlaceholder, type Lookup } from '../i18n/translate';
+import { inlineLocalImages } from '../markdown/editor/image_references';
 import { sendTelemetry } from '../settings/telemetry/telemetry';
 import type { ShellServices } from './shell_services';
 
@@ -88,7 +88,7 @@ export function createSaveAs(services: Omit<ShellServices, 'saveAs' | 'viewExpor
     async withLocalImages(markdown, form) {
       const path = store.get().document?.path;
       if (!path) return markdown;
-      return replaceLocalPictures(markdown, path, form === 'data-uri' ? fileToDataUri : async (picture) => assetUrl(picture));
+      return inlineLocalImages(markdown, path, form === 'data-uri' ? fileToDataUri : async (picture) => assetUrl(picture));
     },
   });
 }

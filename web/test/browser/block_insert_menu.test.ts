@@ -190,7 +190,10 @@ test('Ctrl- and Shift-clicks on the grip select blocks, never the title; Ctrl+C 
     }).toBe(true);
     await grip.click({ modifiers: [modifier] });
   };
-  await clickGrip('Title', 'Control');
+  // beside the page title the handle hides, so the title cannot be picked from it
+  await blockEditor(page).locator(':scope > *', { hasText: 'Title' }).first().hover();
+  await expect.poll(() => page.locator('.milkdown-block-handle[data-tiru-beside-title]').count()).toBe(1);
+  await expect(grip.isVisible()).resolves.toBe(false);
   await expect(page.locator('.block-selected-single, .block-selected-multi').count()).resolves.toBe(0);
   await clickGrip('two', 'Control');
   await expect.poll(() => page.locator('.block-selected-single').count()).toBe(1);

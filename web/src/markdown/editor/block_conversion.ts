@@ -39,9 +39,11 @@ export function conversionType(block: Node): ConvertibleType | null {
   }
 }
 
+const itemOf = (block: Node): ConversionItem => ({ content: block.type.name === 'code_block' ? textFragment(block) : block.content, text: block.textContent });
+
 function itemsOf(block: Node, out: ConversionItem[]): void {
   if (block.isTextblock) {
-    out.push({ content: block.type.name === 'code_block' ? textFragment(block) : block.content, text: block.textContent });
+    out.push(itemOf(block));
     return;
   }
   const before = out.length;
@@ -197,4 +199,33 @@ function childrenOf(node: Node): Node[] {
   const children: Node[] = [];
   node.forEach((child) => children.push(child));
   return children;
+}
+
+// What the block menu may turn into another type: one textblock, list or quote.
+export const canTurnInto = (block: Node): boolean => block.isTextblock || isList(block) || block.type.name === 'blockquote';
+
+// A block as the one paragraph the block menu's turn-into starts from: a textblock's own
+// content, a callout's second paragraph, else all its text run together.
+function asOneItem(block: Node): ConversionItem {
+  if (block.isTextblock) return itemOf(block);
+  if (calloutKind(block)) {
+    const second = block.childCount > 1 ? block.child(1) : null;
+    return second?.isTextblock ? itemOf(second) : { content: second ? textFragment(second) : Fragment.empty, text: second?.textContent ?? '' };
+  }
+  return { content: textFragment(block), text: block.textContent };
+}
+
+// The block menu's turn-into of one top-level block; a callout gets the caret in its text.
+export function turnBlockInto(state: EditorState, index: number, type: ConvertibleType): Transaction | null {
+  const { doc } = state;
+  if (index < 0 || index >= doc.childCount) return null;
+  const block = doc.child(index);
+  if (!canTurnInto(block) || conversionType(block) === type) return null;
+  const blocks = tryBuild(state.schema, [asOneItem(block)], type);
+  if (!blocks) return null;
+  let from = 0;
+  for (let at = 0; at < index; at++) from += doc.child(at).nodeSize;
+  const tr = replaceWithBlocks(state, from, from + block.nodeSize, blocks, 0);
+  if (type === 'callout') tr.setSelection(Selection.near(tr.doc.resolve(from + blocks[0]!.nodeSize - 2), -1));
+  return tr;
 }

@@ -25,6 +25,15 @@ export function moveTargetIndex(indices: readonly number[], count: number, newDo
   return start < firstMovableIndex(newDocument) || start > count - indices.length ? null : start;
 }
 
+// The step that moves the blocks one place, or null when the page title or an end is in the way.
+export function moveOneStep(state: EditorState, indices: readonly number[], newDocument: boolean, direction: Direction): Transaction | null {
+  const start = moveTargetIndex(indices, state.doc.childCount, newDocument, direction);
+  if (start === null) return null;
+  const passedOver = direction === 'up' ? start : Math.max(...indices) + 1;
+  if (isProtectedBlock(state.doc, passedOver, newDocument)) return null;
+  return moveBlocks(state, indices, start);
+}
+
 // A click on a block handle: the pointer moved at most 4 pixels within 650 ms.
 export function isClick(down: { x: number; y: number; time: number }, up: { x: number; y: number; time: number }): boolean {
   return Math.hypot(up.x - down.x, up.y - down.y) <= 4 && up.time - down.time <= 650;

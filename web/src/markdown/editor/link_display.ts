@@ -39,3 +39,42 @@ export function showAsBookmark(state: EditorState, range: LinkRange): Transactio
   const mark = state.schema.marks.link!.create({ href: range.href, title: richLinkTitle('bookmark') });
   return state.tr.replaceWith(range.from, range.to, state.schema.text(hostLabel(range.href), [mark]));
 }
+
+// The run of text around `pos` that carries one untitled link (same address throughout);
+// titled links, rich-link blocks among them, have no such range.
+export function plainLinkRangeAt(state: EditorState, pos: number): LinkRange | null {
+  const $pos = state.doc.resolve(Math.min(Math.max(pos, 0), state.doc.content.size));
+  const parent = $pos.parent;
+  if (!parent.isTextblock) return null;
+  const start = $pos.start();
+  const linkOf = (index: number) => {
+    const child = index >= 0 && index < parent.childCount ? parent.child(index) : null;
+    return child?.isText ? child.marks.find((mark) => mark.type.name === 'link') ?? null : null;
+  };
+  let index = $pos.index();
+  let link = linkOf(index);
+  if (!link && $pos.textOffset === 0) link = linkOf((index -= 1));
+  if (!link || link.attrs.title) return null;
+  const same = (at: number) => linkOf(at)?.attrs.href === link.attrs.href && !linkOf(at)?.attrs.title;
+  let first = index;
+  while (same(first - 1)) first -= 1;
+  let last = index;
+  while (same(last + 1)) last += 1;
+  let from = start;
+  for (let at = 0; at < first; at++) from += parent.child(at).nodeSize;
+  let to = from;
+  for (let at = first; at <= last; at++) to += parent.child(at).nodeSize;
+  return { from, to, href: link.attrs.href as string };
+}
+
+export function unlinkRange(state: EditorState, range: LinkRange): Transaction | null {
+  if (!holdsPlainLink(state, range)) return null;
+  return state.tr.removeMark(range.from, range.to, state.schema.marks.link!);
+}
+
+// The range linked to `href` instead; null when the range changed.
+export function relinkRange(state: EditorState, range: LinkRange, href: string): Transaction | null {
+  if (!holdsPlainLink(state, range)) return null;
+  const link = state.schema.marks.link!;
+  return state.tr.removeMark(range.from, range.to, link).addMark(range.from, range.to, link.create({ href, title: null }));
+}

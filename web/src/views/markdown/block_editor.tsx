@@ -1,3 +1,4 @@
+import type { Node } from '@milkdown/kit/prose/model';
 import { Selection, TextSelection } from '@milkdown/kit/prose/state';
 import type { EditorView } from '@milkdown/kit/prose/view';
 import { forwardRef, useEffect, useImperativeHandle, useRef } from 'react';
@@ -15,6 +16,10 @@ import { pastePlugin } from '../../markdown/editor/paste_plugin';
 import type { RewriteInfo } from '../../markdown/round_trip_session';
 import { RoundTripSession } from '../../markdown/round_trip_session';
 import type { MarkdownEditorHandle } from '../view_contract';
+import type { LinkRange } from '../../markdown/editor/link_display';
+import { closeBlockMenu } from './block_menu';
+import { blockMenuTrigger } from './block_menu_trigger';
+import { linkToolbarPlugin } from './link_toolbar';
 import { blockSelectionPlugin } from './block_selection';
 import { blockShortcuts } from './block_shortcuts';
 import { codeLanguageChanges } from './code_language_change';
@@ -140,27 +145,31 @@ export const BlockEditor = forwardRef<MarkdownEditorHandle, BlockEditorProps>(fu
       newDocument,
       insert: (view, id, tableSize) => requestInsert({ view, newDocument, language, notice: notice.show, openRichLink }, { id, source: 'slash', tableSize }),
     });
-    const blockSelection = blockSelectionPlugin({
+    const blockOptions = {
       language,
       newDocument,
       notice: notice.show,
-      statusElement: () => canvasElement.querySelector('#tiru-block-state-status'),
-      write: (document) => absoluteImageReferences(editorOutput(kitRef.current?.serialiser.serializeDocument(document) ?? ''), latest.current.documentPath),
-    });
+      statusElement: () => canvasElement.querySelector<HTMLElement>('#tiru-block-state-status'),
+      write: (document: Node) => absoluteImageReferences(editorOutput(kitRef.current?.serialiser.serializeDocument(document) ?? ''), latest.current.documentPath),
+    };
+    const blockSelection = blockSelectionPlugin(blockOptions);
+    const blockMenu = blockMenuTrigger({ ...blockOptions, openRichLink });
     const documentPath = latest.current.documentPath;
     const images = documentImageStore(documentPath);
     let closeLinkDisplay = () => {};
+    const showLinkDisplay = (view: EditorView, range: LinkRange) => {
+      closeLinkDisplay();
+      closeLinkDisplay = openLinkDisplayPicker(view, range, { language, notice: notice.show, fetchPage: fetchFromPage });
+    };
     const paste = pastePlugin({
       language, newDocument, documentPath, images, notice: notice.show,
       parse: (markdown) => kitRef.current!.parse(markdown),
-      onLinkPasted: (view, range) => {
-        closeLinkDisplay();
-        closeLinkDisplay = openLinkDisplayPicker(view, range, { language, notice: notice.show, fetchPage: fetchFromPage });
-      },
+      onLinkPasted: showLinkDisplay,
     });
+    const linkToolbar = linkToolbarPlugin({ language, notice: notice.show, openDisplay: showLinkDisplay, closeOthers: () => (closeBlockMenu(), closeLinkDisplay()) });
     let stopSuppressing = () => {};
     const runInsert = (view: EditorView, id: string) => void requestInsert({ view, newDocument, language, notice: notice.show, openRichLink }, { id, source: 'browse' });
-    createEditor(element, initial, { language, onDocumentChange: changed, runInsert, images, imageUrl: imageDisplayResolver(documentPath, (path) => assetUrl(path)), plugins: [keys, slashMenu, blockShortcuts({ language, newDocument, notice: notice.show }), blockSelection, paste, languageChanges.plugin] })
+    createEditor(element, initial, { language, onDocumentChange: changed, runInsert, images, imageUrl: imageDisplayResolver(documentPath, (path) => assetUrl(path)), plugins: [keys, slashMenu, blockShortcuts({ language, newDocument, notice: notice.show }), blockSelection, blockMenu, paste, linkToolbar, languageChanges.plugin] })
       .then((created) => {
         if (disposed) return void created.destroy();
         kit = created;

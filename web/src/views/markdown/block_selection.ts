@@ -3,12 +3,13 @@
 import type { Node } from '@milkdown/kit/prose/model';
 import { Plugin, PluginKey, type EditorState } from '@milkdown/kit/prose/state';
 import { Decoration, DecorationSet, type EditorView } from '@milkdown/kit/prose/view';
+import { copyText } from '../../bridge/copy_text';
 import type { UiLanguage } from '../../i18n/translate';
 import { blocksMarkdown, clickSelection, deleteBlocks, isProtectedBlock, NO_BLOCKS, withFoldedSections, type BlockSelection } from '../../markdown/editor/block_operations';
 import type { ShowNotice } from './editor_notice';
 
 const selectionKey = new PluginKey<BlockSelection>('tiru-block-selection');
-const GRIP = '.milkdown-block-handle .operation-item:last-child';
+export const GRIP = '.milkdown-block-handle .operation-item:last-child';
 
 export interface BlockSelectionOptions {
   language: UiLanguage;
@@ -26,6 +27,10 @@ const texts = (language: UiLanguage) =>
 
 export const blockSelectionOf = (state: EditorState): BlockSelection => selectionKey.getState(state) ?? NO_BLOCKS;
 
+export function clearBlockSelection(view: EditorView): void {
+  if (blockSelectionOf(view.state).indices.size > 0) view.dispatch(view.state.tr.setMeta(selectionKey, NO_BLOCKS));
+}
+
 function decorations(state: EditorState): DecorationSet {
   const { indices } = blockSelectionOf(state);
   if (indices.size === 0) return DecorationSet.empty;
@@ -38,7 +43,7 @@ function decorations(state: EditorState): DecorationSet {
 }
 
 // The top-level block level with a height on the page, found at the editor's text column.
-function blockIndexAt(view: EditorView, top: number): number | null {
+export function blockIndexAt(view: EditorView, top: number): number | null {
   const box = view.dom.getBoundingClientRect();
   const padding = Number.parseFloat(getComputedStyle(view.dom).paddingLeft) || 72;
   const left = Math.min(box.left + padding + 12, box.right - 8);
@@ -46,20 +51,6 @@ function blockIndexAt(view: EditorView, top: number): number | null {
   if (!found) return null;
   const index = view.state.doc.resolve(found.inside >= 0 ? found.inside : found.pos).index(0);
   return index < view.state.doc.childCount ? index : null;
-}
-
-async function copyText(text: string): Promise<void> {
-  try {
-    await navigator.clipboard.writeText(text);
-  } catch {
-    const area = document.createElement('textarea');
-    area.value = text;
-    document.body.append(area);
-    area.select();
-    const copied = document.execCommand('copy');
-    area.remove();
-    if (!copied) throw new Error('copy refused');
-  }
 }
 
 export function blockSelectionPlugin(options: BlockSelectionOptions): Plugin<BlockSelection> {

@@ -3,7 +3,7 @@
 import { Plugin } from '@milkdown/kit/prose/state';
 import type { EditorView } from '@milkdown/kit/prose/view';
 import type { UiLanguage } from '../../i18n/translate';
-import { duplicateBlocks, isProtectedBlock, moveBlocks, moveTargetIndex, withFoldedSections, type Direction } from '../../markdown/editor/block_operations';
+import { duplicateBlocks, isProtectedBlock, moveOneStep, withFoldedSections, type Direction } from '../../markdown/editor/block_operations';
 import type { ShowNotice } from './editor_notice';
 
 export type SelectionShortcut = 'duplicate' | 'move-up' | 'move-down';
@@ -43,13 +43,10 @@ function run(view: EditorView, shortcut: SelectionShortcut, options: BlockShortc
     return true;
   }
   const direction: Direction = shortcut === 'move-up' ? 'up' : 'down';
-  const start = moveTargetIndex(indices, state.doc.childCount, options.newDocument, direction);
-  if (start === null) return true;
-  const passedOver = direction === 'up' ? start : Math.max(...indices) + 1;
-  if (isProtectedBlock(state.doc, passedOver, options.newDocument)) return true;
   try {
-    const tr = moveBlocks(state, indices, start);
-    if (tr) view.dispatch(tr);
+    const tr = moveOneStep(state, indices, options.newDocument, direction);
+    if (!tr) return true;
+    view.dispatch(tr);
     options.notice(direction === 'up' ? text.up : text.down, 1500);
   } catch {
     options.notice(text.moveFailed, 2600);

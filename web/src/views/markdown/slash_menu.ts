@@ -30,7 +30,7 @@ const texts = (language: UiLanguage) =>
 
 const NAVIGATION = new Set(['ArrowUp', 'ArrowDown', 'Home', 'End']);
 
-function element<K extends keyof HTMLElementTagNameMap>(tag: K, className: string, text?: string): HTMLElementTagNameMap[K] {
+export function element<K extends keyof HTMLElementTagNameMap>(tag: K, className: string, text?: string): HTMLElementTagNameMap[K] {
   const node = document.createElement(tag);
   node.className = className;
   if (text !== undefined) node.textContent = text;

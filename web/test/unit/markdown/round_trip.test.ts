@@ -152,6 +152,18 @@ describe('repairs of the editor output', () => {
   it('drops the escape before an alert marker and moves ratios into comments', () => {
     expect(fixEditorOutput('> \\[!NOTE]\n> text\n\n\\[!TIP] stays\n\n![1.50](a.png "cap")\n')).toBe('> [!NOTE]\n> text\n\n\\[!TIP] stays\n\n![cap](a.png)\n<!-- tiru:image-ratio=1.50 -->\n');
   });
+
+  // The editor keeps an empty paragraph after a last list, table or quote for the caret.
+  it.each([
+    ['a list', '- a\n- b\n', '- ax\n- b\n\n', '- ax\n- b\n'],
+    ['a quote', '> q\n', '> qx\n\n', '> qx\n'],
+    ['a table', '| a |\n| - |\n| 1 |\n', '| a |\n| - |\n| 2 |\n\n', '| a |\n| - |\n| 2 |\n'],
+    ['a block whose follower was deleted', 'one\r\n\r\ntwo\r\n', 'one\n', 'one\r\n'],
+  ])('an edited document ending in %s gets no blank line at its end', (_name, file, edited, saved) => {
+    const session = new RoundTripSession(file);
+    session.markReady(fixEditorOutput(`${file}\n`));
+    expect(session.next(fixEditorOutput(edited)).markdown).toBe(saved);
+  });
 });
 
 describe('local references', () => {

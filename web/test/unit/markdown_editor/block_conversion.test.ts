@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 // Block conversion on the real editor's schema, read from and written back to Markdown.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { convertBlocks, convertListRange, type ConvertibleType } from '../../../src/markdown/editor/block_conversion.ts';
+import { convertBlocks, convertListRange, turnBlockInto, type ConvertibleType } from '../../../src/markdown/editor/block_conversion.ts';
 import type { BlockEditorKit } from '../../../src/markdown/editor/editor_kit.ts';
 import { load, openEditor, reopened, textPosition, written } from './editor_dom.ts';
 
@@ -32,6 +32,29 @@ describe('converting whole top-level blocks', () => {
     expect(convertBlocks(kit.view.state, [0, 2], 'h2')).toBeNull();
     kit.view.dispatch(convertBlocks(kit.view.state, [1, 2], 'h2')!);
     expect(kit.view.state.selection.$from.parent.textContent).toBe('b');
+  });
+});
+
+describe("the block menu's turn-into of one block", () => {
+  it.each([
+    { name: 'a two-paragraph quote into text joins both texts', markdown: '> one\n>\n> two\n', type: 'text', expected: 'onetwo\n' },
+    { name: 'a list into a heading joins its items', markdown: '- a\n- b\n', type: 'h2', expected: '## ab\n' },
+    { name: 'a callout into a quote keeps its second paragraph', markdown: '> [!TIP]\n>\n> said\n>\n> more\n', type: 'quote', expected: '> said\n' },
+    { name: 'a heading into a to-do item', markdown: '# Plan\n', type: 'todo', expected: '- [ ] Plan\n' },
+    { name: 'a code block into an ordered list', markdown: '```\nx\n```\n', type: 'ordered', expected: '1. x\n' },
+  ] as const)('$name', ({ markdown, type, expected }) => {
+    load(kit, markdown);
+    kit.view.dispatch(turnBlockInto(kit.view.state, 0, type)!);
+    expect(written(kit)).toBe(expected);
+    expect(reopened(kit)).toBe(expected);
+  });
+
+  it('puts the caret in a new callout\'s text, and refuses the same type or a table', () => {
+    load(kit, 'said\n\n| a |\n| - |\n| 1 |\n');
+    expect(turnBlockInto(kit.view.state, 0, 'text')).toBeNull();
+    expect(turnBlockInto(kit.view.state, 1, 'text')).toBeNull();
+    kit.view.dispatch(turnBlockInto(kit.view.state, 0, 'callout')!);
+    expect(kit.view.state.selection.$from.parent.textContent).toBe('said');
   });
 });
 

@@ -49,8 +49,8 @@ export function roundTrip(kit: BlockEditorKit, markdown: string): string {
 }
 
 
-// What the editor publishes, less the empty paragraph it keeps at the end for the caret.
-export const written = (editor: BlockEditorKit): string => editorOutput(editor.serializeDocument()).replace(/\n+$/, '\n');
+// What the editor publishes.
+export const written = (editor: BlockEditorKit): string => editorOutput(editor.serializeDocument());
 
 // The published text, read back in and written again, is the same text.
 export function reopened(kit: BlockEditorKit): string {

@@ -81,4 +81,27 @@ describe('inlining local images for export', () => {
   it('changes nothing without a document path', async () => {
     expect(await inlineLocalImages('![a](a.png)', null, async () => 'x')).toBe('![a](a.png)');
   });
+
+  it.each<[string, string | null]>([
+    ['a/b/Pic.JPEG?x=1#top', '/docs/a/b/Pic.JPEG'],
+    ['C:/pics/a.tif', 'C:/pics/a.tif'],
+    ['/abs/a.png', '/abs/a.png'],
+    ['img/a%20b.png', '/docs/img/a b.png'],
+    ['bad%zz.png', '/docs/bad%zz.png'],
+    ['<a b.png>', '/docs/a b.png'],
+    ['https://example.org/a.png', null],
+    ['data:image/png;base64,AAAA', null],
+    ['//cdn/a.png', null],
+    ['\\\\server\\share\\a.png', null],
+    ['notes.pdf', null],
+  ])('the reference %s is inlined from %s', async (reference, path) => {
+    const asked: string[] = [];
+    const result = await inlineLocalImages(`![x](${reference})`, '/docs/n.md', async (file) => (asked.push(file), 'data:,x'));
+    expect(asked).toEqual(path === null ? [] : [path]);
+    expect(result).toBe(path === null ? `![x](${reference})` : '![x](<data:,x>)');
+  });
+
+  it('writes double quotes of an answer into an img source as %22', async () => {
+    expect(await inlineLocalImages('<img alt="x" src="./a.png">', '/d/n.md', async (path) => `data:"${path}"`)).toBe('<img alt="x" src="data:%22/d/a.png%22">');
+  });
 });

@@ -1,0 +1,98 @@
+// Opens the block menu: a plain click on the block handle's grip, Cmd/Ctrl+/ or, as the
+// accessible fallback, Alt+Shift+M for the caret's block.
+import { Plugin } from '@milkdown/kit/prose/state';
+import type { EditorView } from '@milkdown/kit/prose/view';
+import { isClick, withFoldedSections } from '../../markdown/editor/block_operations';
+import { openBlockMenu, closeBlockMenu, type BlockMenuContext } from './block_menu';
+import { describeHandle } from './block_handle_entry';
+import { blockIndexAt, blockSelectionOf, clearBlockSelection, GRIP } from './block_selection';
+
+export type BlockMenuOptions = Omit<BlockMenuContext, 'view' | 'clearBlockSelection'>;
+
+export function isBlockMenuShortcut(event: Pick<KeyboardEvent, 'key' | 'code' | 'ctrlKey' | 'metaKey' | 'shiftKey' | 'altKey'>): boolean {
+  const primary = event.ctrlKey || event.metaKey;
+  if (primary) return !event.altKey && !event.shiftKey && (event.key === '/' || event.code === 'Slash');
+  return event.altKey && event.shiftKey && event.code === 'KeyM';
+}
+
+// The blocks a menu for `index` acts on: the whole block selection when the block is in it.
+function actionSet(view: EditorView, index: number): number[] {
+  const selected = blockSelectionOf(view.state).indices;
+  return withFoldedSections(view.state, selected.has(index) ? selected : [index]).indices;
+}
+
+export function blockMenuTrigger(options: BlockMenuOptions): Plugin {
+  const contextFor = (view: EditorView): BlockMenuContext => ({ ...options, view, clearBlockSelection: () => clearBlockSelection(view) });
+  return new Plugin({
+    props: {
+      handleKeyDown(view, event) {
+        if (!isBlockMenuShortcut(event) || view.composing || event.isComposing) return false;
+        event.preventDefault();
+        const index = view.state.selection.$from.index(0);
+        const block = view.nodeDOM(view.state.selection.$from.before(1));
+        const box = block instanceof HTMLElement ? block.getBoundingClientRect() : view.dom.getBoundingClientRect();
+        openBlockMenu(contextFor(view), actionSet(view, index), { right: Math.max(10, box.left - 8), top: box.top });
+        return true;
+      },
+    },
+    view(view) {
+      const host = view.dom.parentElement ?? view.dom;
+      let pressed: { x: number; y: number; time: number; index: number; anchor: DOMRect } | null = null;
+      const onPointerDown = (event: PointerEvent) => {
+        pressed = null;
+        const grip = (event.target as Element | null)?.closest?.(GRIP);
+        if (!grip || event.button !== 0 || event.ctrlKey || event.metaKey || event.shiftKey || event.altKey) return;
+        const anchor = grip.getBoundingClientRect();
+        const index = blockIndexAt(view, anchor.top + anchor.height / 2);
+        if (index !== null) pressed = { x: event.clientX, y: event.clientY, time: event.timeStamp, index, anchor };
+      };
+      const onPointerUp = (event: PointerEvent) => {
+        const down = pressed;
+        pressed = null;
+        if (!down || !isClick(down, { x: event.clientX, y: event.clientY, time: event.timeStamp })) return;
+        openBlockMenu(contextFor(view), actionSet(view, down.index), down.anchor);
+      };
+      // The handle follows the pointer; it is described once a frame at most.
+      let frame = 0;
+      let lastY = 0;
+      const describe = () => {
+        frame = 0;
+        const handle = host.querySelector<HTMLElement>('.milkdown-block-handle');
+        const index = handle ? blockIndexAt(view, lastY) : null;
+        if (handle && index !== null) describeHandle(view, handle, index, options.language);
+      };
+      const onPointerMove = (event: PointerEvent) => {
+        if ((event.target as Element | null)?.closest?.('.milkdown-block-handle')) return;
+        lastY = event.clientY;
+        if (!frame) frame = requestAnimationFrame(describe);
+      };
+      const onEntryKey = (event: KeyboardEvent) => {
+        const entry = (event.target as Element | null)?.closest?.(GRIP);
+        if (!entry || (event.key !== 'Enter' && event.key !== ' ')) return;
+        const anchor = entry.getBoundingClientRect();
+        const index = blockIndexAt(view, anchor.top + anchor.height / 2);
+        if (index === null) return;
+        event.preventDefault();
+        openBlockMenu(contextFor(view), actionSet(view, index), anchor);
+      };
+      // A paste goes into the text: no menu stays open over it.
+      const onPaste = () => closeBlockMenu();
+      host.addEventListener('pointerdown', onPointerDown, true);
+      host.addEventListener('paste', onPaste, true);
+      host.addEventListener('pointermove', onPointerMove);
+      host.addEventListener('keydown', onEntryKey);
+      window.addEventListener('pointerup', onPointerUp, true);
+      return {
+        destroy() {
+          cancelAnimationFrame(frame);
+          host.removeEventListener('pointerdown', onPointerDown, true);
+          host.removeEventListener('paste', onPaste, true);
+          host.removeEventListener('pointermove', onPointerMove);
+          host.removeEventListener('keydown', onEntryKey);
+          window.removeEventListener('pointerup', onPointerUp, true);
+          closeBlockMenu();
+        },
+      };
+    },
+  });
+}

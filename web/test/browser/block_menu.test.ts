@@ -1,0 +1,127 @@
+// The block menu on the real block editor: opening, search, keys and its actions, saved.
+import type { Page } from 'playwright-core';
+import { afterAll, beforeAll, expect, test } from 'vitest';
+import { startBrowserHarness, type BrowserHarness } from './browser_harness.ts';
+import { blockEditor, caretAfter, diskText, editingMarkdown } from './block_editor_page.ts';
+
+let harness: BrowserHarness;
+
+beforeAll(async () => {
+  harness = await startBrowserHarness();
+});
+
+afterAll(async () => {
+  await harness?.close();
+});
+
+const menu = (page: Page) => page.locator('.tiru-block-menu');
+const shownItems = (page: Page) => menu(page).locator('.tiru-block-menu__item:visible .tiru-block-menu__label').allTextContents();
+
+async function expectSaved(page: Page, path: string, text: string): Promise<void> {
+  await blockEditor(page).focus();
+  await page.keyboard.press('Control+s');
+  await expect.poll(() => diskText(page, path)).toBe(text);
+}
+
+test('the title has no menu; Ctrl+/ opens one for the caret\'s block, and turning a quote into text joins its paragraphs', async () => {
+  const { page, path } = await editingMarkdown(harness, '# Title\n\n> q1\n>\n> q2\n\nlast\n');
+  await caretAfter(page, 'Title');
+  await page.keyboard.press('Alt+Shift+M');
+  await page.waitForTimeout(100);
+  await expect(menu(page).count()).resolves.toBe(0);
+  await caretAfter(page, 'q2');
+  await page.keyboard.press('Control+/');
+  await expect.poll(() => menu(page).getAttribute('aria-label')).toBe('Block actions');
+  await expect(menu(page).locator('.tiru-block-menu__scope').textContent()).resolves.toBe('Applies to 1 block');
+  await expect(menu(page).locator('[role="menuitemradio"][aria-checked="true"]').first().textContent()).resolves.toContain('Quote');
+  await expect.poll(() => page.evaluate(() => document.activeElement?.className)).toBe('tiru-block-menu__search');
+  await menu(page).locator('.is-type', { hasText: 'Text' }).click();
+  await expect.poll(() => menu(page).count()).toBe(0);
+  await expectSaved(page, path, '# Title\n\nq1q2\n\nlast\n');
+});
+
+test('a click on the grip opens the menu; the search narrows it and Enter runs the first match', async () => {
+  const { page, path } = await editingMarkdown(harness, '# Title\n\none\n\ntwo\n');
+  await blockEditor(page).locator('p', { hasText: 'one' }).hover();
+  const grip = page.locator('.milkdown-block-handle .operation-item').last();
+  await grip.waitFor({ state: 'visible' });
+  await grip.click();
+  await expect.poll(() => menu(page).isVisible()).toBe(true);
+  await expect.poll(() => page.evaluate(() => document.activeElement?.className)).toBe('tiru-block-menu__search');
+  await page.keyboard.type('zzz');
+  await expect.poll(() => menu(page).locator('.tiru-block-menu__empty').isVisible()).toBe(true);
+  await page.keyboard.press('Control+a');
+  await page.keyboard.type('duplicate');
+  await expect.poll(() => shownItems(page)).toEqual(['Duplicate']);
+  await page.keyboard.press('Enter');
+  await expect.poll(() => menu(page).count()).toBe(0);
+  await expectSaved(page, path, '# Title\n\none\n\none\n\ntwo\n');
+});
+
+test('keys move among the buttons, moves are disabled at the ends, Delete deletes and Escape closes', async () => {
+  const { page, path } = await editingMarkdown(harness, '# Title\n\none\n\ntwo\n\nthree\n');
+  await caretAfter(page, 'three');
+  await page.keyboard.press('Control+/');
+  await expect.poll(() => menu(page).isVisible()).toBe(true);
+  await expect(menu(page).locator('[data-action="move-down"]').isDisabled()).resolves.toBe(true);
+  await expect(menu(page).locator('[data-action="move-up"]').isDisabled()).resolves.toBe(false);
+  await page.keyboard.press('Escape');
+  await expect.poll(() => menu(page).count()).toBe(0);
+  // Escape puts the caret back into the block twice, the second time 80 ms later
+  await page.waitForTimeout(150);
+  await caretAfter(page, 'one');
+  await page.keyboard.press('Control+/');
+  await expect.poll(() => page.evaluate(() => document.activeElement?.className)).toBe('tiru-block-menu__search');
+  await page.keyboard.press('Tab');
+  await expect.poll(() => page.evaluate(() => (document.activeElement as HTMLElement | null)?.className)).toContain('is-type-shortcut');
+  await page.keyboard.press('Shift+Tab');
+  await expect.poll(() => page.evaluate(() => (document.activeElement as HTMLElement | null)?.dataset.action)).toBe('delete');
+  await page.keyboard.press('Backspace');
+  await expect.poll(() => menu(page).count()).toBe(0);
+  await expectSaved(page, path, '# Title\n\ntwo\n\nthree\n');
+});
+
+test('copy gives the block\'s Markdown, and a table added below comes right after the block', async () => {
+  const { page, path } = await editingMarkdown(harness, '# Title\n\n- a\n- b\n\nend\n');
+  await page.evaluate(() => {
+    const copied: string[] = [];
+    (window as unknown as { copied: string[] }).copied = copied;
+    navigator.clipboard.writeText = async (text: string) => void copied.push(text);
+  });
+  await caretAfter(page, 'a');
+  await page.keyboard.press('Control+/');
+  await expect(menu(page).locator('.tiru-block-menu__note').textContent()).resolves.toBe('Portable Markdown list hierarchy');
+  await expect(menu(page).locator('[data-action="list-sink"]').isDisabled()).resolves.toBe(true);
+  await menu(page).locator('[data-action="copy"]').click();
+  await expect.poll(() => page.evaluate(() => (window as unknown as { copied: string[] }).copied)).toEqual(['- a\n- b']);
+  await expect(page.locator('.tiru-editor-notice').textContent()).resolves.toBe('Block copied');
+  await caretAfter(page, 'a');
+  await page.keyboard.press('Control+/');
+  await menu(page).locator('[data-insert="table"]').click();
+  await page.locator('.tiru-block-menu [role="grid"]').waitFor();
+  await page.keyboard.press('ArrowUp');
+  await page.keyboard.press('ArrowLeft');
+  await page.keyboard.press('Enter');
+  await expect.poll(() => menu(page).count()).toBe(0);
+  await expectSaved(page, path, '# Title\n\n- a\n- b\n\n|   |   |\n| - | - |\n|   |   |\n\nend\n');
+});
+
+test('the grip names its block and opens the menu from the keyboard; a paste closes the menu', async () => {
+  const { page } = await editingMarkdown(harness, '# Title\n\none\n\n## Part\n');
+  const entry = page.locator('.milkdown-block-handle .tiru-block-entry');
+  await blockEditor(page).locator('h2', { hasText: 'Part' }).hover();
+  await expect.poll(() => entry.getAttribute('aria-label')).toBe('Heading 2 · Block actions and drag');
+  await expect(entry.getAttribute('data-block-type')).resolves.toBe('h2');
+  await expect(entry.locator('.tiru-block-entry__type').textContent()).resolves.toBe('H2');
+  await expect(entry.getAttribute('aria-description')).resolves.toMatch(/^Drag to reorder · (⌘|Ctrl\+)\/ opens the current block menu · Cmd\/Ctrl-click to select multiple$/);
+  await entry.focus();
+  await page.keyboard.press('Enter');
+  await expect.poll(() => menu(page).isVisible()).toBe(true);
+  await expect(menu(page).locator('[role="menuitemradio"][aria-checked="true"]').first().textContent()).resolves.toContain('Heading 2');
+  await blockEditor(page).evaluate((element) => {
+    const data = new DataTransfer();
+    data.setData('text/plain', 'pasted');
+    element.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+  });
+  await expect.poll(() => menu(page).count()).toBe(0);
+});
