@@ -127,7 +127,7 @@ class Shell final : public AppHandle, public NativeWindows {
   }
   void on_page_request(WebKitURISchemeRequest* request);
   void on_ipc_request(WebKitURISchemeRequest* request, const std::string& command);
-  void run_call(WebKitURISchemeRequest* request, const PageWindow& page, const std::string& command, bool raw,
+  void run_call(WebKitURISchemeRequest* request, const std::string& label, const std::string& command, bool raw,
                 Bytes body);
   void on_asset_request(WebKitURISchemeRequest* request);
   void on_office_request(WebKitURISchemeRequest* request);

@@ -89,12 +89,14 @@ void Shell::on_ipc_request(WebKitURISchemeRequest* request, const std::string& c
 
   const bool raw = is_raw_call_body(request_header(request, "Content-Type").value_or(""));
   const std::size_t limit = std::min(call_body_limit(raw), options_.call_body_limit.value_or(SIZE_MAX));
-  auto body = read_call_body(request, limit);
-  if (!body) return finish_scheme_text(request, body.error().status, body.error().text);
-  run_call(request, *page, command, raw, std::move(*body));
+  read_call_body(request, limit, [this, request, label = page->label, command, raw](auto body) {
+    if (!body) return finish_scheme_text(request, body.error().status, body.error().text);
+    if (!accepting_) return finish_scheme_text(request, 503, "the program is quitting");
+    run_call(request, label, command, raw, std::move(*body));
+  });
 }
 
-void Shell::run_call(WebKitURISchemeRequest* request, const PageWindow& page, const std::string& command, bool raw,
+void Shell::run_call(WebKitURISchemeRequest* request, const std::string& label, const std::string& command, bool raw,
                      Bytes body) {
   auto payload = call_payload(raw, std::move(body));
   if (!payload) return finish_scheme_text(request, payload.error().status, payload.error().text);
@@ -104,7 +106,7 @@ void Shell::run_call(WebKitURISchemeRequest* request, const PageWindow& page, co
     finish_reply(request, std::move(reply));
     g_object_unref(request);
   };
-  table_->invoke(CommandCall{command, std::move(*payload), page.label, std::move(resolve)});
+  table_->invoke(CommandCall{command, std::move(*payload), label, std::move(resolve)});
 }
 
 void Shell::on_asset_request(WebKitURISchemeRequest* request) {

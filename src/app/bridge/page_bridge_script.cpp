@@ -21,11 +21,15 @@ std::string page_bridge_script(const PageBridgeFacts& facts) {
   const send = window.fetch.bind(window);
   const {{ assign, create }} = Object;
   const bare = (fields) => assign(create(null), fields);
+  // The engine's body reader fails on Blob and File bodies: they are sent as their bytes.
+  const BlobType = window.Blob;
+  const blobBytes = Function.prototype.call.bind(BlobType.prototype.arrayBuffer);
   let receiver = null;
   const ipc = {{
     label: {label},
     mediaBase: {media},
     post(command, body, contentType) {{
+      if (body instanceof BlobType) return blobBytes(body).then((bytes) => ipc.post(command, bytes, contentType));
       return send({prefix} + encodeURIComponent(command), bare({{
         method: 'POST',
         body,

@@ -2,6 +2,7 @@ import type { FileKind } from './file_kind';
 import { isReadOnlyText, type OpenedDocument } from './opened_document';
 import { extensionOf } from './paths';
 import type { ShellState } from './shell_state';
+import { shownFilePath } from './shown_file';
 
 const EDITABLE_KINDS: ReadonlySet<FileKind> = new Set(['markdown', 'text', 'docx', 'sheet', 'pptx']);
 const OFFICE_KINDS: ReadonlySet<FileKind> = new Set(['docx', 'sheet', 'pptx']);
@@ -26,6 +27,12 @@ export function editModeOn(state: ShellState): boolean {
   const { document } = state;
   if (!isEditableKind(document)) return false;
   return isOfficeKind(document.kind) ? state.officeEditing : state.editing;
+}
+
+// The top bar, the menu and the keys act on the open document only while it is on screen: a
+// slow open or a failed one shows another file in its place.
+export function documentActionsApply(state: ShellState): boolean {
+  return shownFilePath(state) === (state.document?.path ?? null);
 }
 
 export function savingOffered(state: ShellState): boolean {

@@ -747,6 +747,7 @@ const PageTexts = {
   saveSheetPatchFailed: ["单元格改动无法安全写回原表格（{reason}），文件和编辑都已保留；可以另存为副本。", "The cell edits could not be written back into the workbook safely ({reason}); the file and your edits were kept. You can save a copy."],
   sheetTabs: ["工作表", "Sheets"],
   skpUnsupported: ["这个版本暂不能显示 SketchUp 模型（.skp）", "SketchUp models (.skp) cannot be shown in this build"],
+  saveACopy: ["保存副本…", "Save a copy…"],
 } as const satisfies Texts;
 
 export const I18nDictionary = { ...ListedTexts, ...PageTexts };

@@ -189,7 +189,9 @@ export function AppShell({ ViewHost }: { ViewHost: ComponentType<ViewHostProps> 
               actions={{ keep: () => saveRoad.keepRecoveredDraft(), discard: () => void saveRoad.discardRecoveredDraft() }}
             />
           )}
-          {road.notice !== null && <SaveNotice text={road.notice} />}
+          {road.notice !== null && (
+            <SaveNotice text={road.notice} t={t} saveCopy={road.notice === road.copyNotice ? () => void saveRoad.saveCopy() : null} />
+          )}
           {state.message !== null ? (
             <div className="tiru-message" role="alert">
               {state.message}

@@ -3,7 +3,7 @@ import { openExternal, quitAck, revealInFinder } from '../bridge/commands';
 import { copyText } from '../bridge/copy_text';
 import { currentWindow } from '../bridge/window';
 import { DebugLog } from '../debug/debug_log';
-import { savingOffered, saveAsOffered } from '../documents/edit_modes';
+import { documentActionsApply, savingOffered, saveAsOffered } from '../documents/edit_modes';
 import { isTouchAppleDevice } from '../documents/platform';
 import { ZOOM_STEP } from '../documents/zoom';
 import type { Lookup } from '../i18n/translate';
@@ -42,16 +42,20 @@ export function useShellActions(services: ShellServices, t: Lookup): ShellAction
       if (paths.length > 1) services.addRecent(paths.slice(1));
       await controller.open(paths[0]!, { via: 'menu' });
     };
-    const save = () => {
-      if (savingOffered(store.get())) void saveRoad.save();
+    // Runs only while the open document is the one on screen.
+    const onShown = (run: () => void) => () => {
+      if (documentActionsApply(store.get())) run();
     };
+    const save = onShown(() => {
+      if (savingOffered(store.get())) void saveRoad.save();
+    });
     const menu: MenuActions = {
       newDocument: () => void controller.newDocument(),
       openDialog: () => void openDialog(),
       save,
-      saveAs: () => {
+      saveAs: onShown(() => {
         if (saveAsOffered(store.get())) dispatchWindowEvent('app:open-saveas');
-      },
+      }),
       closeDocument: () => void controller.closeDocument(),
       // Acknowledged first, so the native side does not end the program while the page asks.
       quit: () => {
@@ -60,8 +64,8 @@ export function useShellActions(services: ShellServices, t: Lookup): ShellAction
           .then(() => currentWindow.close())
           .catch((error: unknown) => DebugLog('quit: window close failed:', error));
       },
-      toggleEdit: () => controller.toggleEdit(),
-      toggleSource: () => void controller.toggleHtmlSource(),
+      toggleEdit: onShown(() => controller.toggleEdit()),
+      toggleSource: onShown(() => void controller.toggleHtmlSource()),
       checkUpdate: () => dispatchWindowEvent('velt:check-update'),
     };
     const bar: TopBarActions = {

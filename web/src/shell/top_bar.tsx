@@ -2,6 +2,7 @@ import { useEffect, useRef, useState, type ReactNode } from 'react';
 import { SAVE_COPY, type SaveAsTarget } from '../conversion/save_as_matrix';
 import {
   changedFlag,
+  documentActionsApply,
   editModeOn,
   isEditableKind,
   savingOffered,
@@ -59,12 +60,14 @@ export function TopBar({ state, sidebarOpen, narrow, t, actions, saveStatus, aut
   const [saveAsAnchor, setSaveAsAnchor] = useState<MenuAnchor | null>(null);
   const [settingsAnchor, setSettingsAnchor] = useState<MenuAnchor | null>(null);
   const atBar = useTopBarReveal(bar);
-  const { document } = state;
+  // While another file is opening or failed to open, the previous document's actions are hidden.
+  const acting = documentActionsApply(state);
+  const document = acting ? state.document : null;
   const kind = document?.kind;
   const shownPath = shownFilePath(state);
   const label = shownPath ? baseName(shownPath) : t('untitledDoc');
   const revealed = atBar || moreMenu !== null || settingsAnchor !== null || saveAsAnchor !== null || topBarAlwaysShown(state);
-  const saveAsEntries = saveAs?.entries ?? [];
+  const saveAsEntries = (acting && saveAs?.entries) || [];
   const saveAsBusy = saveAs?.busy ?? false;
   const saveAsLabel = saveAsBusy ? t('exporting') : `${t('saveAs')}${narrow ? '…' : ' ▾'}`;
   const openSaveAs = () => {
@@ -79,7 +82,7 @@ export function TopBar({ state, sidebarOpen, narrow, t, actions, saveStatus, aut
     return () => window.removeEventListener('app:open-saveas', onOpen);
   }, []);
   const editing = editModeOn(state);
-  const showZoom = zoomShown(state);
+  const showZoom = acting && zoomShown(state);
   const closeMenu = () => setMoreMenu(null);
   const closeSettings = () => setSettingsAnchor(null);
   const fromMenu = (run: () => void) => () => {
@@ -155,8 +158,8 @@ export function TopBar({ state, sidebarOpen, narrow, t, actions, saveStatus, aut
             {state.reactSourceMode ? t('preview') : t('source')}
           </button>
         )}
-        {saveStatus}
-        {savingOffered(state) && (
+        {acting && saveStatus}
+        {acting && savingOffered(state) && (
           <button type="button" onClick={actions.save}>
             {changedFlag(state) ? '● ' : ''}
             {t('save')}

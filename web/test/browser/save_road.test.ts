@@ -201,3 +201,30 @@ test('a file removed from outside fails the save with its reason and keeps the e
   await expect(diskText(page)).resolves.toBeNull();
   await expect(shownText(page)).resolves.toBe(plainOf(LOCAL));
 });
+
+// A write the file itself refuses, and a disk full, where a copy elsewhere would not help.
+const FAILED_WRITES: Array<[string, (page: Page) => Promise<void>, boolean]> = [
+  ['read-only', (page) => page.evaluate(() => window.__TIRU_FAKE_BRIDGE__!.failNext('safe_write_text_file', 'ATOMIC_READONLY_SOURCE')), true],
+  ['denied', (page) => page.evaluate(() => window.__TIRU_FAKE_BRIDGE__!.failNext('safe_write_text_file', 'Permission denied (os error 13)')), true],
+  ['removed', (page) => page.evaluate((path) => window.__TIRU_FAKE_BRIDGE__!.core.fs.removeFile(path), notePath), true],
+  ['disk full', (page) => page.evaluate(() => window.__TIRU_FAKE_BRIDGE__!.failNext('safe_write_text_file', 'No space left on device (os error 28)')), false],
+];
+
+test.each(FAILED_WRITES)('a save that failed (%s) offers a copy only where one helps, and the copy holds the edit', async (_case, fail, offered) => {
+  const page = await editedNote();
+  await fail(page);
+  await save(page);
+  const notice = page.locator('[data-tiru-save-notice]');
+  await notice.waitFor();
+  const copyButton = notice.getByRole('button', { name: 'Save a copy…' });
+  await expect(copyButton.count()).resolves.toBe(offered ? 1 : 0);
+  if (!offered) return;
+  await answerWith(page, 'plugin:dialog|save', ['/docs/rescued.md']);
+  await copyButton.click();
+  await expect.poll(() => diskText(page, '/docs/rescued.md')).toBe(LOCAL);
+  await notice.waitFor({ state: 'detached' });
+  const [args] = (await argsOfCalls(page, 'plugin:dialog|save')) as Array<{ options: { defaultPath: string } }>;
+  expect(args!.options.defaultPath).toBe(notePath.slice('/docs/'.length));
+  await expect(shownText(page)).resolves.toBe(plainOf(LOCAL));
+  await expect(badge(page).getAttribute('data-save-state')).resolves.toBe('failed');
+});

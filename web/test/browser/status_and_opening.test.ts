@@ -21,6 +21,8 @@ const badge = (page: Page) => page.locator('[data-save-state]').getAttribute('da
 const fileLabel = (page: Page) => page.locator('[data-tiru-file-identity] b').textContent();
 const conflictBar = (page: Page) => page.locator('[data-tiru-save-conflict="external"]');
 const recoveryOffer = (page: Page) => page.locator('[data-tiru-file-draft-recovery="offered"]');
+// The open document's own actions in the top bar: edit toggle, save, save as, close.
+const documentActions = (page: Page) => page.locator('[data-tiru-topbar-actions]').getByRole('button', { name: /Save|Preview|Edit|Close/ });
 const focusWindow = (page: Page) => page.evaluate(() => window.dispatchEvent(new Event('focus')));
 
 function writeDisk(page: Page, path: string, text: string): Promise<void> {
@@ -105,11 +107,14 @@ test('a failed open names the file it failed on, not the one open before', async
   await handOver(page, '/docs/not-there.md');
   await page.locator('.tiru-message').waitFor();
   await expect.poll(() => fileLabel(page)).toBe('not-there.md');
+  await expect(documentActions(page).count()).resolves.toBe(0);
 });
 
 test('an open that takes a while shows its file as loading at once, not the document before', async () => {
   const { page } = await harness.openPage('/');
   await openNote(page);
+  await pasteOverAll(page, '# Note\n\nunsaved\n');
+  await expect.poll(() => badge(page)).toBe('draft-protected');
   await writeDisk(page, '/docs/slow.md', '# Slow\n');
   await page.evaluate(() => {
     const bridge = window.__TIRU_FAKE_BRIDGE__!;
@@ -126,10 +131,16 @@ test('an open that takes a while shows its file as loading at once, not the docu
   await expect(loading.getAttribute('data-tiru-opening')).resolves.toBe('/docs/slow.md');
   await expect(fileLabel(page)).resolves.toBe('slow.md');
   await expect(blockEditor(page).count()).resolves.toBe(0);
+  // Neither the bar nor the keys act on the note hidden behind the loading state.
+  await expect(documentActions(page).count()).resolves.toBe(0);
+  await page.keyboard.press('Control+s');
+  await page.waitForTimeout(200);
+  await expect(page.evaluate(() => window.__TIRU_FAKE_BRIDGE__!.calls.some((call) => call.command === 'safe_write_text_file'))).resolves.toBe(false);
 
   await page.evaluate(() => (window as unknown as { releaseRead: () => void }).releaseRead());
   await loading.waitFor({ state: 'detached' });
   await expect.poll(() => shownText(page)).toBe(plainOf('# Slow\n'));
+  await expect.poll(() => documentActions(page).count()).toBeGreaterThan(0);
 });
 
 test('after Overwrite resolves the conflict, auto-save no longer shows its pause', async () => {

@@ -45,6 +45,16 @@ test('a body past the limit is refused with 413', async () => {
   expect([json.status, json.text]).toEqual([413, "the call's body is larger than 32 MiB"]);
 });
 
+// Blob and File bodies come through the engine's body reader differently from strings and byte arrays.
+test.each([
+  ['an empty Blob', `() => new Blob([])`, 'application/json', 400],
+  ['a JSON File', `() => new File([JSON.stringify({ event: 'blob-body', payload: 1 })], 'call.json')`, 'application/json', 200],
+  ['a 3 MiB raw Blob', `() => new Blob([new Uint8Array(3 << 20)])`, 'application/octet-stream', 400],
+])('%s as a body is read and answered', async (_name, make, contentType, status) => {
+  const reply = await post('plugin:event|emit', make, contentType);
+  expect(reply.status).toBe(status);
+});
+
 test('inlining takes pictures only, never private or system files', async () => {
   const site = join(program.dirs.root, 'site');
   mkdirSync(join(site, '.ssh'), { recursive: true });

@@ -1,9 +1,9 @@
 import { errorText } from '../document_context';
 import { textFingerprint } from '../../bridge/fingerprints';
-import { extensionOf, baseName } from '../paths';
 import { failureText, type SaveConflict, type SaveCore } from './save_pipeline_context';
 import { localText, type SavePipeline } from './save_pipeline';
 import type { DraftFlushReason } from './save_road';
+import { saveCopyElsewhere } from './save_copy';
 
 // The four answers to a file that another program changed under unsaved edits. Each
 // protects the draft first; a failing read or write leaves the conflict as it was.
@@ -66,17 +66,14 @@ export class ConflictActions {
 
   async saveCopy(): Promise<void> {
     const conflict = this.current();
-    if (!conflict || !(await this.protect('conflict-save-copy', this.core.t('draftNotProtectedNoCopy')))) return;
-    const extension = extensionOf(conflict.path);
-    const filters = extension ? [{ name: extension.toUpperCase(), extensions: [extension] }] : [];
-    const target = await this.core.files.chooseSavePath(baseName(conflict.path), filters).catch(() => null);
-    if (!target || !this.stillOn(conflict)) return;
-    try {
-      await this.core.files.writeTextFile(target, localText(this.core.shell.get(), conflict.kind));
-      this.core.road.update({ notice: null });
-    } catch (error) {
-      this.fail(error);
-    }
+    if (!conflict) return;
+    const written = await saveCopyElsewhere(this.core, {
+      path: conflict.path,
+      content: () => localText(this.core.shell.get(), conflict.kind),
+      stillOn: () => this.stillOn(conflict),
+      reason: 'conflict-save-copy',
+    });
+    if (written) this.core.road.update({ notice: null });
   }
 
   // Allowed once, and only for the exact disk version the user saw.

@@ -2,7 +2,7 @@ import { errorText } from '../document_context';
 import { deleteDraft, type TextDraftKind } from './drafts';
 import { textFingerprint } from '../../bridge/fingerprints';
 import { TEXT_VIEW_KINDS, isReadOnlyText } from '../opened_document';
-import { failureText, type SaveConflict, type SaveCore } from './save_pipeline_context';
+import { failureText, saveFailedNotice, type SaveConflict, type SaveCore } from './save_pipeline_context';
 import { saveFailureText } from '../failure_text';
 import type { SavePhase } from './save_state';
 import type { ShellState } from '../shell_state';
@@ -159,7 +159,7 @@ export class SavePipeline implements SaveSteps {
       return this.finish(token, true);
     } catch (error) {
       this.core.log(`save FAILED: ${kind} ::`, errorText(error));
-      if (this.stillFor(token)) this.core.road.update({ notice: failureText(this.core.t, saveFailureText(path, error, this.core.t)) });
+      if (this.stillFor(token)) this.core.road.update(saveFailedNotice(this.core.t, path, error));
       return this.finish(token, false);
     }
   }

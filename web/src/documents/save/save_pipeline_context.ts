@@ -1,6 +1,7 @@
 import type { SafeWriteTextResult } from '../../bridge/commands/records';
 import type { DialogFilter } from '../../bridge/plugins';
 import type { Lookup } from '../../i18n/translate';
+import { copyHelps, saveFailureText } from '../failure_text';
 import type { DraftStorage, TextDraftKind } from './drafts';
 import type { DraftFlushReason } from './save_road';
 import type { DocumentSaveState, DraftProtectionPhase, SaveStateEvent } from './save_state';
@@ -54,6 +55,8 @@ export interface SaveRoadState {
   autoSavePhase: SourceAutoSavePhase;
   // A failure of a save or a conflict action, shown above the document without hiding it.
   notice: string | null;
+  // The notice of a failed write that a copy elsewhere gets round: it offers to save one.
+  copyNotice: string | null;
   // An Office save is writing: the window takes no input meanwhile.
   busy: boolean;
 }
@@ -76,6 +79,12 @@ export interface SaveCore {
   office: OfficeEditorSlot;
   // A save of the document being edited wrote all its edits (usage statistics).
   edited?(kind: string): void;
+}
+
+// A failed write of the document at `path` as the notice, with the copy offered when it helps.
+export function saveFailedNotice(t: Lookup, path: string, error: unknown): Pick<SaveRoadState, 'notice' | 'copyNotice'> {
+  const notice = failureText(t, saveFailureText(path, error, t));
+  return { notice, copyNotice: copyHelps(error) ? notice : null };
 }
 
 // "保存失败", a full-width colon and the detail.

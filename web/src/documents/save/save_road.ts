@@ -14,7 +14,8 @@ export type DraftFlushReason =
   | 'source-autosave'
   | 'conflict-keep-local'
   | 'conflict-load-disk'
-  | 'conflict-save-copy';
+  | 'conflict-save-copy'
+  | 'save-copy';
 
 export interface TextDraft {
   baseContent: string;

@@ -8,6 +8,7 @@ import { DraftFlushLoop } from './draft_flush';
 import { deleteDraft, draftRecord, loadDraft, moveDrafts, parseDraftIdentity, storeDraftDb, storeDraftLocal, type DraftStorage, type TextDraftKind } from './drafts';
 import { textFingerprint } from '../../bridge/fingerprints';
 import type { Lookup } from '../../i18n/translate';
+import { saveOpenTextCopy } from './save_copy';
 import { ConflictActions } from './save_conflict';
 import { SavePipeline } from './save_pipeline';
 import { type SaveCore, type SaveFiles, type SaveRoadState } from './save_pipeline_context';
@@ -43,6 +44,8 @@ export interface SaveRoadDeps {
 export interface LiveSaveRoad extends SaveRoad {
   state: Store<SaveRoadState>;
   conflicts: ConflictActions;
+  // The open text document's edits written to another file after its own write failed.
+  saveCopy(): Promise<void>;
   keepRecoveredDraft(): void;
   discardRecoveredDraft(): Promise<void>;
   setAutoSave(on: boolean): void;
@@ -103,6 +106,7 @@ export function createSaveRoad(deps: SaveRoadDeps): LiveSaveRoad {
     autoSaveOn: false,
     autoSavePhase: 'off',
     notice: null,
+    copyNotice: null,
     busy: false,
   });
   const untitledStore = new UntitledDraftStore(deps.drafts);
@@ -246,6 +250,7 @@ export function createSaveRoad(deps: SaveRoadDeps): LiveSaveRoad {
   return {
     state: road,
     conflicts,
+    saveCopy: () => saveOpenTextCopy(core),
     flushDraft,
     isProtected: (state) => lastProtected?.identity === state.identity && lastProtected.revision === state.revision,
     editRevision: () => road.get().save.revision,

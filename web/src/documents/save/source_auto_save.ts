@@ -1,8 +1,7 @@
 import { fillPlaceholder, type Lookup } from '../../i18n/translate';
 import { isOfficeKind } from '../edit_modes';
 import type { TextDraftKind } from './drafts';
-import { failureText, type SaveCore } from './save_pipeline_context';
-import { saveFailureText } from '../failure_text';
+import { failureText, saveFailedNotice, type SaveCore } from './save_pipeline_context';
 import { localText, textSaveKind, type SavePipeline } from './save_pipeline';
 import type { ShellState } from '../shell_state';
 
@@ -90,7 +89,7 @@ export class SourceAutoSave {
       this.core.road.update({ autoSavePhase: warned ? 'warning' : 'saved', protection: 'idle', notice: null });
       this.core.dispatch({ type: 'source-autosave-success', documentId: run.documentId, revision: run.revision });
     } catch (error) {
-      if (this.same(run)) this.failed(saveFailureText(run.path, error, this.core.t));
+      if (this.same(run)) this.core.road.update({ autoSavePhase: 'failed', ...saveFailedNotice(this.core.t, run.path, error) });
     }
   }
 }
