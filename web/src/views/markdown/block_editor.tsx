@@ -10,7 +10,7 @@ import { absoluteImageReferences } from '../../markdown/editor/image_references'
 import { editorOutput, editorText } from '../../markdown/editor/initial_text';
 import { imageDisplayResolver } from '../../markdown/editor/image_display';
 import { documentImageStore } from '../../markdown/editor/image_store';
-import { fetchFromPage } from '../../markdown/editor/page_fetch';
+import { fetchThroughProgram } from '../../markdown/editor/page_fetch';
 import { pastePlugin } from '../../markdown/editor/paste_plugin';
 import type { RewriteInfo } from '../../markdown/round_trip_session';
 import { RoundTripSession } from '../../markdown/round_trip_session';
@@ -153,7 +153,7 @@ export const BlockEditor = forwardRef<MarkdownEditorHandle, BlockEditorProps>(fu
       parse: (markdown) => kitRef.current!.parse(markdown),
       onLinkPasted: (view, range) => {
         closeLinkDisplay();
-        closeLinkDisplay = openLinkDisplayPicker(view, range, { language, notice: notice.show, fetchPage: fetchFromPage });
+        closeLinkDisplay = openLinkDisplayPicker(view, range, { language, notice: notice.show, fetchPage: fetchThroughProgram });
       },
     });
     let stopSuppressing = () => {};
