@@ -8,6 +8,7 @@
 #include "app/windows/quit_handshake.h"
 #include "app/windows/save_panel.h"
 #include "app/desktop/system_proxy.h"
+#include "app/links/link_page_fetch.h"
 #include "commands/command_rows.h"
 
 namespace tiru {
@@ -34,6 +35,7 @@ std::vector<CommandRow> app_command_rows() {
       command("system_proxies", task_pool, system_proxies, arg::app()).falls_back_to(fallback::empty_array()),
       command("telemetry_configured", main, telemetry_configured, arg::app()),
       command("send_telemetry", task_pool, send_telemetry, arg::app(), arg::string("body")),
+      command("fetch_link_title", task_pool, links::fetch_link_title, arg::string("url")),
   };
 }
 

@@ -7,6 +7,7 @@
 #include "files/open_request_inbox.h"
 #include "files/plain_file_access.h"
 #include "files/safe_write.h"
+#include "files/save_target.h"
 #include "files/snapshot_store.h"
 #include "files/unique_path.h"
 #include "files/workspace_listing.h"
@@ -57,6 +58,7 @@ std::vector<CommandRow> file_command_rows() {
       command("save_markdown_asset", task_pool, save_markdown_asset, arg::string("docPath"), arg::string("name"),
               arg::base64("data")),
       command("copy_markdown_asset", task_pool, copy_markdown_asset, arg::string("docPath"), arg::string("source")),
+      command("inspect_save_target", task_pool, inspect_save_target, arg::string("path")),
   };
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// A loopback HTTP server that answers GET requests by path, for the updater's feed and packages.
+// A loopback HTTP server that answers GET requests by path, for the updater's feed and packages
+// and for linked pages.
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@ struct FeedResponse {
   int status = 200;
   std::string body;
   std::size_t cut_after = std::string::npos;  // close the connection after this many body bytes
+  std::string headers = {};                    // more header lines, each ending in "\r\n"
 };
 
 class LoopbackFeed {
@@ -62,6 +64,7 @@ class LoopbackFeed {
       }
       std::string head = "HTTP/1.1 " + std::to_string(response.status) + " X\r\nConnection: close\r\n";
       if (response.status != 204) head += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
+      head += response.headers;
       std::string reply = head + "\r\n" + response.body.substr(0, response.cut_after);
       ::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
       ::close(client);

@@ -1,4 +1,5 @@
 // Pictures re-encoded through the page's decoder and canvas, and a picture as a one-page PDF.
+import type { I18nKey } from '../i18n/dictionary';
 import { loadJsPdf } from '../workers/pdf/jspdf_loader';
 
 const DECODE_TYPES: Record<string, string> = {
@@ -16,10 +17,11 @@ const typeIn = (table: Record<string, string>, extension: string) => (Object.has
 export const decodeType = (extension: string) => typeIn(DECODE_TYPES, extension);
 export const encodeType = (extension: string) => typeIn(ENCODE_TYPES, extension);
 
-export const DECODE_FAILED = '图片解码失败';
-export const NO_CANVAS = '无法创建 canvas 上下文';
-export const ENCODE_FAILED = 'toBlob 失败';
-export const READ_FAILED = '读图失败';
+// Dictionary keys, looked up where the failure is shown.
+export const DECODE_FAILED = 'convertImageDecodeFailed' satisfies I18nKey;
+export const NO_CANVAS = 'convertNoCanvas' satisfies I18nKey;
+export const ENCODE_FAILED = 'convertImageEncodeFailed' satisfies I18nKey;
+export const READ_FAILED = 'convertImageReadFailed' satisfies I18nKey;
 
 async function decoded(bytes: Uint8Array, type: string): Promise<HTMLImageElement> {
   const url = URL.createObjectURL(new Blob([bytes.slice()], { type }));

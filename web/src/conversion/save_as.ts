@@ -1,11 +1,13 @@
 // Save as: writes the open (or new) document to another file, in its own format or converted,
 // then opens the result. Converted targets and copies are plain writes; a target that is the
 // open document itself goes through the ordinary save, with its conflict check and snapshot.
+import type { SaveTarget } from '../bridge/commands/records';
 import type { DialogFilter } from '../bridge/plugins';
 import { errorText } from '../documents/document_context';
 import { baseName, extensionOf } from '../documents/paths';
 import { Store } from '../documents/store';
-import type { Lookup } from '../i18n/translate';
+import { fillPlaceholder, type Lookup } from '../i18n/translate';
+import { conversionFailureText } from './conversion_failures';
 import { checkExportLoss, exportLossTarget } from './export_loss_check';
 import { exportLossGate, exportRequestKey, initialExportLossGate, mayProceed, type ExportLossGateEvent, type ExportLossGateState } from './export_loss_gate';
 import { SAVE_COPY } from './save_as_matrix';
@@ -46,7 +48,8 @@ export interface SaveAsDeps extends ProducerServices {
   nativeSaveDialog(defaultName: string): Promise<string | null>;
   // The framework's save dialog.
   saveDialog(defaultPath: string, filters: DialogFilter[]): Promise<string | null>;
-  exists(path: string): Promise<boolean>;
+  // Whether a file is there, read-only, and where its links lead.
+  inspectTarget(path: string): Promise<SaveTarget>;
   // Asks before replacing a file the save dialog did not confirm.
   confirmReplace(path: string): Promise<boolean>;
   open(path: string): Promise<unknown>;
@@ -108,7 +111,7 @@ export class SaveAs {
       if (from !== to) deps.convertReported(from, to);
       return outcome;
     } catch (error) {
-      const text = errorText(error);
+      const text = conversionFailureText(errorText(error), deps.t);
       deps.log('saveAs FAILED:', source.kind, '→', ext, '::', text);
       deps.message(deps.t('saveAsFailed') + text);
       return { status: 'failed', text };
@@ -145,7 +148,7 @@ export class SaveAs {
     if (!chosen) return null;
     const destination = withExtension(chosen, ext);
     // The dialog confirmed replacing the name it was given, not the one with the extension added.
-    if (destination !== chosen && (await this.deps.exists(destination)) && !(await this.deps.confirmReplace(destination))) return null;
+    if (destination !== chosen && (await this.deps.inspectTarget(destination)).exists && !(await this.deps.confirmReplace(destination))) return null;
     return destination;
   }
 
@@ -156,6 +159,8 @@ export class SaveAs {
     const filters = source.extension ? [{ name: source.extension.toUpperCase(), extensions: [source.extension] }] : [];
     const destination = request.presetPath ?? (await deps.saveDialog(baseName(src), filters));
     if (!destination) return { status: 'cancelled' };
+    const target = await deps.inspectTarget(destination);
+    if (target.readOnly) return this.refuseReadOnly(destination);
     this.busy(true);
     try {
       await deps.copyFileTo(src, destination);
@@ -172,11 +177,13 @@ export class SaveAs {
   private async write(source: SaveAsSource, request: SaveAsRequest, destination: string): Promise<SaveAsOutcome> {
     const { deps } = this;
     const { ext } = request;
+    const target = await deps.inspectTarget(destination);
     // The open document itself: the ordinary save, never a plain write over it.
-    if (source.path && deps.documentIdOf(destination) === deps.documentIdOf(source.path)) {
+    if (await this.isOpenDocument(source, destination, target)) {
       const saved = await deps.saveOpenDocument();
-      return saved ? { status: 'written', path: source.path } : { status: 'failed', text: '' };
+      return saved ? { status: 'written', path: source.path! } : { status: 'failed', text: '' };
     }
+    if (target.readOnly) return this.refuseReadOnly(destination);
     this.busy(true);
     const produced = await produce(ext, source, destination, deps);
     if ('refused' in produced) {
@@ -191,6 +198,23 @@ export class SaveAs {
     this.busy(false);
     await this.openResult(source, destination, request, 'wrote' in produced && produced.wrote === 'open-document');
     return { status: 'written', path: destination };
+  }
+
+  // The same path, or one whose links lead to the open file.
+  private async isOpenDocument(source: SaveAsSource, destination: string, target: SaveTarget): Promise<boolean> {
+    const { documentIdOf } = this.deps;
+    if (!source.path) return false;
+    if (documentIdOf(destination) === documentIdOf(source.path)) return true;
+    if (!target.exists) return false;
+    const open = await this.deps.inspectTarget(source.path);
+    return documentIdOf(open.resolvedPath) === documentIdOf(target.resolvedPath);
+  }
+
+  // The plain writes would make a read-only file writable: such a target is never replaced.
+  private refuseReadOnly(destination: string): SaveAsOutcome {
+    const text = fillPlaceholder(this.deps.t('saveAsTargetReadOnly'), 'name', baseName(destination));
+    this.deps.message(text);
+    return { status: 'refused', text };
   }
 
   private async openResult(source: SaveAsSource, destination: string, request: SaveAsRequest, becameOpen: boolean): Promise<void> {

@@ -221,8 +221,9 @@ export function reduceDocument(state: ShellState, event: DocumentEvent): ShellSt
         officeEditing: true,
       });
     case 'saved-as-new': {
+      // The written text can differ from the editor's: pictures taken along get new references.
       const text = event.document.content;
-      return change({ document: event.document, savedText: text, baseText: text, recoveryOffer: null });
+      return change({ document: event.document, editorText: text, savedText: text, baseText: text, recoveryOffer: null });
     }
     case 'html-saved-as':
       return change({

@@ -6,6 +6,7 @@ import type { DocumentContext } from '../documents/document_context';
 import { nativeDocumentFiles } from '../documents/native_document_files';
 import { hostFacts, needsWindowsImageDecoder, pagePlatform, type DocumentPlatform, type HostFacts } from '../documents/platform';
 import {
+  copyMarkdownAsset,
   deleteFileVersion,
   isDirectory,
   listFileVersions,
@@ -92,6 +93,7 @@ export function createShellServices(sidebarOpen: boolean): ShellServices {
       safeWriteTextFile,
       safeWriteBinaryFile,
       chooseSavePath: (defaultPath, filters) => dialog.save({ defaultPath, filters }),
+      copyMarkdownAsset,
     },
     drafts: pageDraftStorage(),
     t: translate(language),

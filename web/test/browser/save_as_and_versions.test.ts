@@ -59,6 +59,21 @@ test('the native menu opens the save-as list; a target without its extension in 
   expect(args!.defaultName).toBe('report.txt');
 });
 
+test('a read-only target is left as it is and the notice says so', async () => {
+  const page = await withFile('/docs/notes.md', '# Notes\n\nnew\n');
+  await page.evaluate(() => {
+    const { fs } = window.__TIRU_FAKE_BRIDGE__!.core;
+    fs.writeFile('/docs/locked.txt', new TextEncoder().encode('old'));
+    fs.setMode('/docs/locked.txt', 0o444);
+  });
+  await answerWith(page, 'save_dialog_native', ['/docs/locked.txt']);
+  await injectEvent(page, 'menu', 'save_as');
+  await page.getByRole('menu', { name: 'Save As / Convert' }).getByRole('menuitem', { name: /Plain text/ }).click();
+  await expect.poll(() => page.getByText('“locked.txt” is read-only and was not replaced.').count()).toBe(1);
+  await expect(diskText(page, '/docs/locked.txt')).resolves.toBe('old');
+  expect(await page.locator('[data-tiru-file-identity] b').textContent()).toBe('notes.md');
+});
+
 test('the version panel lists, compares, deletes and restores; the file stays as it is', async () => {
   const path = '/docs/history.md';
   const page = await withFile(path, FIRST);

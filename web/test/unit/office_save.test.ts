@@ -48,6 +48,7 @@ beforeEach(async () => {
         return writeAnswer();
       },
       chooseSavePath: async () => null,
+      copyMarkdownAsset: async () => Promise.reject(new Error("no asset folder here")),
     },
     drafts,
     t: (key) => `${key}{n}`,

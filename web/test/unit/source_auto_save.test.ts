@@ -37,6 +37,7 @@ beforeEach(async () => {
       },
       safeWriteBinaryFile: async () => Promise.reject(new Error('no Office files here')),
       chooseSavePath: async () => null,
+      copyMarkdownAsset: async () => Promise.reject(new Error("no asset folder here")),
     },
     drafts: { local, openDb: async () => null },
     t: (key) => key,

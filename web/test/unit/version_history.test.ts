@@ -39,6 +39,7 @@ function setUp(storage: DraftStorage): void {
         return written();
       },
       chooseSavePath: async () => null,
+      copyMarkdownAsset: async () => Promise.reject(new Error("no asset folder here")),
     },
     drafts,
     t: (key) => key,

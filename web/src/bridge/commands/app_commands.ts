@@ -1,6 +1,6 @@
 // The application shell's commands, one wrapper each.
 import { invoke } from '../invoke';
-import type { DefaultOpenStatus, MenuLabels } from './records';
+import type { DefaultOpenStatus, LinkPage, MenuLabels } from './records';
 
 export const takePendingOpen = () => invoke<string[]>('take_pending_open');
 export const quitAck = () => invoke<null>('quit_ack');
@@ -20,3 +20,4 @@ export const defaultOpenApply = (group: string, enable: boolean) =>
 export const systemProxies = () => invoke<string[]>('system_proxies');
 export const telemetryConfigured = () => invoke<boolean>('telemetry_configured');
 export const sendTelemetryBody = (body: string) => invoke<null>('send_telemetry', { body });
+export const fetchLinkPage = (url: string) => invoke<LinkPage>('fetch_link_title', { url });

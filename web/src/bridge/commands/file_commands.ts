@@ -10,6 +10,7 @@ import type {
   FileVersionEntry,
   OpenRequestFile,
   SafeWriteTextResult,
+  SaveTarget,
 } from './records';
 
 const byteArray = (data: Uint8Array): Bytes => Array.from(data);
@@ -62,3 +63,4 @@ export const saveMarkdownAsset = (docPath: string, name: string, data: string) =
   invoke<string>('save_markdown_asset', { docPath, name, data });
 export const copyMarkdownAsset = (docPath: string, source: string) =>
   invoke<string>('copy_markdown_asset', { docPath, source });
+export const inspectSaveTarget = (path: string) => invoke<SaveTarget>('inspect_save_target', { path });

@@ -106,3 +106,17 @@ export interface StepProgress {
   phase: string;
   progress: number | null;
 }
+
+// What a save-as learns of its target before writing.
+export interface SaveTarget {
+  exists: boolean;
+  readOnly: boolean;
+  resolvedPath: string;
+}
+
+// A linked page as the program fetched it; the body is empty when the page is not HTML.
+export interface LinkPage {
+  status: number;
+  contentType: string | null;
+  body: string;
+}

@@ -90,6 +90,16 @@ export const appServiceRows: FakeCommandRow[] = [
       core.statisticsSent.push(body);
     },
   },
+  {
+    name: 'fetch_link_title',
+    args: [arg.string('url')],
+    reply: 'json',
+    run: (a, core) => {
+      const page = core.linkPages.get(a.text('url'));
+      if (!page) throw new CommandError('error resolving the host name');
+      return page;
+    },
+  },
   // The fake offers no update; nothing is ever downloaded or installed here.
   { name: 'plugin:updater|check', args: [arg.optString('proxy'), arg.optU32('timeout')], reply: 'json', run: () => null },
   { name: 'plugin:updater|download', args: [arg.u32('rid'), arg.channel('onEvent')], reply: 'json' },

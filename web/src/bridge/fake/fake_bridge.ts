@@ -11,6 +11,7 @@ import { moveRows } from './moves';
 import { openRequestInboxRows } from './open_request_inbox';
 import { plainFileAccessRows } from './plain_file_access';
 import { safeWriteRows } from './safe_writes';
+import { saveTargetRows } from './save_target';
 import { snapshotStoreRows } from './snapshot_store';
 import { workspaceListingRows } from './workspace_listing';
 
@@ -25,6 +26,7 @@ export const fakeCommandRows: readonly FakeCommandRow[] = [
   ...moveRows,
   ...markdownAssetRows,
   ...documentServiceRows,
+  ...saveTargetRows,
 ];
 
 // A scripted answer: its value is the reply; a thrown string or error is the call's error text.

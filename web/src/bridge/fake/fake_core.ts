@@ -1,4 +1,4 @@
-import type { DefaultOpenStatus } from '../commands/records';
+import type { DefaultOpenStatus, LinkPage } from '../commands/records';
 import { FakeFileSystem } from './fake_file_system';
 
 export interface FakeCoreOptions {
@@ -32,6 +32,8 @@ export class FakeCore {
   // Where usage statistics would go (none, as in a default build) and the bodies sent there.
   statisticsEndpoint: string | null = null;
   readonly statisticsSent: string[] = [];
+  // Linked pages the fake can fetch, by address; any other address fails as unreachable.
+  readonly linkPages = new Map<string, LinkPage>();
   readonly revealed: string[] = [];
   readonly openedExternally: string[] = [];
   // Native events the commands send to every window; the bridge delivers them.

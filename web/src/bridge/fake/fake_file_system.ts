@@ -77,6 +77,11 @@ export class FakeFileSystem {
     return node;
   }
 
+  // The path with "." and ".." taken out; every folder on the way must exist.
+  canonical(path: string): string {
+    return this.resolve(path).key;
+  }
+
   tryStat(path: string): FsNode | null {
     try {
       return this.stat(path);

@@ -1,7 +1,9 @@
 import { errorText } from '../document_context';
 import { deleteDraft, type TextDraftKind } from './drafts';
 import { textFingerprint } from '../../bridge/fingerprints';
-import { TEXT_VIEW_KINDS, isReadOnlyText } from '../opened_document';
+import { TEXT_VIEW_KINDS, isReadOnlyText, type OpenedDocument } from '../opened_document';
+import { fillPlaceholder } from '../../i18n/translate';
+import { relocateLocalImages, type Relocation } from './relocate_images';
 import { failureText, saveFailedNotice, type SaveConflict, type SaveCore } from './save_pipeline_context';
 import { saveFailureText } from '../failure_text';
 import type { SavePhase } from './save_state';
@@ -267,13 +269,20 @@ export class SavePipeline implements SaveSteps {
     }
   }
 
+  // The editor's text, with an open Markdown file's pictures taken along to a Markdown target.
+  private async markdownFor(path: string, previous: OpenedDocument | null): Promise<Relocation> {
+    const text = this.shell().editorText;
+    if (previous?.kind !== 'markdown' || !/\.(?:md|markdown)$/i.test(path)) return { text, failed: 0 };
+    return relocateLocalImages(text, previous.path, path, (docPath, source) => this.core.files.copyMarkdownAsset(docPath, source));
+  }
+
   // The editor's Markdown written to `path`, which becomes the open document; throws when
   // the write failed, answers false when the document changed meanwhile.
   async saveMarkdownToPath(path: string): Promise<boolean> {
     const previous = this.shell().document;
-    const text = this.shell().editorText;
     const token = this.begin();
     try {
+      const { text, failed } = await this.markdownFor(path, previous);
       await this.core.files.writeTextFile(path, text);
       if (!this.stillFor(token)) return this.finish(token, false);
       if (!previous) {
@@ -300,6 +309,7 @@ export class SavePipeline implements SaveSteps {
         },
       });
       this.untitled.recordOpened(path);
+      if (failed > 0) this.core.road.update({ notice: fillPlaceholder(this.core.t('imageAssetsPartiallySaved'), 'n', failed) });
       return this.finish(token, true, documentId);
     } catch (error) {
       this.core.log('save FAILED: markdown ::', errorText(error));

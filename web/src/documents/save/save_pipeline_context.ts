@@ -17,6 +17,8 @@ export interface SaveFiles {
   safeWriteTextFile(path: string, content: string, expectedContent: string): Promise<SafeWriteTextResult>;
   // Writes only over exactly `expectedData`, keeping it as a snapshot first.
   safeWriteBinaryFile(path: string, data: Uint8Array, expectedData: Uint8Array): Promise<SafeWriteTextResult>;
+  // Copies a picture into the asset folder beside `docPath`; answers its relative reference.
+  copyMarkdownAsset(docPath: string, source: string): Promise<string>;
   // The system's save dialog; null when cancelled.
   chooseSavePath(defaultName: string, filters: DialogFilter[]): Promise<string | null>;
 }

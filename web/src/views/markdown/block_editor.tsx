@@ -11,7 +11,7 @@ import { absoluteImageReferences } from '../../markdown/editor/image_references'
 import { editorOutput, editorText } from '../../markdown/editor/initial_text';
 import { imageDisplayResolver } from '../../markdown/editor/image_display';
 import { documentImageStore } from '../../markdown/editor/image_store';
-import { fetchFromPage } from '../../markdown/editor/page_fetch';
+import { fetchThroughProgram } from '../../markdown/editor/page_fetch';
 import { pastePlugin } from '../../markdown/editor/paste_plugin';
 import type { RewriteInfo } from '../../markdown/round_trip_session';
 import { RoundTripSession } from '../../markdown/round_trip_session';
@@ -159,7 +159,7 @@ export const BlockEditor = forwardRef<MarkdownEditorHandle, BlockEditorProps>(fu
     let closeLinkDisplay = () => {};
     const showLinkDisplay = (view: EditorView, range: LinkRange) => {
       closeLinkDisplay();
-      closeLinkDisplay = openLinkDisplayPicker(view, range, { language, notice: notice.show, fetchPage: fetchFromPage });
+      closeLinkDisplay = openLinkDisplayPicker(view, range, { language, notice: notice.show, fetchPage: fetchThroughProgram });
     };
     const paste = pastePlugin({
       language, newDocument, documentPath, images, notice: notice.show,

@@ -2,9 +2,11 @@
 // (prototype pollution through crafted keys): its records are rebuilt without prototypes and
 // without own "__proto__" keys before anything else touches them.
 import * as XLSX from 'xlsx-js-style';
+import type { I18nKey } from '../../i18n/dictionary';
 import { guardOfficePackage } from '../office_zip_guard';
 
-export const EMPTY_WORKBOOK = '空工作簿';
+// A dictionary key, looked up where the failure is shown.
+export const EMPTY_WORKBOOK = 'convertEmptyWorkbook' satisfies I18nKey;
 
 type Plain = Record<string, unknown>;
 

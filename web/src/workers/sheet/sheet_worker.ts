@@ -1,15 +1,17 @@
 // Sheet conversions in a one-shot worker with a size cap and a time limit, so that a crafted
 // workbook can neither change the page's objects nor hang it.
 import type { WorkBook } from 'xlsx-js-style';
+import type { I18nKey } from '../../i18n/dictionary';
 import { runWorkerWithin, type WorkerLike } from '../run_worker';
 import { plainData } from './plain_data';
 import type { SheetSource, SheetTarget } from './sheet_conversions';
 
 export const SHEET_LIMITS = { bytes: 200 * 1024 * 1024, answerMs: 60_000 };
 
-export const SHEET_TOO_LARGE = '表格文件太大，无法转换';
-export const SHEET_TIMED_OUT = '表格转换超时，已停止（文件可能已损坏或过于复杂）';
-export const SHEET_WORKER_FAILED = '表格转换失败';
+// Dictionary keys: the texts are looked up where the failure is shown.
+export const SHEET_TOO_LARGE = 'convertSheetTooLarge' satisfies I18nKey;
+export const SHEET_TIMED_OUT = 'convertSheetTimedOut' satisfies I18nKey;
+export const SHEET_WORKER_FAILED = 'convertSheetFailed' satisfies I18nKey;
 
 // The sheet view's reading of a workbook: a parse may take two minutes, and a legacy workbook
 // (which has no ZIP guard) may be at most 256 MiB.

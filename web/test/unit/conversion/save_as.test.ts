@@ -3,7 +3,7 @@ import { strFromU8, unzipSync } from 'fflate';
 import { beforeEach, describe, expect, test } from 'vitest';
 import { SaveAs, withExtension, type SaveAsDeps, type SaveAsOutcome } from '../../../src/conversion/save_as';
 import { SAVE_COPY } from '../../../src/conversion/save_as_matrix';
-import type { SaveAsSource } from '../../../src/conversion/save_as_producers';
+import { WORD_EXPORT_MAX_CHARACTERS, type SaveAsSource } from '../../../src/conversion/save_as_producers';
 import type { FileKind } from '../../../src/documents/file_kind';
 import type { TextEncoding } from '../../../src/documents/opened_document';
 import { translate } from '../../../src/i18n/translate';
@@ -19,6 +19,9 @@ interface World {
   dialogAnswer: string | null;
   nativeDialogWorks: boolean;
   existing: Set<string>;
+  readOnly: Set<string>;
+  // Links and where they lead.
+  links: Map<string, string>;
   replaceAnswer: boolean;
   disk: Map<string, { text: string; encoding: TextEncoding }>;
   writeFails: string | null;
@@ -50,6 +53,8 @@ beforeEach(() => {
     dialogAnswer: '/d/out',
     nativeDialogWorks: true,
     existing: new Set(),
+    readOnly: new Set(),
+    links: new Map(),
     replaceAnswer: false,
     disk: new Map(),
     writeFails: null,
@@ -81,7 +86,11 @@ beforeEach(() => {
       world.calls.push(`dialog ${name} ${JSON.stringify(filters)}`);
       return world.dialogAnswer;
     },
-    exists: async (path) => world.existing.has(path),
+    inspectTarget: async (path) => ({
+      exists: world.existing.has(path) || world.readOnly.has(path) || world.links.has(path),
+      readOnly: world.readOnly.has(path),
+      resolvedPath: world.links.get(path) ?? path,
+    }),
     confirmReplace: async (path) => {
       world.calls.push(`replace? ${path}`);
       return world.replaceAnswer;
@@ -188,6 +197,29 @@ describe('save as a converted file', () => {
     expect(world.written.size).toBe(0);
   });
 
+  test('a link to the open document goes through the ordinary save too', async () => {
+    world.source = source('markdown', '/d/a.md', { editorText: 'x' });
+    world.existing.add('/d/a.md');
+    world.links.set('/e/alias.md', '/d/a.md');
+    world.dialogAnswer = '/e/alias.md';
+    await expect(saveAs.run({ ext: 'md' })).resolves.toEqual({ status: 'written', path: '/d/a.md' });
+    expect(world.calls).toEqual(['native dialog a.md', 'save']);
+    expect(world.written.size).toBe(0);
+  });
+
+  test.each<[string, string]>([
+    ['a converted target', 'html'],
+    ['a same-format copy', SAVE_COPY],
+  ])('%s that is read-only is never replaced', async (_name, ext) => {
+    world.source = source(ext === SAVE_COPY ? 'archive' : 'markdown', ext === SAVE_COPY ? '/d/box.zip' : '/d/a.md', { editorText: 'x' });
+    world.dialogAnswer = '/d/locked';
+    world.readOnly.add('/d/locked');
+    world.readOnly.add('/d/locked.html');
+    const text = ext === SAVE_COPY ? '「locked」是只读文件，没有替换它。' : '「locked.html」是只读文件，没有替换它。';
+    await expect(saveAs.run({ ext, presetPath: ext === SAVE_COPY ? null : '/d/locked.html' })).resolves.toEqual({ status: 'refused', text });
+    expect({ written: world.written.size, opened: world.opened, message: lastMessage() }).toEqual({ written: 0, opened: [], message: text });
+  });
+
   test('a preset path asks nothing and opens the result only when asked to', async () => {
     world.source = source('markdown', '/d/a.md', { editorText: 'x' });
     await saveAs.run({ ext: 'txt', presetPath: '/d/agent.txt' });
@@ -231,6 +263,7 @@ describe('sources on disk and in views', () => {
     ['a drawing as PDF without its view', () => source('cad', '/d/p.dxf'), 'pdf', { status: 'refused', text: 'CAD 视图还没准备好' }, null],
     ['a drawing in its own format without its view is copied', () => source('cad', '/d/p.dxf'), 'dxf', { status: 'written', path: '/d/out.dxf' }, 'copy of /d/p.dxf'],
     ['an HTML page that cannot be read', () => source('html', '/d/p.html'), 'md', { status: 'refused', text: '读不到编辑内容（请在编辑态）' }, null],
+    ['a Markdown document over the Word limit', () => source('markdown', '/d/big.md', { editorText: 'x'.repeat(WORD_EXPORT_MAX_CHARACTERS + 1) }), 'docx', { status: 'refused', text: '文档太大（超过 100 万字符），无法转换成 Word；可以另存为 HTML 或 Markdown。' }, null],
     ['an HTML page as Markdown', () => source('html', '/d/p.html', { htmlText: () => '<h1>Hi</h1>' }), 'md', { status: 'written', path: '/d/out.md' }, '# Hi\n'],
   ];
   test.each(cases)('%s', async (_name, make, ext, outcome, content) => {
@@ -240,6 +273,14 @@ describe('sources on disk and in views', () => {
     await expect(saveAs.run({ ext })).resolves.toEqual(outcome);
     if (outcome.status === 'refused') expect(lastMessage()).toBe(outcome.text);
     expect(world.written.get('/d/out.' + ext) ?? null).toEqual(content);
+  });
+
+  test('a converter failure is shown in the interface language', async () => {
+    world.disk.set('/d/t.csv', { text: 'a,b\n', encoding: 'UTF-8' });
+    world.source = source('text', '/d/t.csv');
+    world.writeFails = 'convertSheetTimedOut';
+    await expect(saveAs.run({ ext: 'csv' })).resolves.toEqual({ status: 'failed', text: '表格转换超时，已停止（文件可能已损坏或过于复杂）' });
+    expect(lastMessage()).toBe('另存为失败：表格转换超时，已停止（文件可能已损坏或过于复杂）');
   });
 
   test('a HEIC picture as JPEG is converted by the native side straight to the target', async () => {

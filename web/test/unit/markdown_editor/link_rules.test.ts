@@ -2,7 +2,8 @@
 import { describe, expect, it } from 'vitest';
 import { checkRichLinkSource, classifyLinkPaste, hostLabel, safeWebAddress, type RichLinkKind } from '../../../src/markdown/editor/link_rules.ts';
 import { fetchLinkTitle, type FetchedPage, type PageFetcher } from '../../../src/markdown/editor/link_title_fetch.ts';
-import { fetchFromPage, isLocalHost } from '../../../src/markdown/editor/page_fetch.ts';
+import { fetchThroughProgram, isLocalHost } from '../../../src/markdown/editor/page_fetch.ts';
+import { installFakeBridge } from '../../../src/bridge/fake/fake_bridge.ts';
 
 describe('safe web addresses', () => {
   it.each([
@@ -109,7 +110,7 @@ describe('fetching a link title', () => {
   });
 });
 
-describe('the page\'s own title request', () => {
+describe('the title request through the program', () => {
   it.each([
     ['localhost', true],
     ['app.LOCALHOST', true],
@@ -128,6 +129,22 @@ describe('the page\'s own title request', () => {
   });
 
   it.each(['http://127.0.0.1:8080/', 'https://user:pw@example.com/', 'ftp://example.com/'])('refuses %s without a request', async (address) => {
-    await expect(fetchFromPage(address, new AbortController().signal)).rejects.toThrow();
+    const bridge = installFakeBridge();
+    await expect(fetchThroughProgram(address, new AbortController().signal)).rejects.toThrow('refused address');
+    expect(bridge.calls).toEqual([]);
+  });
+
+  it('asks the program for the page and stops waiting when aborted', async () => {
+    const bridge = installFakeBridge();
+    const page: FetchedPage = { status: 200, contentType: 'text/html', body: '<title>Hi</title>' };
+    bridge.core.linkPages.set('https://site.example/a', page);
+    await expect(fetchThroughProgram('https://site.example/a', new AbortController().signal)).resolves.toEqual(page);
+    expect(bridge.calls).toEqual([{ command: 'fetch_link_title', args: { url: 'https://site.example/a' } }]);
+
+    bridge.override('fetch_link_title', () => new Promise(() => undefined));
+    const stop = new AbortController();
+    const waiting = fetchThroughProgram('https://site.example/slow', stop.signal);
+    stop.abort();
+    await expect(waiting).rejects.toThrow('aborted');
   });
 });
