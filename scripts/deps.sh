@@ -28,6 +28,7 @@ packages=(
   python3-docx
   zstd
   minisign
+  libreoffice-impress catdoc antiword
 )
 
 missing=()
