@@ -5,6 +5,7 @@ import { afterAll, describe, expect, test } from 'vitest';
 import { extractLegacyWordText, LEGACY_DOC_ERRORS } from '../../src/views/docx/legacy_doc';
 import { LEGACY_PPT_ERRORS, readLegacyPresentation } from '../../src/views/pptx/legacy_ppt';
 import { isCompoundFile } from '../../src/views/compound_file';
+import { brokenChains, damagedCopies } from '../support/damaged_files';
 import { unpackNpmPackage } from '../support/npm_package_files';
 
 // An encrypted workbook is a compound file that is neither a Word nor a PowerPoint document.
@@ -51,11 +52,27 @@ function missingInOrder(text: string, lines: string[]): string | null {
 
 const slideText = (bytes: Uint8Array) => readLegacyPresentation(bytes).slides.map((slide) => slide.texts.join('\n')).join('\n');
 
+const docErrors = (message: string) => Object.values(LEGACY_DOC_ERRORS).includes(message as never) || /^缺 .Table 流$/.test(message);
+const pptErrors = (message: string) => Object.values(LEGACY_PPT_ERRORS).includes(message as never);
+
 describe.each([
-  ['sample.doc', 'sample.fodt', 'catdoc', (bytes: Uint8Array) => extractLegacyWordText(bytes)],
-  ['sample.ppt', 'sample.fodp', 'catppt', slideText],
-])('%s saved by LibreOffice', (file, flat, tool, read) => {
-  const text = read(new Uint8Array(readFileSync(join(FIXTURES, file))));
+  ['sample.doc', 'sample.fodt', 'catdoc', (bytes: Uint8Array) => extractLegacyWordText(bytes), docErrors],
+  ['sample.ppt', 'sample.fodp', 'catppt', slideText, pptErrors],
+])('%s saved by LibreOffice', (file, flat, tool, read, isReaderError) => {
+  const bytes = new Uint8Array(readFileSync(join(FIXTURES, file)));
+  const text = read(bytes);
+
+  // The LibreOffice deck is mostly its master pages (460 KB); the compound-file library needs
+  // about a second per read of it here, so only the document is cut at every sector.
+  test.runIf(bytes.length < 64 * 1024)('cut at every sector, filled with noise or with broken chains, it gives an error text or text, quickly', { timeout: 60_000 }, () => {
+    for (const damaged of [...damagedCopies(bytes, 5), ...brokenChains(bytes)]) {
+      try {
+        expect(typeof read(damaged)).toBe('string');
+      } catch (error) {
+        expect(isReaderError((error as Error).message), (error as Error).message).toBe(true);
+      }
+    }
+  });
 
   test('holds every text of its source in order', () => {
     expect(missingInOrder(text, sourceTexts(flat))).toBeNull();
