@@ -62,9 +62,7 @@ describe.each([
   const bytes = new Uint8Array(readFileSync(join(FIXTURES, file)));
   const text = read(bytes);
 
-  // The LibreOffice deck is mostly its master pages (460 KB); the compound-file library needs
-  // about a second per read of it here, so only the document is cut at every sector.
-  test.runIf(bytes.length < 64 * 1024)('cut at every sector, filled with noise or with broken chains, it gives an error text or text, quickly', { timeout: 60_000 }, () => {
+  test('cut at every sector, filled with noise or with broken chains, it gives an error text or text, quickly', { timeout: 60_000 }, () => {
     for (const damaged of [...damagedCopies(bytes, 5), ...brokenChains(bytes)]) {
       try {
         expect(typeof read(damaged)).toBe('string');

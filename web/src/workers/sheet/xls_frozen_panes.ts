@@ -1,7 +1,7 @@
 // Frozen panes of a 97-2003 workbook, which the workbook library does not read: each sheet's
 // WINDOW2 record says whether its panes are frozen, and its PANE record how many rows and
 // columns. Damaged records give no panes rather than an error.
-import * as CFB from 'cfb';
+import { readCompoundFileStreams } from '../compound_file_streams';
 
 export interface FrozenPanes {
   rows: number;
@@ -34,14 +34,8 @@ function* records(stream: Uint8Array, start: number): Generator<BiffRecord> {
 }
 
 function workbookStream(bytes: Uint8Array): Uint8Array | null {
-  try {
-    const container = CFB.read(bytes, { type: 'array' });
-    const entry = CFB.find(container, 'Workbook') ?? CFB.find(container, 'Book');
-    if (!entry || entry.type !== 2 || !entry.content) return null;
-    return entry.content instanceof Uint8Array ? entry.content : Uint8Array.from(entry.content as ArrayLike<number>);
-  } catch {
-    return null;
-  }
+  const container = readCompoundFileStreams(bytes);
+  return container && (container.stream('Workbook') ?? container.stream('Book'));
 }
 
 function sheetPanes(stream: Uint8Array, start: number): FrozenPanes | null {
