@@ -29,6 +29,7 @@ packages=(
   zstd
   minisign
   eot-utils fonts-bebas-neue
+  libreoffice-impress catdoc antiword
 )
 # Blender (and numpy for its glTF export) only remakes the committed .blend fixtures and runs the
 # design readers' benchmark peer; too heavy for every machine, so asked for by name.

@@ -21,7 +21,7 @@ const CHART_SHEET = 0x0020;
 export function xlsWriteLoss(bytes: Uint8Array): string | null {
   const container = readCompoundFile(bytes);
   if (!container) return 'the legacy workbook could not be read';
-  for (const entry of container.FileIndex) {
+  for (const entry of container.entries) {
     if (entry.type === 2 && !KEPT_STREAMS.has(entry.name.toLowerCase())) return `stream ${JSON.stringify(entry.name.replace(/[\u0000-\u001f]/g, ''))}`;
   }
   const stream = compoundStream(container, 'Workbook') ?? compoundStream(container, 'Book');

@@ -4,6 +4,7 @@
 import * as XLSX from 'xlsx-js-style';
 import type { I18nKey } from '../../i18n/dictionary';
 import { guardOfficePackage } from '../office_zip_guard';
+import { xlsFrozenPanes } from './xls_frozen_panes';
 
 // A dictionary key, looked up where the failure is shown.
 export const EMPTY_WORKBOOK = 'convertEmptyWorkbook' satisfies I18nKey;
@@ -32,7 +33,20 @@ const isZip = (bytes: Uint8Array) => bytes[0] === 0x50 && bytes[1] === 0x4b;
 // a full write keeps them. The workbook still goes through `plainData` on the page's side.
 export function readViewWorkbook(bytes: Uint8Array, keepMacros: boolean): XLSX.WorkBook {
   if (isZip(bytes)) guardOfficePackage(bytes);
-  return hardenWorkbook(XLSX.read(bytes, { type: 'array', cellStyles: true, bookVBA: keepMacros }));
+  const workbook = XLSX.read(bytes, { type: 'array', cellStyles: true, bookVBA: keepMacros });
+  if (!isZip(bytes)) addLegacyFrozenPanes(workbook, bytes);
+  return hardenWorkbook(workbook);
+}
+
+// A legacy workbook's frozen panes as the sheet views a package would give, so that the table
+// builder treats both alike. Skipped when the sheets do not line up with the library's names.
+function addLegacyFrozenPanes(workbook: XLSX.WorkBook, bytes: Uint8Array): void {
+  const panes = xlsFrozenPanes(bytes);
+  if (panes.length !== workbook.SheetNames.length) return;
+  panes.forEach((pane, index) => {
+    const sheet = workbook.Sheets[workbook.SheetNames[index]!];
+    if (pane && sheet && !sheet['!views']) sheet['!views'] = [{ state: 'frozen', xSplit: pane.cols, ySplit: pane.rows }];
+  });
 }
 
 export function writeViewWorkbook(workbook: XLSX.WorkBook, bookType: 'xlsx' | 'xlsm' | 'xls'): Uint8Array {
