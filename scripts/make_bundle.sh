@@ -4,8 +4,11 @@
 #   scripts/make_bundle.sh --secret-key PATH [--out DIR] [--url-base URL] [--no-build] [--jobs N]
 #
 # The minisign secret key is read from PATH and never copied anywhere; keep it outside the
-# repository. Before the first release, put the matching public key (base64 of the .pub file)
-# into config/app_config.json at plugins.updater.pubkey and rebuild.
+# repository. The update feed and its key are the publisher's settings: before the first release,
+# put the feed addresses at plugins.updater.endpoints and the matching public key (base64 of the
+# .pub file) at plugins.updater.pubkey in config/app_config.json. The shipped configuration names
+# neither, and such a copy never updates itself; this script refuses to bundle it, and checks that
+# the package verifies with the configured key.
 #
 # DIR (default dist-bundle/) receives:
 #   harnic-tiru-<version>-linux-x86_64.zip          the update package: the version folder's files
@@ -30,6 +33,9 @@ done
 case $(realpath "$secret_key") in
   "$top"/*) echo "make_bundle: the secret key must not lie inside the repository" >&2; exit 2 ;;
 esac
+
+pubkey=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["plugins"]["updater"]["pubkey"] or "")' "$top/config/app_config.json")
+[[ -n $pubkey ]] || { echo "make_bundle: config/app_config.json names no update feed and key (plugins.updater): set both first" >&2; exit 2; }
 
 build_dir=${TIRU_BUILD_DIR:-$top/build}
 if ((build)); then
@@ -56,6 +62,9 @@ mkdir -p "$out"
 rm -f "$out/$name.zip" "$out/$name.zip.minisig"
 (cd "$folder" && zip -q -X -r "$out/$name.zip" .)
 minisign -S -s "$secret_key" -m "$out/$name.zip" -x "$out/$name.zip.minisig" -t "harnic-tiru $version"
+base64 -d <<<"$pubkey" >"$work/configured.pub"
+minisign -V -q -p "$work/configured.pub" -m "$out/$name.zip" -x "$out/$name.zip.minisig" ||
+  { echo "make_bundle: the secret key does not match plugins.updater.pubkey" >&2; exit 1; }
 tar -C "$work" -czf "$out/harnic-tiru-$version-bundle.tar.gz" --transform "s,^bundle,harnic-tiru," bundle
 
 python3 - "$version" "$url_base/$name.zip" "$out/$name.zip.minisig" >"$out/latest.json" <<'PY'

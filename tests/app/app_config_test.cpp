@@ -73,6 +73,9 @@ TEST(AppConfig, BrokenConfigurationsNameTheirProblem) {
       {"/security/assetScope", Json::array(), "security: \"assetScope\" must be a non-empty list"},
       {"/plugins/updater/endpoints", Json::array({"http://plain.example/latest.json"}), "must be an https URL"},
       {"/plugins/updater/pubkey", "not base64!", "\"pubkey\" must be base64 text"},
+      {"/plugins/updater/pubkey", nullptr, "missing \"pubkey\""},
+      {"/plugins/updater/endpoints", Json::array({"https://updates.example.org/latest.json"}),
+       "\"endpoints\" and \"pubkey\" are given together, or neither"},
       {"/permissions/0/windows", Json::array({"main", "settings"}), "permissions[0]: unknown window \"settings\""},
       {"/telemetry/endpoint", "http://stats.example.org/api", "telemetry: \"endpoint\" must be null or an https URL"},
   };

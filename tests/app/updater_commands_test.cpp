@@ -156,6 +156,23 @@ TEST_F(Updater, FeedAnswers) {
   }
 }
 
+TEST_F(Updater, ACopyWithoutFeedOrKeyAsksNothing) {
+  const Json settings[] = {
+      Json{{"endpoints", Json::array()}, {"pubkey", nullptr}},
+      Json{{"endpoints", Json::array({feed.url("/latest.json")})}, {"pubkey", nullptr}, {"allowHttp", true}},
+      Json{{"endpoints", Json::array()}, {"pubkey", pair.configured_key()}},
+      Json(nullptr),
+  };
+  for (const auto& plugin : settings) {
+    SCOPED_TRACE(plugin.dump());
+    UpdaterState updater(updater_settings(plugin, "1.0.0", {InstallKind::bundle, root}));
+    auto handle = check(updater, std::nullopt, std::nullopt);
+    ASSERT_FALSE(handle.has_value());
+    EXPECT_EQ(handle.error(), kNotConfigured);
+  }
+  EXPECT_TRUE(feed.paths().empty());
+}
+
 TEST_F(Updater, OnlyABundleFetchesThePackage) {
   for (auto [kind, error] : {std::pair{InstallKind::source_build, "built from source"},
                              std::pair{InstallKind::system, "package manager"}}) {

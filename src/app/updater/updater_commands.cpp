@@ -68,7 +68,9 @@ std::expected<Json, std::string> check(UpdaterState& state, std::optional<std::s
   const UpdaterSettings& settings = state.settings();
   Route route{std::move(proxy), std::chrono::seconds(30)};
   if (timeout_ms) route.timeout = std::chrono::seconds(std::max<std::uint32_t>(1, (*timeout_ms + 999) / 1000));
-  std::string last_error = "no update endpoint is configured";
+  if (settings.endpoints.empty() || settings.pubkey.empty())
+    return std::unexpected(std::string(kNotConfigured));
+  std::string last_error;
   for (const auto& endpoint : settings.endpoints) {
     if (!endpoint.starts_with("https://") && settings.schemes == PackageSchemes::https_only) {
       last_error = "the update endpoint has the wrong format: https only";

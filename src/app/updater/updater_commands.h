@@ -11,6 +11,9 @@
 
 namespace tiru::updater {
 
+// A copy whose configuration names no feed and key: it never updates itself, and no network is touched.
+inline constexpr const char* kNotConfigured = "updates are not configured for this copy: it names no update feed or key";
+
 // Null when no endpoint offers a newer version, else the update's handle.
 std::expected<Json, std::string> check(UpdaterState& state, std::optional<std::string> proxy,
                                        std::optional<std::uint32_t> timeout_ms);

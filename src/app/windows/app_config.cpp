@@ -77,14 +77,23 @@ WindowConfig window_config(const Json& w, std::size_t index) {
   return c;
 }
 
+// The feed and the key are the publisher's settings: a copy that names neither (an empty list and
+// null) does not update itself, and one without the other could not work.
 void check_updater(const Json& plugins) {
   if (!plugins.contains("updater")) return;
   const Json& updater = plugins.at("updater");
-  for (const auto& endpoint : texts(updater, "endpoints", "plugins.updater"))
-    require(endpoint.starts_with("https://"), "plugins.updater: every endpoint must be an https URL");
-  auto key = text(updater, "pubkey", "plugins.updater");
-  static const std::regex base64("^[A-Za-z0-9+/]+={0,2}$");
-  require(key.size() % 4 == 0 && std::regex_match(key, base64), "plugins.updater: \"pubkey\" must be base64 text");
+  const Json& endpoints = member(updater, "endpoints", "plugins.updater");
+  const Json& key = member(updater, "pubkey", "plugins.updater");
+  const bool no_endpoints = endpoints.is_array() && endpoints.empty();
+  if (!no_endpoints)
+    for (const auto& endpoint : texts(updater, "endpoints", "plugins.updater"))
+      require(endpoint.starts_with("https://"), "plugins.updater: every endpoint must be an https URL");
+  if (!key.is_null()) {
+    auto text_key = text(updater, "pubkey", "plugins.updater");
+    static const std::regex base64("^[A-Za-z0-9+/]+={0,2}$");
+    require(text_key.size() % 4 == 0 && std::regex_match(text_key, base64), "plugins.updater: \"pubkey\" must be base64 text");
+  }
+  require(no_endpoints == key.is_null(), "plugins.updater: \"endpoints\" and \"pubkey\" are given together, or neither");
 }
 
 AppConfig read(const Json& root) {

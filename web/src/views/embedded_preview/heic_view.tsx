@@ -1,6 +1,7 @@
 import { assetUrl } from '../../bridge/asset_url';
 import { readHeicPreview } from '../../bridge/commands/doc_commands';
 import type { Lookup } from '../../i18n/translate';
+import { withRevision } from '../html/html_references';
 import type { ViewProps } from '../view_contract';
 import { EmbeddedPicture, PreviewFailure } from './embedded_picture';
 
@@ -10,7 +11,7 @@ const isWindowsPath = (path: string) => /^[A-Za-z]:/.test(path) || path.startsWi
 
 // The engine's own decoder first; a JPEG made natively only when that cannot show the file.
 export function HeicView(props: ViewProps & { t: Lookup }) {
-  const { path, t } = props;
+  const { path, generation, t } = props;
   const windows = isWindowsPath(path);
   return (
     <EmbeddedPicture
@@ -18,7 +19,8 @@ export function HeicView(props: ViewProps & { t: Lookup }) {
       view="HeicView"
       label="heic"
       icon="🖼️"
-      load={async () => assetUrl(path)}
+      // The revision keeps the engine from showing a cached copy after the file changed.
+      load={async () => withRevision(assetUrl(path), generation)}
       retry={async () => {
         try {
           return new Blob([await readHeicPreview(path)], { type: 'image/jpeg' });

@@ -1,9 +1,14 @@
 import { Gunzip } from 'fflate';
 import { LimitError } from './archive_limits';
+import { gzipInflatedSize } from './deflate_count';
 
 // Deflate packs at most about 1,032 bytes into one: a piece this small inflates to at most
 // about 4 MiB before the count is checked.
 const PIECE = 4 * 1024;
+// Output this many times the input read so far, past SUSPECT_OUTPUT bytes, looks like a bomb:
+// the symbols are counted once, without inflating, to learn the whole size at once.
+const SUSPECT_RATIO = 64;
+const SUSPECT_OUTPUT = 16 * 1024 * 1024;
 
 export const isGzip = (bytes: Uint8Array): boolean => bytes.length >= 2 && bytes[0] === 0x1f && bytes[1] === 0x8b;
 
@@ -29,9 +34,14 @@ export function gunzipBounded(bytes: Uint8Array, limit: number, limitText: strin
       kept += part.length;
     }
   });
+  let counted = false;
   for (let at = 0; at < bytes.length; at += PIECE) {
     const stop = Math.min(bytes.length, at + PIECE);
     gunzip.push(bytes.subarray(at, stop), stop === bytes.length);
+    if (!counted && total > SUSPECT_OUTPUT && total > SUSPECT_RATIO * stop) {
+      counted = true;
+      if ((gzipInflatedSize(bytes, limit) ?? 0) > limit) throw new LimitError(limitText);
+    }
   }
   return { data: joined(chunks, kept), total };
 }
