@@ -1,5 +1,4 @@
 // @vitest-environment jsdom
-import type { Node } from '@milkdown/kit/prose/model';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { BlockEditorKit } from '../../../src/markdown/editor/editor_kit.ts';
 import { applyListDrop, dropListItemsOutside, LIST_DRAG_META, listSnapshot } from '../../../src/markdown/editor/list_drop.ts';
