@@ -7,6 +7,7 @@ import { defaultRunProperties, overlayRunProperties, paragraphChain } from './pa
 import { readModel, type Layer, type ModelNode, type ModelSlide } from './presentation_model';
 import { readThemeFonts, runFontList, type ThemeFonts } from './run_fonts';
 import { hyperlinkTargets, linkRun } from './run_links';
+import { runTypography } from './run_typography';
 import { pageNamedColour, slideColourContext } from './theme_colours';
 
 // The text pass: puts the package's run fonts and colours back on the drawn runs. Only the
@@ -61,6 +62,13 @@ function repairRun(drawn: HTMLElement, run: ModelElement, defaults: ModelElement
     element.style.fontFamily = fonts;
     context.counters.fontFamilyRuns++;
   }
+  let restyled = false;
+  for (const [property, value] of Object.entries(runTypography(properties)) as Array<[keyof ReturnType<typeof runTypography>, string]>) {
+    if (element.style[property] === value) continue;
+    element.style[property] = value;
+    restyled = true;
+  }
+  if (restyled) context.counters.extraTypographyRuns++;
   const fill = ['a:noFill', 'a:solidFill'].find((name) => child(rPr, name)) ? rPr : ['a:noFill', 'a:solidFill'].find((name) => child(defaults, name)) ? defaults : null;
   if (!fill) return;
   let colour: string | null = null;
