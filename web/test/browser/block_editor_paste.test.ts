@@ -100,6 +100,6 @@ test('the bookmark entry asks for an address and refuses an unsupported one', as
   await dialog.locator('button[type="submit"]').click();
   await expect.poll(() => dialog.count()).toBe(0);
   await page.keyboard.press('Control+s');
-  // the empty line after the block keeps the caret
-  await expect.poll(() => diskText(page, path)).toBe('# Media\n\nabove\n\n[docs.example](https://docs.example/start "tiru:bookmark")\n\n');
+  // the empty line after the block keeps the caret and adds nothing to the file's end
+  await expect.poll(() => diskText(page, path)).toBe('# Media\n\nabove\n\n[docs.example](https://docs.example/start "tiru:bookmark")\n');
 });

@@ -113,3 +113,21 @@ test('the version panel lists, compares, deletes and restores; the file stays as
   await expect.poll(() => page.locator('[data-tiru-view="BlockEditor"] .ProseMirror').textContent()).toContain('second');
   await expect(diskText(page, path)).resolves.toBe(FIRST);
 });
+
+test('a GBK file, which cannot be saved in place, is saved as UTF-8 text through Save As as its notice says', async () => {
+  const { page } = await harness.openPage('/');
+  await page.locator('[data-tiru-topbar]').waitFor();
+  await page.evaluate(() => {
+    const { fs } = window.__TIRU_FAKE_BRIDGE__!.core;
+    fs.makeDirs('/docs');
+    // "你好" in GBK.
+    fs.writeFile('/docs/legacy.txt', Uint8Array.from([0xc4, 0xe3, 0xba, 0xc3]));
+  });
+  await page.evaluate(() => window.__TIRU_FAKE_BRIDGE__!.handOverFiles(['/docs/legacy.txt']));
+  await expect.poll(() => page.locator('[data-tiru-encoding-readonly]').textContent()).toContain('Save As');
+  await answerWith(page, 'save_dialog_native', ['/docs/legacy-utf8.txt']);
+  await injectEvent(page, 'menu', 'save_as');
+  await page.getByRole('menu', { name: 'Save As / Convert' }).getByRole('menuitem', { name: /Plain text/ }).click();
+  // Written as UTF-8; whether a final line break is added is the text export's own rule.
+  await expect.poll(() => diskText(page, '/docs/legacy-utf8.txt')).toMatch(/^你好\n?$/);
+});

@@ -61,15 +61,6 @@ export function chainAttr(chain: ModelElement[], name: string): string | undefin
   return undefined;
 }
 
-// The last entry's child of that name.
-export function chainChild(chain: ModelElement[], name: string): ModelElement | null {
-  for (let i = chain.length - 1; i >= 0; i--) {
-    const found = child(chain[i], name);
-    if (found) return found;
-  }
-  return null;
-}
-
 // Every defRPr of the chain merged in order: attributes key by key, child elements by name.
 export function defaultRunProperties(chain: ModelElement[]): ModelElement {
   const merged: ModelElement = { attrs: {} };

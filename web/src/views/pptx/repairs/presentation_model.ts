@@ -24,10 +24,11 @@ export interface ModelNode {
 export interface ModelPart {
   nodes: ModelNode[];
   source?: ModelElement;
+  // The package part name.
+  name?: string;
 }
 
 export interface ModelSlide extends ModelPart {
-  name?: string;
   slideLayout?: ModelPart;
   slideMaster?: ModelPart;
   theme?: { source?: ModelElement };

@@ -6,6 +6,8 @@ import { attr, child, childrenInOrder, isElement, type ModelElement } from './mo
 import { defaultRunProperties, overlayRunProperties, paragraphChain } from './paragraph_chain';
 import { readModel, type Layer, type ModelNode, type ModelSlide } from './presentation_model';
 import { readThemeFonts, runFontList, type ThemeFonts } from './run_fonts';
+import { hyperlinkTargets, linkRun } from './run_links';
+import { runTypography } from './run_typography';
 import { pageNamedColour, slideColourContext } from './theme_colours';
 
 // The text pass: puts the package's run fonts and colours back on the drawn runs. Only the
@@ -14,6 +16,8 @@ import { pageNamedColour, slideColourContext } from './theme_colours';
 export interface TextCounters {
   fontFamilyRuns: number;
   extraTypographyRuns: number;
+  hyperlinkRuns: number;
+  unsupportedHyperlinks: number;
 }
 
 const list = (value: unknown): ModelElement[] => (Array.isArray(value) ? value : [value]).filter(isElement);
@@ -24,6 +28,9 @@ interface SlideContext {
   theme: ThemeFonts;
   defaultTextStyle: ModelElement | undefined;
   namedColour: ReturnType<typeof pageNamedColour>;
+  // The package part the layer draws, whose relationships its links name.
+  part: string | undefined;
+  links: Map<string, string>;
   counters: TextCounters;
 }
 
@@ -43,8 +50,11 @@ function drawnRuns(p: Element, source: ModelElement, rowCount: number): Array<{ 
   return paired;
 }
 
-function repairRun(element: HTMLElement, run: ModelElement, defaults: ModelElement, context: SlideContext): void {
+function repairRun(drawn: HTMLElement, run: ModelElement, defaults: ModelElement, context: SlideContext): void {
   const rPr = child(run, 'a:rPr');
+  const { outcome, element } = linkRun(drawn, rPr, context.part, context.links);
+  if (outcome === 'linked') context.counters.hyperlinkRuns++;
+  else if (outcome === 'unsupported') context.counters.unsupportedHyperlinks++;
   const properties = overlayRunProperties(defaults, rPr);
   const text = typeof run['a:t'] === 'string' ? run['a:t'] : element.textContent ?? '';
   const fonts = runFontList({ text, properties, language: attr(properties, 'lang') ?? '', theme: context.theme });
@@ -52,6 +62,13 @@ function repairRun(element: HTMLElement, run: ModelElement, defaults: ModelEleme
     element.style.fontFamily = fonts;
     context.counters.fontFamilyRuns++;
   }
+  let restyled = false;
+  for (const [property, value] of Object.entries(runTypography(properties)) as Array<[keyof ReturnType<typeof runTypography>, string]>) {
+    if (element.style[property] === value) continue;
+    element.style[property] = value;
+    restyled = true;
+  }
+  if (restyled) context.counters.extraTypographyRuns++;
   const fill = ['a:noFill', 'a:solidFill'].find((name) => child(rPr, name)) ? rPr : ['a:noFill', 'a:solidFill'].find((name) => child(defaults, name)) ? defaults : null;
   if (!fill) return;
   let colour: string | null = null;
@@ -86,8 +103,9 @@ function repairTextNode(node: ModelNode, box: HTMLElement, context: SlideContext
   }
 }
 
-export function repairText(host: HTMLElement, presentation: unknown, _hyperlinks: HyperlinkRelationship[]): TextCounters {
-  const counters: TextCounters = { fontFamilyRuns: 0, extraTypographyRuns: 0 };
+export function repairText(host: HTMLElement, presentation: unknown, hyperlinks: HyperlinkRelationship[]): TextCounters {
+  const counters: TextCounters = { fontFamilyRuns: 0, extraTypographyRuns: 0, hyperlinkRuns: 0, unsupportedHyperlinks: 0 };
+  const links = hyperlinkTargets(hyperlinks);
   const model = readModel(presentation);
   if (!model) {
     DebugLog('pptx text repairs skipped:', 'the drawing library model has an unknown shape');
@@ -95,7 +113,8 @@ export function repairText(host: HTMLElement, presentation: unknown, _hyperlinks
   }
   const namedColour = pageNamedColour(host.ownerDocument);
   eachDrawnLayer(host, model, (slide, layer, box, nodes) => {
-    const context: SlideContext = { slide, layer, theme: readThemeFonts(slide.theme?.source), defaultTextStyle: model.defaultTextStyleSource, namedColour, counters };
+    const part = (layer === 'slide' ? slide : layer === 'layout' ? slide.slideLayout : slide.slideMaster)?.name;
+    const context: SlideContext = { slide, layer, theme: readThemeFonts(slide.theme?.source), defaultTextStyle: model.defaultTextStyleSource, namedColour, part, links, counters };
     matchNodes(box, nodes, ({ node, element }) => {
       if (child(node.source, 'p:txBody')) repairTextNode(node, element, context);
     });

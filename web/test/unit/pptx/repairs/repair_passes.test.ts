@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { expect, test } from 'vitest';
+import { describe, expect, test } from 'vitest';
 import { MAX_GROUP_DEPTH, matchNodes } from '../../../../src/views/pptx/repairs/box_matching';
 import { repairEffects } from '../../../../src/views/pptx/repairs/effect_repairs';
 import type { ModelNode } from '../../../../src/views/pptx/repairs/presentation_model';
@@ -98,4 +98,45 @@ test('a thousand nested groups are walked only so deep, without exhausting the s
   let visited = 0;
   matchNodes(layer, [node!], () => visited++);
   expect(visited).toBe(MAX_GROUP_DEPTH);
+});
+
+describe('click links', () => {
+  const linked = (id: string, action?: string): ModelNode => {
+    const node = shapeNode(10, 10);
+    const run = (node.source['p:txBody'] as { 'a:p': { 'a:r': { 'a:rPr': Record<string, unknown> } } })['a:p']['a:r'];
+    run['a:rPr']['a:hlinkClick'] = { attrs: { 'r:id': id, ...(action ? { action } : {}), order: 4 } };
+    return node;
+  };
+  const links = [
+    { sourcePart: 'ppt/slides/slide1.xml', relationshipId: 'rIdWeb', target: 'https://example.com/q?a=1' },
+    { sourcePart: 'ppt/slides/slide1.xml', relationshipId: 'rIdMail', target: 'mailto:team@example.com' },
+    { sourcePart: 'ppt/slides/slide1.xml', relationshipId: 'rIdScript', target: 'javascript:alert(1)' },
+    { sourcePart: 'ppt/slides/slide2.xml', relationshipId: 'rIdOther', target: 'https://other.example' },
+  ];
+
+  test.each([
+    { id: 'rIdWeb', action: undefined, href: 'https://example.com/q?a=1' },
+    { id: 'rIdMail', action: undefined, href: 'mailto:team@example.com' },
+    { id: 'rIdWeb', action: 'ppaction://hlinkfile', href: 'https://example.com/q?a=1' },
+    { id: 'rIdScript', action: undefined, href: null },
+    { id: 'rIdWeb', action: 'ppaction://hlinkshowjump?jump=nextslide', href: null },
+    // A relationship of another part is not this run's.
+    { id: 'rIdOther', action: undefined, href: null },
+  ])('$id with action $action links to $href', ({ id, action, href }) => {
+    const host = page([[10, 10]]);
+    const presentation = { slides: [{ name: 'ppt/slides/slide1.xml', nodes: [linked(id, action)] }] };
+    const counters = repairText(host, presentation, links);
+    const run = host.querySelector('p')!.lastElementChild!;
+    if (href === null) {
+      expect(run.tagName).toBe('SPAN');
+      expect(counters.unsupportedHyperlinks).toBe(1);
+      return;
+    }
+    expect(run.tagName).toBe('A');
+    expect([run.getAttribute('href'), run.getAttribute('target'), run.getAttribute('rel')]).toEqual([href, '_blank', 'noopener noreferrer']);
+    expect([run.getAttribute('data-pptx-hyperlink'), run.getAttribute('data-pptx-hyperlink-target'), run.textContent]).toEqual([id, href, 'Hello']);
+    const once = host.innerHTML;
+    expect(repairText(host, presentation, links).hyperlinkRuns).toBe(0);
+    expect(host.innerHTML).toBe(once);
+  });
 });
