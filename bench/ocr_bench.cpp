@@ -27,9 +27,9 @@ struct Page {
     fs::create_directories(path.parent_path());
     std::string lines;
     for (int i = 0; i < 12; ++i) lines += "Line " + std::to_string(i) + " of the report 报告第" + std::to_string(i) + "行 繁體中文測試\n";
-    std::ofstream(bench_dir() / "ocr-page.txt") << lines;
-    const std::string command = "convert -size 2000x1500 xc:white -font Noto-Sans-CJK-SC -pointsize 40 -fill black -annotate +60+90 @'" +
-                                (bench_dir() / "ocr-page.txt").string() + "' '" + path.string() + "' >/dev/null 2>&1";
+    // The text goes in as an argument: Debian's ImageMagick policy refuses @file reads.
+    const std::string command = "convert -size 2000x1500 xc:white -font Noto-Sans-CJK-SC -pointsize 40 -fill black -annotate +60+90 '" +
+                                lines + "' '" + path.string() + "' >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) return;
     std::ifstream in(path, std::ios::binary);
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
