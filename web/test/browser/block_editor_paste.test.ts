@@ -61,6 +61,19 @@ test('a pasted web address becomes a link, an unsafe one is refused', async () =
   await expect.poll(() => diskText(page, path)).toBe('# Links\n\nsee <https://example.com/a>\n');
 });
 
+test('a pasted address shown as its title link takes the title the program fetched', async () => {
+  const { page, path } = await editingMarkdown(harness, '# Links\n\nsee\n');
+  await page.evaluate(() => {
+    window.__TIRU_FAKE_BRIDGE__!.core.linkPages.set('https://example.com/a', { status: 200, contentType: 'text/html; charset=utf-8', body: '<html><title>  Example\n page </title></html>' });
+  });
+  await caretAfter(page, 'see');
+  await page.keyboard.type(' ');
+  await paste(page, { text: 'https://example.com/a' });
+  await page.getByRole('dialog').getByRole('button', { name: /Title link/ }).click();
+  await page.keyboard.press('Control+s');
+  await expect.poll(() => diskText(page, path)).toBe('# Links\n\nsee [Example page](https://example.com/a)\n');
+});
+
 test('HTML from a web page is reduced to text, palette colours and real images', async () => {
   const { page, path } = await editingMarkdown(harness, '# Web\n\nend\n');
   await caretAfter(page, 'end');

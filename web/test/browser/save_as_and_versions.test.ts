@@ -74,6 +74,22 @@ test('a read-only target is left as it is and the notice says so', async () => {
   expect(await page.locator('[data-tiru-file-identity] b').textContent()).toBe('notes.md');
 });
 
+test('a Markdown file saved as Markdown in another folder takes its pictures along', async () => {
+  const page = await withFile('/docs/trip.md', '# Trip\n\n![view](pics/view.png)\n');
+  await page.evaluate(() => {
+    const { fs } = window.__TIRU_FAKE_BRIDGE__!.core;
+    fs.makeDirs('/docs/pics');
+    fs.makeDirs('/other');
+    fs.writeFile('/docs/pics/view.png', new Uint8Array([0x89, 0x50, 0x4e, 0x47]));
+  });
+  await answerWith(page, 'save_dialog_native', ['/other/copy.md']);
+  await injectEvent(page, 'menu', 'save_as');
+  await page.getByRole('menu', { name: 'Save As / Convert' }).getByRole('menuitem', { name: /Markdown/ }).click();
+  await expect.poll(() => diskText(page, '/other/copy.md')).toBe('# Trip\n\n![view](copy.assets/view.png)\n');
+  await expect(page.evaluate(() => window.__TIRU_FAKE_BRIDGE__!.core.fs.isFile('/other/copy.assets/view.png'))).resolves.toBe(true);
+  await expect(diskText(page, '/docs/trip.md')).resolves.toBe('# Trip\n\n![view](pics/view.png)\n');
+});
+
 test('the version panel lists, compares, deletes and restores; the file stays as it is', async () => {
   const path = '/docs/history.md';
   const page = await withFile(path, FIRST);

@@ -1,9 +1,9 @@
 import { writeFileSync } from 'node:fs';
 import { createServer, type Server } from 'node:http';
 import { join } from 'node:path';
-import type { WebDriver } from 'selenium-webdriver';
+import { By, until as webdriverUntil, type WebDriver } from 'selenium-webdriver';
 import { afterEach, expect, test } from 'vitest';
-import { dismissSplash } from './page.ts';
+import { clickTopBarButton, dismissSplash } from './page.ts';
 import { shippedProgram, startProgram, testProgram, type ProgramDirs, type RunningProgram } from './program.ts';
 
 let program: RunningProgram | undefined;
@@ -114,4 +114,35 @@ test('the shipped program, opted in, sends nothing to a sink named in its enviro
   await startWithSink({ optedIn: true, program: shippedProgram });
   await program!.driver.sleep(3_000);
   expect(sink!.received).toEqual([]);
+});
+
+const EDITOR = '[data-tiru-view="BlockEditor"] .ProseMirror';
+
+// Opens a Markdown file handed over by a second launch, types into it and saves it.
+async function editAndSave(driver: WebDriver, name: string): Promise<void> {
+  const file = join(program!.dirs.home, name);
+  writeFileSync(file, '# Plan\n\nfrom disk\n');
+  await program!.launchAgain([file]);
+  await clickTopBarButton(driver, 'Edit');
+  const editor = await driver.wait(webdriverUntil.elementLocated(By.css(EDITOR)), 10_000);
+  await driver.executeScript('arguments[0].focus();', editor);
+  await editor.sendKeys('typed ');
+  await driver.wait(async () => (await driver.findElements(By.xpath("//*[@data-tiru-topbar-actions]/button[normalize-space()='● Save']"))).length > 0, 10_000);
+  await clickTopBarButton(driver, '● Save');
+}
+
+test('opted in: a saved edit sends "edit", and closing the window sends the quit with its length', async () => {
+  const driver = await startWithSink({ optedIn: true });
+  await until(() => kinds().includes('launch'), 'launch');
+  await editAndSave(driver, 'plan.md');
+  await until(() => kinds().includes('edit'), 'edit');
+  const edit = sink!.received.find(({ body }) => body.kind === 'edit')!;
+  expect(Object.keys(edit.body)).toEqual(['device_id', 'kind', 'platform', 'app_version', 'hour', 'fmt']);
+  expect(edit.body).toMatchObject({ fmt: 'markdown' });
+
+  await program!.quit();
+  await until(() => kinds().includes('quit'), 'quit');
+  const quit = sink!.received.find(({ body }) => body.kind === 'quit')!;
+  expect(Object.keys(quit.body)).toEqual(['device_id', 'kind', 'platform', 'app_version', 'hour', 'dur_s']);
+  expect(quit.body.dur_s).toEqual(expect.any(Number));
 });
