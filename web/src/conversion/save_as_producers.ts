@@ -40,7 +40,10 @@ export interface SaveAsSource {
   path: string | null;
   // Lower case; "" without one.
   extension: string;
+  // The document's text as it stands, edits included.
   editorText: string;
+  // What the text was read in: a copy of a delimited file in another encoding gets a byte-order mark.
+  encoding: TextEncoding;
   // The HTML document's text: the source in source mode, else the view's; null when unreadable.
   htmlText(): string | null;
   officeEditing: boolean;
@@ -52,7 +55,6 @@ export interface ProducerServices {
   t: Lookup;
   readFileBytes(path: string): Promise<Uint8Array>;
   // The file's text as the text reader reads it, with its encoding.
-  readText(path: string): Promise<{ text: string; encoding: TextEncoding }>;
   convertHeic(src: string, dst: string, fmt: 'jpg' | 'jpeg' | 'png'): Promise<unknown>;
   readHeicPreview(path: string): Promise<Uint8Array>;
   // Markdown as the open Markdown file at this path (the file becomes the open document).
@@ -198,7 +200,7 @@ async function fromHeic(target: string, source: SaveAsSource, destination: strin
 }
 
 async function fromText(target: string, source: SaveAsSource, _destination: string, services: ProducerServices): Promise<Produced> {
-  const { text, encoding } = await services.readText(requirePath(source));
+  const { editorText: text, encoding } = source;
   if (isOneOf(source.extension, 'csv', 'tsv')) {
     if (isOneOf(target, 'csv', 'tsv')) return { text: delimitedTextCopy(text, encoding) };
     if (target === 'xlsx') return { bytes: await delimitedTextToWorkbook(text) };

@@ -19,10 +19,8 @@ import type { ViewExport } from '../conversion/save_as_producers';
 import { DebugLog } from '../debug/debug_log';
 import { documentIdentity } from '../documents/document_identity';
 import { editModeOn } from '../documents/edit_modes';
-import { nativeDocumentFiles } from '../documents/native_document_files';
 import { baseName, extensionOf } from '../documents/paths';
 import type { ShellState } from '../documents/shell_state';
-import { readDocumentText } from '../documents/text_reader';
 import { fillPlaceholder, type Lookup } from '../i18n/translate';
 import { inlineLocalImages } from '../markdown/editor/image_references';
 import { sendTelemetry } from '../settings/telemetry/telemetry';
@@ -55,6 +53,7 @@ export function createSaveAs(services: Omit<ShellServices, 'saveAs' | 'viewExpor
         path: document?.path ?? null,
         extension: document ? extensionOf(document.path) : '',
         editorText: store.get().editorText,
+        encoding: document?.encoding ?? 'UTF-8',
         htmlText: () => store.get().htmlSource ?? renderedHtml.current?.getHtml() ?? null,
         officeEditing: editModeOn(state),
         office: office.current,
@@ -82,7 +81,6 @@ export function createSaveAs(services: Omit<ShellServices, 'saveAs' | 'viewExpor
     convertReported: (from, to) => void sendTelemetry('convert', { fmt: from, toFmt: to }),
     log: DebugLog,
     readFileBytes: async (path) => new Uint8Array(await readFileBytes(path)),
-    readText: (path) => readDocumentText(path, nativeDocumentFiles, t),
     convertHeic,
     readHeicPreview: async (path) => new Uint8Array(await readHeicPreview(path, true)),
     async withLocalImages(markdown, form) {

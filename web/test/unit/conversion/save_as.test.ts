@@ -5,7 +5,6 @@ import { SaveAs, withExtension, type SaveAsDeps, type SaveAsOutcome } from '../.
 import { SAVE_COPY } from '../../../src/conversion/save_as_matrix';
 import { WORD_EXPORT_MAX_CHARACTERS, type SaveAsSource } from '../../../src/conversion/save_as_producers';
 import type { FileKind } from '../../../src/documents/file_kind';
-import type { TextEncoding } from '../../../src/documents/opened_document';
 import { translate } from '../../../src/i18n/translate';
 
 const ADVANCED_TABLE = '<table data-tiru-table="1"><tr><td>a</td></tr></table>';
@@ -23,7 +22,6 @@ interface World {
   // Links and where they lead.
   links: Map<string, string>;
   replaceAnswer: boolean;
-  disk: Map<string, { text: string; encoding: TextEncoding }>;
   writeFails: string | null;
   revision: number;
   source: SaveAsSource | null;
@@ -34,7 +32,7 @@ let saveAs: SaveAs;
 
 function source(kind: FileKind, path: string | null, patch: Partial<SaveAsSource> = {}): SaveAsSource {
   const extension = path ? (path.split('.').pop() ?? '').toLowerCase() : '';
-  return { kind, path, extension, editorText: '', htmlText: () => null, officeEditing: false, office: null, view: null, ...patch };
+  return { kind, path, extension, editorText: '', encoding: 'UTF-8', htmlText: () => null, officeEditing: false, office: null, view: null, ...patch };
 }
 
 function write(path: string, content: string | Uint8Array): Promise<null> {
@@ -56,7 +54,6 @@ beforeEach(() => {
     readOnly: new Set(),
     links: new Map(),
     replaceAnswer: false,
-    disk: new Map(),
     writeFails: null,
     revision: 1,
     source: null,
@@ -100,7 +97,6 @@ beforeEach(() => {
     convertReported: (from, to) => void world.converted.push([from, to]),
     log: () => undefined,
     readFileBytes: async () => new Uint8Array([1, 2, 3]),
-    readText: async (path) => world.disk.get(path)!,
     convertHeic: async (src, dst, fmt) => {
       world.calls.push(`heic ${src} -> ${dst} as ${fmt}`);
       return null;
@@ -255,9 +251,10 @@ describe('sources on disk and in views', () => {
       null,
     ],
     ['a Word document outside edit mode is copied', () => source('docx', '/d/r.docx'), 'docx', { status: 'written', path: '/d/out.docx' }, 'copy of /d/r.docx'],
-    ['a JSON object as CSV', () => source('text', '/d/o.json'), 'csv', { status: 'refused', text: '该 JSON 不是表格型（对象数组），转 CSV/Excel 需要表格型；可转 YAML 或原样存 .json' }, null],
-    ['a GB18030 CSV as CSV gets a byte-order mark', () => source('text', '/d/t.csv'), 'csv', { status: 'written', path: '/d/out.csv' }, '\uFEFFa,b\n'],
-    ['a CSV as YAML', () => source('text', '/d/t.csv'), 'yaml', { status: 'refused', text: 'CSV 暂不能存成 .yaml' }, null],
+    ['a JSON object as CSV', () => source('text', '/d/o.json', { editorText: '{"a":1}' }), 'csv', { status: 'refused', text: '该 JSON 不是表格型（对象数组），转 CSV/Excel 需要表格型；可转 YAML 或原样存 .json' }, null],
+    ['a GB18030 CSV as CSV gets a byte-order mark', () => source('text', '/d/t.csv', { editorText: 'a,b\n', encoding: 'GB18030' }), 'csv', { status: 'written', path: '/d/out.csv' }, '\uFEFFa,b\n'],
+    ['a text document with unsaved edits is saved as it stands', () => source('text', '/d/n.txt', { editorText: 'edited\n' }), 'txt', { status: 'written', path: '/d/out.txt' }, 'edited\n'],
+    ['a CSV as YAML', () => source('text', '/d/t.csv', { editorText: 'a,b\n' }), 'yaml', { status: 'refused', text: 'CSV 暂不能存成 .yaml' }, null],
     ['a model as PNG', () => source('model3d', '/d/m.glb'), 'png', { status: 'refused', text: '暂不支持把 model3d 另存为 .png' }, null],
     ['a PowerPoint deck as PDF', () => source('pptx', '/d/s.pptx'), 'pdf', { status: 'refused', text: 'PPT 暂不能存成 .pdf' }, null],
     ['a drawing as PDF without its view', () => source('cad', '/d/p.dxf'), 'pdf', { status: 'refused', text: 'CAD 视图还没准备好' }, null],
@@ -267,8 +264,6 @@ describe('sources on disk and in views', () => {
     ['an HTML page as Markdown', () => source('html', '/d/p.html', { htmlText: () => '<h1>Hi</h1>' }), 'md', { status: 'written', path: '/d/out.md' }, '# Hi\n'],
   ];
   test.each(cases)('%s', async (_name, make, ext, outcome, content) => {
-    world.disk.set('/d/o.json', { text: '{"a":1}', encoding: 'UTF-8' });
-    world.disk.set('/d/t.csv', { text: 'a,b\n', encoding: 'GB18030' });
     world.source = make();
     await expect(saveAs.run({ ext })).resolves.toEqual(outcome);
     if (outcome.status === 'refused') expect(lastMessage()).toBe(outcome.text);
@@ -276,8 +271,7 @@ describe('sources on disk and in views', () => {
   });
 
   test('a converter failure is shown in the interface language', async () => {
-    world.disk.set('/d/t.csv', { text: 'a,b\n', encoding: 'UTF-8' });
-    world.source = source('text', '/d/t.csv');
+    world.source = source('text', '/d/t.csv', { editorText: 'a,b\n' });
     world.writeFails = 'convertSheetTimedOut';
     await expect(saveAs.run({ ext: 'csv' })).resolves.toEqual({ status: 'failed', text: '表格转换超时，已停止（文件可能已损坏或过于复杂）' });
     expect(lastMessage()).toBe('另存为失败：表格转换超时，已停止（文件可能已损坏或过于复杂）');
