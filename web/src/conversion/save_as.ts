@@ -24,6 +24,7 @@ export type SaveAsOutcome =
 export interface SaveAsRequest {
   ext: string;
   presetPath?: string | null;
+  // Whether the written file is opened; by default only when the user chose where it went.
   openAfter?: boolean;
 }
 
@@ -219,7 +220,7 @@ export class SaveAs {
 
   private async openResult(source: SaveAsSource, destination: string, request: SaveAsRequest, becameOpen: boolean): Promise<void> {
     const { deps } = this;
-    if (becameOpen || (request.presetPath && !request.openAfter)) return;
+    if (becameOpen || !(request.openAfter ?? !request.presetPath)) return;
     if (source.path && deps.documentIdOf(destination) === deps.documentIdOf(source.path)) return;
     await deps.open(destination);
   }

@@ -26,12 +26,13 @@ export type Produced = (
   | { refused: string }
 ) & { after?(): void };
 
-// A view that exports itself (the CAD view): its vector PDF and its edited drawing, both
-// as base64, and the confirmation once written.
+// A view that writes its own document (the CAD view): its PDF, its edited file, and what it
+// shows once either is written. Failures are thrown as sentences in the interface language.
 export interface ViewExport {
-  exportPdf(): Promise<{ base64: string; pages: number }>;
-  editedFile(): Promise<string | null>;
-  saved(what: 'pdf' | 'file', pages?: number): void;
+  exportPdf(): Promise<{ bytes: Uint8Array; pages: number }>;
+  // Waits for every queued edit; null while none is applied.
+  editedFile(): Promise<Uint8Array | null>;
+  saved(kind: 'pdf' | 'file', pages?: number): void;
 }
 
 export interface SaveAsSource {
@@ -173,14 +174,14 @@ async function fromCad(target: string, source: SaveAsSource, _destination: strin
   const { view } = source;
   if (target === 'pdf') {
     if (!view) return { refused: services.t('saveAsCadNotReady') };
-    const { base64, pages } = await view.exportPdf();
-    return { base64, after: () => view.saved('pdf', pages) };
+    const { bytes, pages } = await view.exportPdf();
+    return { bytes, after: () => view.saved('pdf', pages) };
   }
   if (target !== source.extension) return refused(services.t, 'cad', target);
   const edited = view ? await view.editedFile() : null;
   if (!view) return { copy: true };
   const after = () => view.saved('file');
-  return edited === null ? { copy: true, after } : { base64: edited, after };
+  return edited === null ? { copy: true, after } : { bytes: edited, after };
 }
 
 async function fromImage(target: string, source: SaveAsSource, _destination: string, services: ProducerServices): Promise<Produced> {

@@ -513,7 +513,6 @@ export const ListedTexts = {
   t_dwgEdited: ["DWG（另存一份，含改字）", "DWG copy (with text edits)"],
   t_dxfEdited: ["DXF（另存一份，含改字）", "DXF copy (with text edits)"],
   t_pdfVector: ["PDF（矢量）", "PDF (vector)"],
-  cadSaveFailed: ["没存上：{reason}", "Couldn't save: {reason}"],
   cadEditDwg: ["DWG 图纸暂不能改字：这个版本没有能按原格式和版本写回 DWG 的组件。可以导出 PDF，或在 CAD 软件里另存为 DXF 后再改。", "Texts of DWG drawings cannot be edited: nothing in this build writes DWG in its own format and version. Export a PDF, or save the drawing as DXF in a CAD program and edit that."],
   cadPreviewNote: ["二维预览 · 特殊对象、外部参照和线型可能与 CAD 软件不同", "2D preview · special objects, external references and line types may look different from CAD software"],
   model3dFailed: ["3D 模型打开失败", "The 3D model could not be opened"],

@@ -93,6 +93,10 @@ export function useShellActions(services: ShellServices, t: Lookup): ShellAction
       officeViewMounted: (handle) => {
         services.office.current = handle;
       },
+      exportViewMounted: (handle) => {
+        services.viewExport.current = handle;
+      },
+      saveAsFromView: (extension) => void services.saveAs.run({ ext: extension, openAfter: false }),
       readingPosition: (path) => {
         const { slideIndex, scrollRatio } = services.viewState.read(path);
         return { slide: slideIndex, ratio: scrollRatio };

@@ -1,3 +1,4 @@
+import type { ViewExport } from '../conversion/save_as_producers';
 import type { DocumentPlatform } from '../documents/platform';
 import type { PackageEditor, WorkbookEditor } from '../documents/office_edits';
 import type { RenderedHtml } from '../documents/rendered_html';
@@ -17,6 +18,10 @@ export interface ViewHostActions {
   htmlViewMounted(handle: RenderedHtml | null): void;
   // The Word, PowerPoint or sheet view's edits, while it is mounted.
   officeViewMounted(handle: PackageEditor | WorkbookEditor | null): void;
+  // A view that writes its own document (the CAD view), while it is mounted.
+  exportViewMounted(handle: ViewExport | null): void;
+  // The view's own save-as button: the shell's save as, the result left closed.
+  saveAsFromView(extension: string): void;
   readingPosition(path: string): { slide: number; ratio: number };
   keepReadingPosition(path: string, position: { slide: number | null; ratio: number | null }): void;
   openExternalLink(href: string): void;

@@ -42,13 +42,3 @@ export interface HtmlViewHandle {
 export interface MarkdownEditorHandle {
   replaceAllMarkdown(text: string): boolean;
 }
-
-export interface CadViewApi {
-  exportPdf(): Promise<{ bytes: Uint8Array; pages: number }>;
-  // Waits for every queued apply; null while no edit is applied.
-  editedFile(): Promise<Uint8Array | null>;
-  // After save as wrote the file: "pdf" with its page count, any other kind for the drawing.
-  saved(kind: string, pages?: number): void;
-  // A save-as failure, shown in the view.
-  failed(reason: string): void;
-}

@@ -1,4 +1,4 @@
-import { lazy, Suspense, useMemo, useRef } from 'react';
+import { lazy, Suspense, useMemo } from 'react';
 import { translate } from '../i18n/translate';
 import type { ViewHostProps } from '../shell/view_host_props';
 import { CodeView } from './code/code_view';
@@ -18,8 +18,6 @@ import { AudioView } from './media/audio_view';
 import { VideoView } from './media/video_view';
 import { EpubView } from './epub/epub_view';
 import { chooseView } from './view_table';
-import type { CadViewApi } from './view_contract';
-import { saveCadAs } from './cad/cad_save_as';
 
 const DocxView = lazy(() => import('./docx/docx_view').then((module) => ({ default: module.DocxView })));
 const SheetView = lazy(() => import('./sheet/sheet_view').then((module) => ({ default: module.SheetView })));
@@ -33,7 +31,6 @@ const Model3DView = lazy(() => import('./model3d/model3d_view').then((module) =>
 // Mounts the one view that serves the open document; a new key mounts it afresh.
 export function ViewHost({ state, language, splashUp, needsWindowsDecoder, viewState, platform, actions }: ViewHostProps) {
   const t = useMemo(() => translate(language), [language]);
-  const cadApi = useRef<CadViewApi | null>(null);
   const choice = chooseView({ state, language, needsWindowsDecoder });
   if (!choice) return null;
   if (choice.view === 'HomeScreen') return <HomeScreen t={t} onStart={actions.startNewDocument} listening={!splashUp} />;
@@ -120,9 +117,9 @@ export function ViewHost({ state, language, splashUp, needsWindowsDecoder, viewS
           generation={generation}
           zoom={choice.zoom ?? 1}
           t={t}
-          apiRef={cadApi}
+          onExportMounted={actions.exportViewMounted}
           onZoomChange={(zoom) => actions.zoomTo(zoom, path)}
-          onSaveAs={(extension) => void saveCadAs(path, extension, cadApi.current)}
+          onSaveAs={actions.saveAsFromView}
           onReady={onReady}
           onReadyError={onReadyError}
         />

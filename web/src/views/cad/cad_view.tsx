@@ -1,10 +1,10 @@
-import { useEffect, useRef, useState, type MutableRefObject, type PointerEvent } from 'react';
+import { useEffect, useRef, useState, type PointerEvent } from 'react';
 import { registerActiveViewer } from '../../capture/active_viewer';
 import { DebugLog } from '../../debug/debug_log';
 import type { I18nKey } from '../../i18n/dictionary';
 import { fillPlaceholder, type Lookup } from '../../i18n/translate';
 import { dxfEncoding } from '../../workers/cad/dxf_encoding';
-import type { CadViewApi } from '../view_contract';
+import type { ViewExport } from '../../conversion/save_as_producers';
 import { CadLayersPanel } from './cad_layers_panel';
 import { CadPdfPanel, DEFAULT_PDF_OPTIONS, type CadPdfOptions } from './cad_pdf_panel';
 import { exportCadPdf } from './cad_pdf_export';
@@ -25,7 +25,8 @@ export interface CadViewProps {
   onZoomChange?(zoom: number): void;
   onReady?(): void;
   onReadyError?(message: string): void;
-  apiRef?: MutableRefObject<CadViewApi | null>;
+  // The view's export handle for the shell's save as, while it is mounted.
+  onExportMounted?(handle: ViewExport | null): void;
   /** Asks the shell to run save as with "pdf", "dwg" or "dxf". */
   onSaveAs?(extension: string): void;
 }
@@ -42,7 +43,7 @@ const CLICK_SLOP = 4;
 const MAX_MATCH_MARKS = 500;
 
 // DWG and DXF drawings as a 2D preview with layers, zoom and PDF export.
-export function CadView({ path, generation, zoom = 1, t, onZoomChange, onReady, onReadyError, apiRef, onSaveAs }: CadViewProps) {
+export function CadView({ path, generation, zoom = 1, t, onZoomChange, onReady, onReadyError, onExportMounted, onSaveAs }: CadViewProps) {
   const container = useRef<HTMLDivElement>(null);
   const stageRef = useRef<CadStage | null>(null);
   const drawingRef = useRef<CadDrawingRefs>({ original: null, dwg: false, originalUrl: null, shownUrl: null });
@@ -153,33 +154,36 @@ export function CadView({ path, generation, zoom = 1, t, onZoomChange, onReady, 
   }, [toast]);
 
   useEffect(() => {
-    if (!apiRef) return;
-    apiRef.current = {
-      exportPdf: async () => {
-        const stage = stageRef.current;
-        const url = drawingRef.current.shownUrl;
-        if (!stage || !url) throw new Error('cadEmpty');
-        const { paper, colour, range } = pdfOptions.current;
-        return exportCadPdf({
-          dxf: await bytesAt(url),
-          hidden: [...hiddenRef.current],
-          paper,
-          mono: colour === 'mono',
-          range: range === 'view' ? { kind: 'view', bounds: stage.visibleRect() } : { kind: range },
-          title: drawingTitle(path),
-        });
-      },
+    if (!onExportMounted) return;
+    const exportPdf = async () => {
+      const stage = stageRef.current;
+      const url = drawingRef.current.shownUrl;
+      if (!stage || !url) throw new Error('cadEmpty');
+      const { paper, colour, range } = pdfOptions.current;
+      return exportCadPdf({
+        dxf: await bytesAt(url),
+        hidden: [...hiddenRef.current],
+        paper,
+        mono: colour === 'mono',
+        range: range === 'view' ? { kind: 'view', bounds: stage.visibleRect() } : { kind: range },
+        title: drawingTitle(path),
+      });
+    };
+    onExportMounted({
+      // Save as shows the reason as it is thrown: our failure keys become sentences here.
+      exportPdf: () =>
+        exportPdf().catch((error: unknown) => {
+          const reason = messageOf(error);
+          throw new Error(FAILURE_KEYS.has(reason) ? t(reason as I18nKey) : reason);
+        }),
       editedFile: () => sessionRef.current.editedFile(),
       saved: (kind, pages) => {
         if (kind === 'pdf') setToast(fillPlaceholder(t('cadPdfDone'), 'n', pages ?? 1));
         else sessionRef.current.markSaved();
       },
-      failed: (reason) => setToast(fillPlaceholder(t('cadSaveFailed'), 'reason', FAILURE_KEYS.has(reason) ? t(reason as I18nKey) : reason)),
-    };
-    return () => {
-      apiRef.current = null;
-    };
-  }, [apiRef, path, t]);
+    });
+    return () => onExportMounted(null);
+  }, [onExportMounted, path, t]);
 
   const toggleLayer = (name: string, show: boolean) => {
     const next = new Set(hiddenRef.current);

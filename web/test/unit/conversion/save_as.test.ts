@@ -225,6 +225,30 @@ describe('save as a converted file', () => {
   });
 });
 
+describe('a view that writes its own document', () => {
+  const drawingView = (edited: Uint8Array | null, confirmed: string[]) =>
+    source('cad', '/d/p.dxf', {
+      view: {
+        exportPdf: async () => ({ bytes: new Uint8Array([37, 80]), pages: 2 }),
+        editedFile: async () => edited,
+        saved: (kind, pages) => void confirmed.push(`${kind} ${pages ?? ''}`.trim()),
+      },
+    });
+
+  test.each<[string, string, Uint8Array | null, Uint8Array | string, string]>([
+    ['its PDF', 'pdf', null, new Uint8Array([37, 80]), 'pdf 2'],
+    ['its edited drawing', 'dxf', new Uint8Array([48, 10]), new Uint8Array([48, 10]), 'file'],
+    ['an unedited drawing as a copy', 'dxf', null, 'copy of /d/p.dxf', 'file'],
+  ])('%s is written and confirmed in the view; the result stays closed when asked', async (_name, ext, edited, content, confirmation) => {
+    const confirmed: string[] = [];
+    world.source = drawingView(edited, confirmed);
+    await expect(saveAs.run({ ext, openAfter: false })).resolves.toEqual({ status: 'written', path: `/d/out.${ext}` });
+    expect(world.written.get(`/d/out.${ext}`)).toEqual(content);
+    expect(confirmed).toEqual([confirmation]);
+    expect(world.opened).toEqual([]);
+  });
+});
+
 describe('the loss dialog', () => {
   test('asked once per request: continuing writes, the next conversion asks again', async () => {
     world.source = source('markdown', '/d/a.md', { editorText: ADVANCED_TABLE });
