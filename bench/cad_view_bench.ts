@@ -79,7 +79,7 @@ let script: string;
 beforeAll(async () => {
   harness = await startBrowserHarness();
   script = await bundleForPage('../bench/cad_view_floor_page.ts', 'CadFloor');
-});
+}, 120_000);
 
 afterAll(async () => {
   await harness?.close();

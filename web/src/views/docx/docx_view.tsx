@@ -7,6 +7,7 @@ import { handleLinkClick } from '../link_clicks';
 import { loadOfficeSource } from '../office/office_package_source';
 import { bridgeOfficeServices } from '../office/office_services';
 import { useReadingCopy } from '../reading_copy';
+import { useViewScrollRestore } from '../scroll_restore';
 import type { OfficeViewHandle, ViewProps } from '../view_contract';
 import { DocxEditSession } from './docx_editing';
 import { buildFidelityModel } from './docx_fidelity';
@@ -110,6 +111,7 @@ export function DocxView({ path, generation, zoom = 1, t, editing = false, sourc
     return () => element.removeEventListener('input', onInput);
   }, [editable]);
   useReadingCopy(documentRoot, !editing || legacy);
+  useViewScrollRestore(path, stage, shown.phase === 'rendered' || legacy);
   useEffect(() => {
     const element = documentRoot.current;
     if (!element) return;
