@@ -1,10 +1,13 @@
-// A DXF drawing in the real program: the top bar's zoom reaches the view and back, and one text
-// changed in the popup is applied to the drawing.
-import { readFileSync, writeFileSync } from 'node:fs';
+// A DXF drawing in the real program: the top bar's zoom reaches the view and back, one text
+// changed in the popup is applied to the drawing, and the edited drawing and its PDF are saved
+// through the save panel.
+import { execFileSync } from 'node:child_process';
+import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { By, Key, until, type WebDriver } from 'selenium-webdriver';
 import { afterEach, expect, test } from 'vitest';
 import { makePdfDrawings } from '../unit/cad_pdf/cad_pdf_support.ts';
+import { answerSavePanel, visibleWindows, waitUntil } from './desktop.ts';
 import { dismissSplash } from './page.ts';
 import { startProgram, type RunningProgram } from './program.ts';
 
@@ -20,7 +23,18 @@ const buttonNamed = (name: string) => By.xpath(`//*[@data-tiru-view='CadView']//
 const textOf = (driver: WebDriver, selector: string): Promise<string> =>
   driver.executeScript(`return document.querySelector(${JSON.stringify(selector)})?.textContent ?? '';`);
 
-test('a DXF: zoom from the top bar and back, and a text changed in the popup', { timeout: 300_000 }, async () => {
+// Clicks the view's button that starts with `label` once it is enabled (an edit may still be
+// applying) and answers the save panel with `target`.
+async function saveThroughPanel(label: string, target: string): Promise<void> {
+  const { driver } = program!;
+  const button = await driver.findElement(By.xpath(`//*[@data-tiru-view='CadView']//button[starts-with(normalize-space(), '${label}')]`));
+  await driver.wait(until.elementIsEnabled(button), 60_000, `${label} stayed disabled`);
+  const before = visibleWindows(program!.pid());
+  await button.click();
+  await answerSavePanel(program!.pid(), before, target);
+}
+
+test('a DXF: zoom from the top bar and back, a text changed in the popup, the drawing and its PDF saved', { timeout: 300_000 }, async () => {
   program = await startProgram();
   const driver = program.driver;
   const original = readFileSync(join(makePdfDrawings(), 'frames.dxf'));
@@ -53,4 +67,20 @@ test('a DXF: zoom from the top bar and back, and a text changed in the popup', {
     .catch(async () => {
       throw new Error(`the edit was not applied: ${await textOf(driver, '[data-tiru-view="CadView"]')}`);
     });
+
+  // The edited drawing, saved elsewhere, differs from the original only in that text.
+  const edited = join(program.dirs.home, 'edited.dxf');
+  await saveThroughPanel('Save As…', edited);
+  await waitUntil(() => existsSync(edited) && readFileSync(edited, 'latin1').includes('RIGHT PAGE'), 'the edited drawing', 30_000);
+  const lines = original.toString('latin1').split('\n');
+  const changed = readFileSync(edited, 'latin1').split('\n').flatMap((line, i) => (line === lines[i] ? [] : [[lines[i], line]]));
+  expect(changed).toEqual([['RIGHT SHEET', 'RIGHT PAGE']]);
+
+  // Its PDF holds the changed text; the drawing stays on screen.
+  const pdf = join(program.dirs.home, 'frames.pdf');
+  await (await driver.findElement(buttonNamed('Export PDF'))).click();
+  await saveThroughPanel('Export…', pdf);
+  await waitUntil(() => existsSync(pdf) && readFileSync(pdf).subarray(-8).toString('latin1').includes('%%EOF'), 'the exported PDF', 60_000);
+  expect(execFileSync('pdftotext', [pdf, '-'], { encoding: 'utf8' }).replace(/\s+/g, '')).toContain('RIGHTPAGE');
+  expect(await textOf(driver, '[data-tiru-file-identity] b')).toBe('frames.dxf');
 });

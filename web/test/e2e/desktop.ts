@@ -62,6 +62,17 @@ export async function choosePath(pid: number, chooser: string, path: string): Pr
   }
 }
 
+// Answers the save panel that appeared after `before` was taken with `target` (its name field
+// has the focus), and waits for the panel to close.
+export async function answerSavePanel(pid: number, before: string[], target: string): Promise<void> {
+  const panel = await newWindow(pid, before);
+  pressKeys(panel, 'ctrl+a');
+  typeText(panel, target);
+  await sleep(200);
+  pressKeys(panel, 'Return');
+  await waitUntil(() => !visibleWindows(pid).includes(panel), 'the save panel to close');
+}
+
 export function clickAt(x: number, y: number): void {
   execFileSync('xdotool', ['mousemove', '--sync', String(x), String(y), 'click', '1']);
 }

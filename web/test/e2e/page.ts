@@ -115,7 +115,9 @@ export async function dismissSplash(driver: WebDriver): Promise<void> {
   const splash = await driver.findElements(By.css('[data-tiru-splash]'));
   if (splash.length === 0) return;
   await splash[0]!.click().catch(() => undefined);
-  await driver.wait(async () => (await driver.findElements(By.css('[data-tiru-splash]'))).length === 0, 5_000);
+  // The driver may report the splash stale while it is being taken away: look again.
+  const splashGone = () => driver.findElements(By.css('[data-tiru-splash]')).then((found) => found.length === 0, () => false);
+  await driver.wait(splashGone, 5_000);
 }
 
 // Clicks a button of the top bar by its text, once the bar has been revealed.

@@ -3,7 +3,7 @@ import { join } from 'node:path';
 import { strFromU8, unzipSync } from 'fflate';
 import { By, until, type WebDriver } from 'selenium-webdriver';
 import { afterEach, expect, test } from 'vitest';
-import { newWindow, pressKeys, sleep, typeText, visibleWindows, waitUntil } from './desktop.ts';
+import { answerSavePanel, visibleWindows } from './desktop.ts';
 import { clickTopBarButton, commandValue, dismissSplash, fileLabel, openByLaunch } from './page.ts';
 import { startProgram, type RunningProgram } from './program.ts';
 
@@ -47,12 +47,7 @@ async function saveAsThroughPanel(ext: string, target: string): Promise<void> {
   const item = await driver.wait(until.elementLocated(By.css(`[data-tiru-save-as-target="${ext}"]`)), 5_000);
   const before = visibleWindows(program!.pid());
   await item.click();
-  const panel = await newWindow(program!.pid(), before);
-  pressKeys(panel, 'ctrl+a');
-  typeText(panel, target);
-  await sleep(200);
-  pressKeys(panel, 'Return');
-  await waitUntil(() => !visibleWindows(program!.pid()).includes(panel), 'the save panel to close');
+  await answerSavePanel(program!.pid(), before, target);
 }
 
 test('an older version restored is a protected draft; the file changes only on Save, and the replaced text becomes a version', async () => {
