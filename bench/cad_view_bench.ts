@@ -6,7 +6,7 @@ import type { Page } from 'playwright-core';
 import { startBrowserHarness, type BrowserHarness } from '../web/test/browser/browser_harness.ts';
 import { handOver, writeFakeFiles } from '../web/test/browser/model3d_page.ts';
 import { bundleForPage } from '../web/test/page_bundle.ts';
-import { median } from './page_bench_fixtures.ts';
+import { heapMb, median } from './page_bench_fixtures.ts';
 
 const runs = Number(process.env.TIRU_BENCH_RUNS ?? 3);
 
@@ -26,14 +26,6 @@ function drawing(bytes: number): Buffer {
   }
   parts.push('  0\nENDSEC\n  0\nEOF\n');
   return Buffer.from(parts.join(''));
-}
-
-async function heapMb(page: Page): Promise<number> {
-  const session = await page.context().newCDPSession(page);
-  await session.send('HeapProfiler.collectGarbage');
-  const { usedSize } = await session.send('Runtime.getHeapUsage');
-  await session.detach();
-  return usedSize / 1024 / 1024;
 }
 
 const serve = (page: Page, pattern: string, bytes: Buffer) => page.route(pattern, (route) => route.fulfill({ status: 200, body: bytes }));
