@@ -8,6 +8,7 @@
 import { structureParser } from '../web/src/markdown/markdown_structure_parser.ts';
 import { mergeEdited } from '../web/src/markdown/merge_edited.ts';
 import { segmentMarkdown } from '../web/src/markdown/markdown_blocks.ts';
+import { generatedMarkdown } from './generated_markdown.ts';
 
 const TARGET_BYTES = Number(process.env.TIRU_BENCH_MB ?? 5) * 1024 * 1024;
 const runs = Number(process.env.TIRU_BENCH_RUNS ?? 3);
@@ -23,16 +24,7 @@ function section(index: number): string {
   ].join('\n\n');
 }
 
-function generated(): string {
-  const sections: string[] = [];
-  let size = 0;
-  for (let index = 0; size < TARGET_BYTES; index += 1) {
-    const text = section(index);
-    sections.push(text);
-    size += text.length + 2;
-  }
-  return sections.join('\n\n') + '\n';
-}
+const generated = (): string => generatedMarkdown(TARGET_BYTES, section);
 
 function heapMb(): number {
   (globalThis as { gc?: () => void }).gc?.();

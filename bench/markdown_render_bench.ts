@@ -8,6 +8,7 @@
 import { startBrowserHarness } from '../web/test/browser/browser_harness.ts';
 import { bundleForPage } from '../web/test/page_bundle.ts';
 import { heapMb, median, timeViewOpen } from './page_bench_fixtures.ts';
+import { generatedMarkdown } from './generated_markdown.ts';
 
 const TARGET_BYTES = Number(process.env.TIRU_BENCH_MB ?? 5) * 1024 * 1024;
 const runs = Number(process.env.TIRU_BENCH_RUNS ?? 3);
@@ -24,16 +25,7 @@ function section(index: number): string {
   ].join('\n\n');
 }
 
-function generated(): string {
-  const sections: string[] = [];
-  let size = 0;
-  for (let index = 0; size < TARGET_BYTES; index += 1) {
-    const text = section(index);
-    sections.push(text);
-    size += Buffer.byteLength(text) + 2;
-  }
-  return `# Bench\n\n${sections.join('\n\n')}\n\n# Bench end\n`;
-}
+const generated = (): string => `# Bench\n\n${generatedMarkdown(TARGET_BYTES, section)}\n# Bench end\n`;
 
 test('Markdown reading view against markdown-it alone', async () => {
   const text = generated();
