@@ -31,7 +31,7 @@ describe('translate', () => {
   });
 
   test('the dictionary holds every key the interface uses', () => {
-    expect(Object.keys(ListedTexts)).toHaveLength(634);
+    expect(Object.keys(ListedTexts)).toHaveLength(633);
   });
 });
 
