@@ -179,8 +179,9 @@ export class SaveAs {
     const { deps } = this;
     const { ext } = request;
     const target = await deps.inspectTarget(destination);
-    // The open document itself: the ordinary save, never a plain write over it.
-    if (await this.isOpenDocument(source, destination, target)) {
+    // The open document itself: the ordinary save, never a plain write over it. A view that
+    // writes its own document (the CAD view) has no ordinary save and writes it itself.
+    if (!source.view && (await this.isOpenDocument(source, destination, target))) {
       const saved = await deps.saveOpenDocument();
       return saved ? { status: 'written', path: source.path! } : { status: 'failed', text: '' };
     }

@@ -247,6 +247,16 @@ describe('a view that writes its own document', () => {
     expect(confirmed).toEqual([confirmation]);
     expect(world.opened).toEqual([]);
   });
+
+  test('its edited drawing saved over the open file is written there, not handed to the ordinary save', async () => {
+    const confirmed: string[] = [];
+    world.source = drawingView(new Uint8Array([48, 10]), confirmed);
+    world.dialogAnswer = '/d/p.dxf';
+    await expect(saveAs.run({ ext: 'dxf', openAfter: false })).resolves.toEqual({ status: 'written', path: '/d/p.dxf' });
+    expect(world.written.get('/d/p.dxf')).toEqual(new Uint8Array([48, 10]));
+    expect(world.calls).not.toContain('save');
+    expect(confirmed).toEqual(['file']);
+  });
 });
 
 describe('the loss dialog', () => {
