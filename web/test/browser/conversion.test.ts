@@ -100,6 +100,7 @@ test.each([
   expect(info).toMatch(new RegExp(`Page size:\\s+${width} x ${height} pts`));
 });
 
+// The converters fail with dictionary keys; save as shows them in the interface language.
 test('bytes that are no picture give the decoding error', async () => {
   const page = await converterPage();
   const answer = await page.evaluate(() =>
@@ -108,7 +109,7 @@ test('bytes that are no picture give the decoding error', async () => {
       (error: Error) => error.message,
     ),
   );
-  expect(answer).toBe('图片解码失败');
+  expect(answer).toBe('convertImageDecodeFailed');
 });
 
 async function workbookText(page: Page, bytes: Uint8Array, target: string, answerMs?: number): Promise<string> {
@@ -146,7 +147,7 @@ test('a workbook of "__proto__" keys leaves the page\'s Object.prototype clean',
 test('a crafted workbook that keeps the reader busy stops at the time limit with a clear error', { timeout: 60_000 }, async () => {
   const page = await converterPage();
   const answer = await workbookText(page, new TextEncoder().encode(slowSpreadsheetXml(600_000)), 'csv', 1_500);
-  expect(answer).toBe('error: 表格转换超时，已停止（文件可能已损坏或过于复杂）');
+  expect(answer).toBe('error: convertSheetTimedOut');
   // The page is still responsive afterwards.
   expect(await workbookText(page, xlsx({ sheets: [['S', [['ok']]]] }), 'csv')).toBe('ok');
 });
