@@ -248,7 +248,8 @@ test('a renamed document keeps its unsaved edits: the draft moves to the new nam
   await expect.poll(() => fileLabel(page)).toBe('renamed.md');
   await expect(shownText(page)).resolves.toBe(plainOf('# A\n\nnot saved yet\n'));
   await expect.poll(() => storedJson(page, draftKey('/docs/renamed.md'))).toMatchObject({ content: '# A\n\nnot saved yet\n', path: '/docs/renamed.md' });
-  await expect(storedJson(page, draftKey('/docs/a.md'))).resolves.toBeNull();
+  // The old draft goes once the new one is stored in both places.
+  await expect.poll(() => storedJson(page, draftKey('/docs/a.md'))).toBeNull();
 
   await page.locator('[data-tiru-topbar]').hover();
   await page.getByRole('button', { name: '● Save' }).click();
