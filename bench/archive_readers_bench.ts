@@ -16,6 +16,7 @@ import { findEmbeddedJpeg } from '../web/src/workers/preview/raw_scan.ts';
 import { deflatedZeroMebibytes, gzipAround } from '../web/test/support/archive_files.ts';
 import { cjpeg } from '../web/test/support/jpeg_files.ts';
 import { concat, rawZip } from '../web/test/support/zip_files.ts';
+import { noise } from '../web/test/support/noise_bytes.ts';
 
 const MEMBERS = 20_000;
 const MEMBER_BYTES = 10_000;
@@ -27,16 +28,6 @@ async function measure<T>(run: () => T | Promise<T>): Promise<{ ms: number; heap
   const start = performance.now();
   const result = await run();
   return { ms: performance.now() - start, heapMb: (process.memoryUsage().heapUsed - before) / 2 ** 20, result };
-}
-
-function noise(length: number, seed: number): Uint8Array {
-  const out = new Uint8Array(length);
-  let state = seed;
-  for (let i = 0; i < length; i++) {
-    state = (state * 1103515245 + 12345) >>> 0;
-    out[i] = state >>> 24;
-  }
-  return out;
 }
 
 test('archive listing and RAW scan against their floors', async () => {

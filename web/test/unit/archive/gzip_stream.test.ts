@@ -5,19 +5,10 @@ import { LimitError } from '../../../src/workers/archive/archive_limits';
 import { gzipInflatedSize } from '../../../src/workers/archive/deflate_count';
 import { gunzipBounded } from '../../../src/workers/archive/gzip_stream';
 import { deflatedZeroMebibytes, gzipAround } from '../../support/archive_files';
+import { noise } from '../../support/noise_bytes.ts';
 
 const MIB = 1024 * 1024;
 const concat = (...parts: Uint8Array[]) => new Uint8Array(Buffer.concat(parts));
-
-function noise(length: number, seed: number): Uint8Array {
-  const out = new Uint8Array(length);
-  let state = seed;
-  for (let i = 0; i < length; i++) {
-    state = (state * 1103515245 + 12345) >>> 0;
-    out[i] = state >>> 24;
-  }
-  return out;
-}
 
 // Text that repeats with changes, so the packer uses every kind of length and distance.
 const prose = Buffer.from(Array.from({ length: 20_000 }, (_, i) => `line ${i} of ${i % 7 ? 'ordinary' : 'odd'} text ${(i * 7919) % 1000}\n`).join(''));
