@@ -7,10 +7,25 @@ build=${TIRU_BUILD_DIR:-$top/build}
 "$top/scripts/build.sh" || exit 1
 
 failed_suites=()
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
 run_suite() {
   local name=$1; shift
   echo "=== $name"
-  "$@" || failed_suites+=("$name")
+  "$@" 2>&1 | tee "$logs/$name.log"
+  ((PIPESTATUS[0] == 0)) || failed_suites+=("$name")
+}
+
+# Only the end of a run's output may be kept, so each failed suite's failing
+# lines are repeated there.
+repeat_failures() {
+  local name
+  for name in "${failed_suites[@]}"; do
+    echo "--- failures in $name"
+    sed 's/\x1b\[[0-9;]*m//g' "$logs/$name.log" \
+      | grep -E '^ *(×|FAIL)|Error:|^\s+[0-9]+ - .*\((Failed|Timeout|SEGFAULT|Subprocess)' \
+      | head -60
+  done
 }
 
 native_suite() {
@@ -37,6 +52,7 @@ for extra in "$top"/scripts/test_suites/*.sh; do
 done
 
 if ((${#failed_suites[@]})); then
+  repeat_failures
   echo "FAILED suites: ${failed_suites[*]}"
   exit 1
 fi

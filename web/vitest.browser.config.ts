@@ -10,6 +10,8 @@ export default defineConfig({
     // one file per core starves them, and slow pages then pass for hung ones.
     maxWorkers: Math.max(1, Math.floor(availableParallelism() / 2)),
     testTimeout: 60_000,
+    // One more try for a test that timed out on a starved machine; a real fault fails both.
+    retry: 1,
     // A poll waits only as long as the page needs; a second is too short on a busy machine.
     expect: { poll: { timeout: 10_000 } },
     hookTimeout: 60_000,

@@ -102,7 +102,8 @@ export async function startBrowserHarness(): Promise<BrowserHarness> {
         if (message.type() === 'error') errors.push(`${message.text()} (${message.location().url})`);
       });
       page.on('pageerror', (error) => errors.push(error.message));
-      await page.goto(new URL(path, baseUrl).href, { waitUntil: 'load' });
+      // A starved Chromium can take longer than the default 30 s to load; the test's own limit still bounds it.
+      await page.goto(new URL(path, baseUrl).href, { waitUntil: 'load', timeout: 50_000 });
       return { page, errors };
     },
     async close() {
