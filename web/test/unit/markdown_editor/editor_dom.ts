@@ -2,6 +2,7 @@
 import { serializerCtx as serializerOf } from '@milkdown/kit/core';
 import type { Node } from '@milkdown/kit/prose/model';
 import { TextSelection } from '@milkdown/kit/prose/state';
+import { afterAll } from 'vitest';
 import { createEditor, type BlockEditorKit, type EditorKitOptions } from '../../../src/markdown/editor/editor_kit.ts';
 import { editorOutput } from '../../../src/markdown/editor/initial_text.ts';
 
@@ -25,8 +26,19 @@ export function installEditorDom(): void {
   Range.prototype.getBoundingClientRect ??= () => NO_RECT as DOMRect;
 }
 
+// Each editor start arms the framework's 3 s step timers, which call the window's
+// removeEventListener when they fire; a file that ends sooner waits for them, or they
+// would fire after jsdom is gone and fail the run.
+const STARTUP_TIMERS_MS = 3_100;
+let lastOpenedAt = 0;
+afterAll(async () => {
+  const left = lastOpenedAt + STARTUP_TIMERS_MS - Date.now();
+  if (left > 0) await new Promise((resolve) => setTimeout(resolve, left));
+});
+
 export async function openEditor(markdown: string, options: Partial<EditorKitOptions> = {}): Promise<BlockEditorKit> {
   installEditorDom();
+  lastOpenedAt = Date.now();
   const host = document.createElement('div');
   document.body.append(host);
   return createEditor(host, markdown, { language: 'en', ...options });
