@@ -1,4 +1,5 @@
-// The code block's node toolbar on the real block editor: language, wrap and closing, saved.
+// The node toolbar on the real block editor: a code block's language, wrap and closing, a
+// table's rows, columns and alignment, and deleting a node; saved.
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import { startBrowserHarness, type BrowserHarness } from './browser_harness.ts';
@@ -67,4 +68,37 @@ test('wrap marks only the view, Cancel returns to the actions, and Escape or a p
   await expect.poll(() => toolbar(page).count()).toBe(0);
   await page.keyboard.press('Control+s');
   await expect.poll(() => diskText(page, path)).toBe('# Code\n\n```js\nlet a\n```\n\nafter\n');
+});
+
+test('on a two-row table no row can be deleted and the header has no row above; alignment and rows are saved', async () => {
+  const { page, path } = await editingMarkdown(harness, '# T\n\n| a | b |\n| - | - |\n| 1 | 2 |\n\nafter\n');
+  const action = (id: string) => toolbar(page).locator(`[data-action="${id}"]`);
+  await blockEditor(page).locator('td', { hasText: '1' }).click();
+  await expect.poll(() => toolbar(page).getAttribute('aria-label')).toBe('Table actions · body row 1 · column 1 · default');
+  await expect(action('delete-row').isDisabled()).resolves.toBe(true);
+  await expect(action('row-before').isDisabled()).resolves.toBe(false);
+  await blockEditor(page).locator('th', { hasText: 'b' }).click();
+  await expect.poll(() => toolbar(page).getAttribute('aria-label')).toBe('Table actions · header row · column 2 · default');
+  await expect(action('row-before').isDisabled()).resolves.toBe(true);
+  await expect(action('delete-row').isDisabled()).resolves.toBe(true);
+  await action('align-center').click();
+  await expect.poll(() => toolbar(page).count()).toBe(0);
+
+  await blockEditor(page).locator('td', { hasText: '2' }).click();
+  await expect.poll(() => action('align-center').getAttribute('aria-pressed')).toBe('true');
+  await action('row-after').click();
+  await expect.poll(() => blockEditor(page).locator('tr').count()).toBe(3);
+  await blockEditor(page).focus();
+  await page.keyboard.press('Control+s');
+  await expect.poll(() => diskText(page, path)).toMatch(/^# T\n\n\| a +\| +b +\|\n\| -+ \| :-+: \|\n\| 1 +\| +2 +\|\n\| +\| +\|\n\nafter\n$/);
+});
+
+test('Delete removes the table the toolbar was opened on', async () => {
+  const { page, path } = await editingMarkdown(harness, '# T\n\n| a | b |\n| - | - |\n| 1 | 2 |\n\nafter\n');
+  await blockEditor(page).locator('td', { hasText: '1' }).click();
+  await toolbar(page).getByRole('button', { name: 'Delete', exact: true }).click();
+  await expect.poll(() => notice(page).textContent()).toBe('Node deleted');
+  await expect(blockEditor(page).locator('table').count()).resolves.toBe(0);
+  await page.keyboard.press('Control+s');
+  await expect.poll(() => diskText(page, path)).toBe('# T\n\nafter\n');
 });
