@@ -24,16 +24,21 @@ async function box(page: Page, selector: string, text: string) {
   return found;
 }
 
-// Presses the grip beside the element holding `text` and moves 10 pixels down; gives the
-// pointer's x.
-async function pressGrip(page: Page, selector: string, text: string): Promise<number> {
+// The grip's box once the handle stands beside the element holding `text`.
+async function gripBeside(page: Page, selector: string, text: string) {
   const block = await box(page, selector, text);
   await page.mouse.move(block.x + 20, block.y + block.height / 2);
   await expect.poll(async () => {
     const handle = await grip(page).boundingBox();
     return handle !== null && handle.y + handle.height / 2 >= block.y && handle.y + handle.height / 2 <= block.y + block.height;
   }).toBe(true);
-  const handle = (await grip(page).boundingBox())!;
+  return (await grip(page).boundingBox())!;
+}
+
+// Presses the grip beside the element holding `text` and moves 10 pixels down; gives the
+// pointer's x.
+async function pressGrip(page: Page, selector: string, text: string): Promise<number> {
+  const handle = await gripBeside(page, selector, text);
   await page.mouse.move(handle.x + handle.width / 2, handle.y + handle.height / 2);
   await page.mouse.down();
   await page.mouse.move(handle.x + handle.width / 2, handle.y + handle.height / 2 + 10, { steps: 3 });
@@ -133,4 +138,25 @@ test('a list item dragged below a paragraph joins the list after it', async () =
   await expect.poll(() => dropLine(page).isVisible()).toBe(true);
   await page.mouse.up();
   await expect.poll(() => saved(page, path)).toBe('# Title\n\nmiddle\n\n- a\n- b\n');
+});
+
+test('ten selected blocks drag as one ghost with three previews and move together', async () => {
+  const words = ['one', 'two', 'three', 'four', 'five', 'six', 'seven', 'eight', 'nine', 'ten'];
+  const { page, path } = await editingMarkdown(harness, `# Title\n\n${words.join('\n\n')}\n\nlast\n`);
+  for (const [word, modifier] of [['one', 'Control'], ['ten', 'Shift']] as const) {
+    const handle = await gripBeside(page, 'p', word);
+    await page.keyboard.down(modifier);
+    await page.mouse.click(handle.x + handle.width / 2, handle.y + handle.height / 2);
+    await page.keyboard.up(modifier);
+  }
+  await expect.poll(() => blockEditor(page).locator('.block-selected-multi').count()).toBe(10);
+  const x = await pressGrip(page, 'p', 'four');
+  await moveTo(page, 'p', 'last', 'bottom', x);
+  await expect.poll(() => ghost(page).count()).toBe(1);
+  await expect(ghost(page).locator('.editor-block-drag-ghost__count').textContent()).resolves.toBe('10 blocks');
+  await expect(ghost(page).locator('.editor-block-drag-ghost__block').count()).resolves.toBe(3);
+  await expect(ghost(page).locator('.editor-block-drag-ghost__more').textContent()).resolves.toBe('+7 blocks');
+  await expect(ghost(page).getAttribute('class')).resolves.toContain('is-truncated');
+  await page.mouse.up();
+  await expect.poll(() => saved(page, path)).toBe(`# Title\n\nlast\n\n${words.join('\n\n')}\n`);
 });
