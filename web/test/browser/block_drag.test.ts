@@ -18,14 +18,14 @@ const grip = (page: Page) => page.locator('.milkdown-block-handle .operation-ite
 const dropLine = (page: Page) => page.locator('.editor-block-drop-line');
 const ghost = (page: Page) => page.locator('.editor-block-drag-ghost');
 
-async function box(page: Page, selector: string, text: string) {
+async function box(page: Page, selector: string, text: string | RegExp) {
   const found = await blockEditor(page).locator(selector, { hasText: text }).last().boundingBox();
-  if (!found) throw new Error(`no box for ${text}`);
+  if (!found) throw new Error(`no box for ${String(text)}`);
   return found;
 }
 
 // The grip's box once the handle stands beside the element holding `text`.
-async function gripBeside(page: Page, selector: string, text: string) {
+async function gripBeside(page: Page, selector: string, text: string | RegExp) {
   const block = await box(page, selector, text);
   await page.mouse.move(block.x + 20, block.y + block.height / 2);
   await expect.poll(async () => {
@@ -37,7 +37,7 @@ async function gripBeside(page: Page, selector: string, text: string) {
 
 // Presses the grip beside the element holding `text` and moves 10 pixels down; gives the
 // pointer's x.
-async function pressGrip(page: Page, selector: string, text: string): Promise<number> {
+async function pressGrip(page: Page, selector: string, text: string | RegExp): Promise<number> {
   const handle = await gripBeside(page, selector, text);
   await page.mouse.move(handle.x + handle.width / 2, handle.y + handle.height / 2);
   await page.mouse.down();
@@ -159,4 +159,16 @@ test('ten selected blocks drag as one ghost with three previews and move togethe
   await expect(ghost(page).getAttribute('class')).resolves.toContain('is-truncated');
   await page.mouse.up();
   await expect.poll(() => saved(page, path)).toBe(`# Title\n\nlast\n\n${words.join('\n\n')}\n`);
+});
+
+test('held near the bottom edge, the editor scrolls towards the rest of the document', async () => {
+  const lines = Array.from({ length: 60 }, (_, index) => `line ${index + 1}`);
+  const { page } = await editingMarkdown(harness, `# Title\n\n${lines.join('\n\n')}\n`);
+  const canvas = page.locator('[data-tiru-view="BlockEditor"]');
+  const x = await pressGrip(page, 'p', /^line 2$/);
+  const area = (await canvas.boundingBox())!;
+  await page.mouse.move(x, area.y + area.height - 10, { steps: 6 });
+  await expect.poll(() => canvas.evaluate((element) => element.scrollTop)).toBeGreaterThan(100);
+  await page.keyboard.press('Escape');
+  await page.mouse.up();
 });
