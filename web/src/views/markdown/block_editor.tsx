@@ -21,6 +21,8 @@ import { closeBlockMenu } from './block_menu';
 import { blockMenuTrigger } from './block_menu_trigger';
 import { linkToolbarPlugin } from './link_toolbar';
 import { blockSelectionPlugin } from './block_selection';
+import { blockDragPlugin } from './block_drag';
+import { nodeToolbarPlugin } from './node_toolbar';
 import { blockShortcuts } from './block_shortcuts';
 import { codeLanguageChanges } from './code_language_change';
 import { editorKeys } from './editor_keys';
@@ -169,7 +171,7 @@ export const BlockEditor = forwardRef<MarkdownEditorHandle, BlockEditorProps>(fu
     const linkToolbar = linkToolbarPlugin({ language, notice: notice.show, openDisplay: showLinkDisplay, closeOthers: () => (closeBlockMenu(), closeLinkDisplay()) });
     let stopSuppressing = () => {};
     const runInsert = (view: EditorView, id: string) => void requestInsert({ view, newDocument, language, notice: notice.show, openRichLink }, { id, source: 'browse' });
-    createEditor(element, initial, { language, onDocumentChange: changed, runInsert, images, imageUrl: imageDisplayResolver(documentPath, (path) => assetUrl(path)), plugins: [keys, slashMenu, blockShortcuts({ language, newDocument, notice: notice.show }), blockSelection, blockMenu, paste, linkToolbar, languageChanges.plugin] })
+    createEditor(element, initial, { language, onDocumentChange: changed, runInsert, images, imageUrl: imageDisplayResolver(documentPath, (path) => assetUrl(path)), plugins: [keys, slashMenu, blockShortcuts({ language, newDocument, notice: notice.show }), blockSelection, blockDragPlugin(blockOptions), nodeToolbarPlugin(blockOptions), blockMenu, paste, linkToolbar, languageChanges.plugin] })
       .then((created) => {
         if (disposed) return void created.destroy();
         kit = created;
