@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { expect, test } from 'vitest';
+import { describe, expect, test } from 'vitest';
 import type { ModelElement } from '../../../../src/views/pptx/repairs/model_xml';
 import type { ModelNode } from '../../../../src/views/pptx/repairs/presentation_model';
 import { repairText } from '../../../../src/views/pptx/repairs/text_repairs';
@@ -8,6 +8,10 @@ import { repairText } from '../../../../src/views/pptx/repairs/text_repairs';
 // margin of a fifth of the size, a p, an optional bullet span, then one span per run.
 
 interface Paragraph {
+  // The whole source paragraph and the drawn p's content, when the one run is not enough.
+  source?: ModelElement;
+  html?: string;
+  rows?: number;
   pPr?: ModelElement;
   rPr?: Record<string, string>;
   bullet?: string;
@@ -18,10 +22,10 @@ const text = (i: number) => `Paragraph ${i}`;
 
 function drawn(paragraphs: Paragraph[]): HTMLElement {
   const holders = paragraphs
-    .map(({ bullet }, i) => `<div style="margin: 4px 0px 0px; padding: 0px;"><p style="font-size: 20px; text-align: center;">${bullet ? `<span>${bullet}</span>` : ''}<span>${text(i)}</span></p></div>`)
+    .map(({ bullet, html }, i) => `<div style="margin: 4px 0px 0px; padding: 0px;"><p style="font-size: 20px; text-align: center;">${bullet ? `<span>${bullet}</span>` : ''}${html ?? `<span>${text(i)}</span>`}</p></div>`)
     .join('');
   const host = document.createElement('div');
-  host.innerHTML = `<div class="pptx-preview-slide-wrapper-0"><div class="slide-wrapper"><div class="shape-wrapper" style="left: 0px; top: 0px; width: 400px; height: 300px;"><svg></svg><div class="text-wrapper">${holders}</div></div></div></div>`;
+  host.innerHTML = `<div class="pptx-preview-slide-wrapper-0"><div class="slide-wrapper"><div class="shape-wrapper" style="left: 0px; top: 0px; width: 400px; height: 300px;"><svg></svg><div class="text-wrapper" style="left: 5px; width: 390px;">${holders}</div></div></div></div>`;
   document.body.replaceChildren(host);
   return host;
 }
@@ -34,10 +38,10 @@ function presentation(paragraphs: Paragraph[], bodyPr: ModelElement = {}) {
     source: {
       'p:txBody': {
         'a:bodyPr': bodyPr,
-        'a:p': paragraphs.map(({ pPr, rPr }, i) => ({ ...(pPr ? { 'a:pPr': pPr } : {}), 'a:r': { attrs: { order: 1 }, ...(rPr ? { 'a:rPr': { attrs: rPr } } : {}), 'a:t': text(i) } })),
+        'a:p': paragraphs.map(({ source, pPr, rPr }, i) => source ?? { ...(pPr ? { 'a:pPr': pPr } : {}), 'a:r': { attrs: { order: 1 }, ...(rPr ? { 'a:rPr': { attrs: rPr } } : {}), 'a:t': text(i) } }),
       },
     },
-    textBody: { paragraphs: paragraphs.map(({ props }, i) => ({ rows: [{ text: text(i) }], props: props ?? {}, inheritRProps: {} })) },
+    textBody: { paragraphs: paragraphs.map(({ props, rows }, i) => ({ rows: Array.from({ length: rows ?? 1 }, () => ({ text: text(i) })), props: props ?? {}, inheritRProps: {} })) },
   };
   return { slides: [{ nodes: [node] }] };
 }
@@ -124,4 +128,40 @@ test('run properties beyond fonts: size under the body scale, weight, kerning, h
 
 test.each([{ sz: '1000000000' }, { sz: '-100' }, { sz: '12.5' }])('size %o is left as drawn', (rPr) => {
   expect(repaired([{ rPr }], (p) => (p.lastElementChild as HTMLElement).style.fontSize)).toEqual(['']);
+});
+
+const wrapperOf = (p: HTMLElement) => p.closest<HTMLElement>('.text-wrapper')!;
+
+test.each([
+  { name: 'vertical text', bodyPr: { vert: 'vert' }, read: (w: HTMLElement) => `${w.style.writingMode}|${w.style.textOrientation}|${w.style.height}`, expected: 'vertical-rl|sideways|300px' },
+  { name: 'Mongolian vertical text', bodyPr: { vert: 'mongolianVert' }, read: (w: HTMLElement) => `${w.style.writingMode}|${w.style.textOrientation}`, expected: 'vertical-lr|mixed' },
+  { name: 'two columns read right to left', bodyPr: { numCol: '2', spcCol: '254000', rtlCol: '1' }, read: (w: HTMLElement) => `${w.style.columnCount}|${w.style.columnGap}|${w.style.direction}|${w.querySelector('p')!.style.direction}`, expected: '2|20px|rtl|ltr' },
+  { name: 'seventeen columns are left as drawn', bodyPr: { numCol: '17' }, read: (w: HTMLElement) => w.style.columnCount, expected: '' },
+  { name: 'text turned a quarter', bodyPr: { rot: '5400000' }, read: (w: HTMLElement) => `${w.style.transform}|${w.getAttribute('data-pptx-text-rotation')}`, expected: 'rotate(90deg)|90' },
+  { name: 'a turn beyond 360 degrees', bodyPr: { rot: '21660000' }, read: (w: HTMLElement) => w.style.transform, expected: '' },
+  { name: 'a box centred on its anchor', bodyPr: { anchorCtr: '1' }, read: (w: HTMLElement) => `${w.style.left}|${w.style.width}|${w.style.maxWidth}|${w.style.transform}`, expected: '200px|max-content|390px|translateX(-50%)' },
+  { name: 'no wrapping', bodyPr: { wrap: 'none' }, read: (w: HTMLElement) => `${w.querySelector('p')!.style.whiteSpace}|${w.querySelector('p')!.style.wordBreak}`, expected: 'nowrap|normal' },
+])('body: $name', ({ bodyPr, read, expected }) => {
+  const [style] = repaired([{}], (p) => read(wrapperOf(p)), { attrs: bodyPr });
+  expect(style).toBe(expected);
+});
+
+test('an empty paragraph takes its end properties, and its top margin follows the new size', () => {
+  const empty: Paragraph = { source: { 'a:endParaRPr': { attrs: { sz: '4000', b: '1' } } }, rows: 0, html: '<span style="font-size: 20px;">&nbsp;</span>' };
+  const [style] = repaired([empty], (p) => `${(p.firstElementChild as HTMLElement).style.fontSize}|${(p.firstElementChild as HTMLElement).style.fontWeight}|${p.style.fontSize}|${p.parentElement!.style.marginTop}`);
+  expect(style).toBe('40px|bold|40px|8px');
+});
+
+describe('cached fields', () => {
+  const field = (order: number, type?: string, t = '3') => ({ attrs: { order, ...(type ? { type } : {}) }, 'a:rPr': { attrs: { b: '1' } }, 'a:t': t });
+  const read = (p: HTMLElement) => Array.from(p.children, (element) => `${element.textContent}${element.getAttribute('data-pptx-cached-field') ? `[${element.getAttribute('data-pptx-cached-field')}]` : ''}`).join(' ');
+
+  test.each([
+    { name: 'a slide number alone replaces the drawn space', paragraph: { source: { 'a:fld': field(1, 'slidenum') }, rows: 0, html: '<span>&nbsp;</span>' }, expected: '3[slidenum]' },
+    { name: 'a field between two runs goes before the second', paragraph: { source: { 'a:r': [{ attrs: { order: 1 }, 'a:t': 'Page ' }, { attrs: { order: 3 }, 'a:t': ' of 9' }], 'a:fld': field(2) }, rows: 2, html: '<span>Page </span><span> of 9</span>' }, expected: 'Page  3[field]  of 9' },
+    { name: 'a field after the last run goes at the end', paragraph: { source: { 'a:r': { attrs: { order: 1 }, 'a:t': 'Date: ' }, 'a:fld': field(2, 'datetime1', '17/12/2026') }, rows: 1, html: '<span>Date: </span>' }, expected: 'Date:  17/12/2026[datetime1]' },
+    { name: 'a field without text adds nothing', paragraph: { source: { 'a:fld': field(1, 'slidenum', '') }, rows: 0, html: '<span>&nbsp;</span>' }, expected: '\u00a0' },
+  ])('$name', ({ paragraph, expected }) => {
+    expect(repaired([paragraph], read)).toEqual([expected]);
+  });
 });
