@@ -146,7 +146,8 @@ export function readInventory(parts: PackageParts): Inventory {
     const feature = (id: string, support: Support) => {
       if (!(isTheme && THEME_SKIPPED.has(id))) tally(inventory.features, id, support);
     };
-    const pictures = new Map(relationshipsOrNone(member, parts.xml.get(relationshipsPart(member)) ?? '').map((relationship) => [relationship.id, relationship]));
+    const rels = parts.xml.get(relationshipsPart(member));
+    const pictures = new Map((rels === undefined ? [] : relationshipsOrNone(member, rels)).map((relationship) => [relationship.id, relationship]));
     try {
       const shown = fieldsFiltered ? shownFieldKinds(text) : null;
       eachElement(text, (name, attributes, ancestors) => {
