@@ -142,7 +142,7 @@ test.each([
   { name: 'a box centred on its anchor', bodyPr: { anchorCtr: '1' }, read: (w: HTMLElement) => `${w.style.left}|${w.style.width}|${w.style.maxWidth}|${w.style.transform}`, expected: '200px|max-content|390px|translateX(-50%)' },
   { name: 'no wrapping', bodyPr: { wrap: 'none' }, read: (w: HTMLElement) => `${w.querySelector('p')!.style.whiteSpace}|${w.querySelector('p')!.style.wordBreak}`, expected: 'nowrap|normal' },
 ])('body: $name', ({ bodyPr, read, expected }) => {
-  const [style] = repaired([{}], (p) => read(wrapperOf(p)), { attrs: bodyPr });
+  const [style] = repaired([{}], (p) => read(wrapperOf(p)), { attrs: bodyPr as Record<string, string> });
   expect(style).toBe(expected);
 });
 
