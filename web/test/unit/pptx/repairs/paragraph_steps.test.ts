@@ -132,7 +132,7 @@ test.each([{ sz: '1000000000' }, { sz: '-100' }, { sz: '12.5' }])('size %o is le
 
 const wrapperOf = (p: HTMLElement) => p.closest<HTMLElement>('.text-wrapper')!;
 
-test.each([
+test.each<{ name: string; bodyPr: Record<string, string>; read: (wrapper: HTMLElement) => string; expected: string }>([
   { name: 'vertical text', bodyPr: { vert: 'vert' }, read: (w: HTMLElement) => `${w.style.writingMode}|${w.style.textOrientation}|${w.style.height}`, expected: 'vertical-rl|sideways|300px' },
   { name: 'Mongolian vertical text', bodyPr: { vert: 'mongolianVert' }, read: (w: HTMLElement) => `${w.style.writingMode}|${w.style.textOrientation}`, expected: 'vertical-lr|mixed' },
   { name: 'two columns read right to left', bodyPr: { numCol: '2', spcCol: '254000', rtlCol: '1' }, read: (w: HTMLElement) => `${w.style.columnCount}|${w.style.columnGap}|${w.style.direction}|${w.querySelector('p')!.style.direction}`, expected: '2|20px|rtl|ltr' },
@@ -142,7 +142,7 @@ test.each([
   { name: 'a box centred on its anchor', bodyPr: { anchorCtr: '1' }, read: (w: HTMLElement) => `${w.style.left}|${w.style.width}|${w.style.maxWidth}|${w.style.transform}`, expected: '200px|max-content|390px|translateX(-50%)' },
   { name: 'no wrapping', bodyPr: { wrap: 'none' }, read: (w: HTMLElement) => `${w.querySelector('p')!.style.whiteSpace}|${w.querySelector('p')!.style.wordBreak}`, expected: 'nowrap|normal' },
 ])('body: $name', ({ bodyPr, read, expected }) => {
-  const [style] = repaired([{}], (p) => read(wrapperOf(p)), { attrs: bodyPr as Record<string, string> });
+  const [style] = repaired([{}], (p) => read(wrapperOf(p)), { attrs: bodyPr });
   expect(style).toBe(expected);
 });
 
