@@ -96,8 +96,8 @@ function repairNode(match: MatchedNode, context: EffectContext): void {
   const refIndex = Number(attr(styleRef, 'idx'));
   const list = child(properties, 'a:effectLst') ?? (refIndex > 0 ? themeEffectList(context.slide, refIndex) : null);
   if (!list) return;
-  const placeholder: Rgba | null = resolveColour(styleRef, slideColourContext(context.slide, null, context.namedColour));
-  const rgbaOf = (effect: ModelElement) => resolveColour(effect, slideColourContext(context.slide, placeholder, context.namedColour));
+  const placeholder: Rgba | null = resolveColour(styleRef, slideColourContext(context.slide, () => null, context.namedColour));
+  const rgbaOf = (effect: ModelElement) => resolveColour(effect, slideColourContext(context.slide, () => placeholder, context.namedColour));
   const colourOf = (effect: ModelElement) => {
     const colour = rgbaOf(effect);
     return colour && cssColour(colour);

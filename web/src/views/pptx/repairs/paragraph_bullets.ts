@@ -39,7 +39,7 @@ export interface BulletInput {
   numbers: AutoNumberCounter;
   theme: ThemeFonts;
   language: string;
-  colourContext: (placeholder: Rgba | null) => ColourContext;
+  colourContext: (placeholder: () => Rgba | null) => ColourContext;
 }
 
 function drawnBullet(p: HTMLElement, runs: Element[]): HTMLElement | null {
@@ -84,7 +84,7 @@ export function formatBullet({ p, runs, chain, modelProps, level, numbers, theme
   const firstRunSize = runs[0] instanceof HTMLElement && pxOf(runs[0].style.fontSize) > 0 ? pxOf(runs[0].style.fontSize) : fontSizeOf(p);
   if (Number.isInteger(points) && points > 0 && points <= 400_000) declarations['font-size'] = `${points / 100}px`;
   else if (share !== null && share > 0 && share <= 4) declarations['font-size'] = `${Number((share * firstRunSize).toFixed(4))}px`;
-  const current = parseCssRgb(bullet.ownerDocument.defaultView?.getComputedStyle(bullet).color ?? '');
+  const current = () => parseCssRgb(bullet.ownerDocument.defaultView?.getComputedStyle(bullet).color ?? '');
   const colour = resolveColour(chainChild(chain, 'a:buClr'), colourContext(current));
   if (colour) declarations.color = cssColour(colour);
   if (setDeclarations(bullet, declarations)) changed = true;

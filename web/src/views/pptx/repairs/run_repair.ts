@@ -48,7 +48,7 @@ export function repairRun(drawn: HTMLElement, rPr: ModelElement | null, text: st
   const current = () => parseCssRgb(element.ownerDocument.defaultView?.getComputedStyle(element).color ?? '');
   const language = attr(properties, 'lang');
   if (language && element.lang !== language) element.lang = language;
-  const colours = slideColourContext(context.slide, current(), context.namedColour);
+  const colours = slideColourContext(context.slide, current, context.namedColour);
   const declarations: Record<string, string> = { ...Object.fromEntries(Object.entries(typography).map(([property, value]) => [kebab(property), value])), ...runAppearance({ properties, rPr, defaults, scale, colours }) };
   const fill = FILLS.some((name) => child(rPr, name)) ? rPr : FILLS.some((name) => child(defaults, name)) ? defaults : null;
   if (child(fill, 'a:noFill')) declarations.color = 'transparent';

@@ -99,7 +99,7 @@ function repairTextNode({ node, element: box, rotation }: MatchedNode, context: 
     }
     const runs = items.flatMap((item) => (item.element ? [item.element] : []));
     const language = attr(child(items.find((item) => item.name === 'a:r')?.source ?? null, 'a:rPr'), 'lang') ?? attr(defaults, 'lang') ?? '';
-    const colourContext = (placeholder: Rgba | null) => slideColourContext(context.slide, placeholder, context.namedColour);
+    const colourContext = (placeholder: () => Rgba | null) => slideColourContext(context.slide, placeholder, context.namedColour);
     if (formatBullet({ p, runs, chain, modelProps, level: paragraphLevel(pPr, paragraph), numbers, theme: context.theme, language, colourContext })) context.counters.bulletFormatting++;
   }
   if (formatTextBody({ wrapper, bodyPr, rotation, height: node.extend?.h ?? 0, paragraphs: drawnParagraphs })) context.counters.textBodyProperties++;
