@@ -1,10 +1,11 @@
+import { readFileSync } from 'node:fs';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import { mkeot } from '../support/eot_mkeot.ts';
 import { withEmbeddedFonts } from '../support/pptx_font_packages.ts';
 import { deck } from '../support/pptx_files.ts';
 import { startBrowserHarness, type BrowserHarness } from './browser_harness.ts';
-import { writeFakeFile } from './fake_bridge_page.ts';
+import { answerWith, writeFakeFile } from './fake_bridge_page.ts';
 
 let harness: BrowserHarness;
 
@@ -40,10 +41,12 @@ async function fontDeck(permissions: number): Promise<Uint8Array> {
   return withEmbeddedFonts(drawn, [{ family: EMBEDDED, eot: mkeot(BOLD_DEJAVU, permissions) }]);
 }
 
-async function openDeck(bytes: Uint8Array): Promise<Page> {
+// `prepare` runs on the page before the deck is handed over.
+async function openDeck(bytes: Uint8Array, prepare: (page: Page) => Promise<void> = async () => undefined): Promise<Page> {
   const { page } = await harness.openPage('/', {
     beforePage: () => window.addEventListener('tiru:pptx-font-audit', (event) => ((window as unknown as { audits: unknown[] }).audits ??= []).push((event as CustomEvent).detail)),
   });
+  await prepare(page);
   await writeFakeFile(page, '/docs/fonts.pptx', bytes);
   await page.evaluate((file) => window.__TIRU_FAKE_BRIDGE__!.handOverFiles([file]), '/docs/fonts.pptx');
   await expect.poll(() => stage(page).getAttribute('data-tiru-pptx-state'), { timeout: 20_000 }).toBe('drawn');
@@ -87,4 +90,19 @@ test('a preview-and-print font is withdrawn when editing starts', async () => {
   await page.locator('[data-tiru-topbar]').hover();
   await page.getByRole('button', { name: 'Edit' }).click();
   await expect.poll(faces).toBe(0);
+});
+
+test('a font of the managed pack is fetched from the data folder as an asset and audited as available', async () => {
+  const family = 'Tiru Pack Probe';
+  const fontPath = '/data/pptx-fonts/PackProbe-Bold.ttf';
+  const drawn = await deck((slide) => slide.addText(SAMPLE, { x: 0.5, y: 0.5, w: 9, h: 1, fontFace: family }));
+  const page = await openDeck(drawn, async (page) => {
+    await writeFakeFile(page, fontPath, new Uint8Array(readFileSync(BOLD_DEJAVU)));
+    await answerWith(page, 'read_pptx_font_pack', [{ fonts: [{ family, path: fontPath, weight: 700, style: 'normal' }], warnings: [] }]);
+  });
+  const record = await audit(page);
+  expect(record.available).toContain(family);
+  expect(record.missing).not.toContain(family);
+  // Measured in the pack's face, not in the fallback.
+  expect(await widthIn(page, family)).not.toBeCloseTo(await widthIn(page, 'Nowhere Sans Probe'), 0);
 });

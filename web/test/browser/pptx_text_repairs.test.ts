@@ -91,3 +91,57 @@ test('a 45 degree shadow on a 30 degree shape is drawn at 15 degrees, or at 45 w
   expect(degrees(fixed.offsets!)).toBeCloseTo(15, 1);
   expect(degrees(turning.offsets!)).toBeCloseTo(45, 1);
 });
+
+// The slide's shapes, the n-th changed by `edit`.
+function editShape(slide: string, n: number, edit: (shape: string) => string): string {
+  const parts = slide.split('<p:sp>');
+  parts[n + 1] = edit(parts[n + 1]!);
+  return parts.join('<p:sp>');
+}
+
+test('body properties, a cached slide number, a refused script link and a centred reflection are drawn', async () => {
+  const drawn = await deck((slide) => {
+    slide.addText('Vertical words', { x: 0.5, y: 0.5, w: 1, h: 3 });
+    slide.addText('Column words run on', { x: 2, y: 0.5, w: 3, h: 1 });
+    slide.addText('Centred', { x: 2, y: 2, w: 3, h: 1 });
+    slide.addText('NUMBER', { x: 2, y: 3.5, w: 1, h: 0.5 });
+    slide.addText('Script link', { x: 6, y: 0.5, w: 3, h: 1, hyperlink: { url: 'https://example.com/' } });
+    slide.addShape('rect', { x: 6, y: 2.5, w: 2, h: 1, fill: { color: '4472C4' } });
+  });
+  const members = unzipSync(drawn);
+  let slide = strFromU8(members['ppt/slides/slide1.xml']!);
+  const body = (attrs: string) => (shape: string) => shape.replace('<a:bodyPr wrap="square" rtlCol="0"', `<a:bodyPr wrap="square" ${attrs}`);
+  slide = editShape(slide, 0, body('vert="vert" rtlCol="0"'));
+  slide = editShape(slide, 1, body('numCol="2" spcCol="254000" rtlCol="1"'));
+  slide = editShape(slide, 2, body('anchorCtr="1" rtlCol="0"'));
+  slide = editShape(slide, 3, (shape) => shape.replace(/<a:r>.*?<a:t>NUMBER<\/a:t><\/a:r>/, '<a:fld id="{5E0E5E2B-1F0A-4C3B-8F43-2B7C39D5E0AA}" type="slidenum"><a:rPr lang="en-US"/><a:t>7</a:t></a:fld>'));
+  slide = editShape(slide, 5, (shape) => shape.replace('</p:spPr>', '<a:effectLst><a:reflection algn="ctr" sy="-100000" endPos="50000"/></a:effectLst></p:spPr>'));
+  const rels = strFromU8(members['ppt/slides/_rels/slide1.xml.rels']!).replace('Target="https://example.com/"', 'Target="javascript:alert(1)"');
+  const page = await openDeck(withMembers(drawn, { 'ppt/slides/slide1.xml': slide, 'ppt/slides/_rels/slide1.xml.rels': rels }));
+  const seen = await page.evaluate(() => {
+    const wrapperOf = (text: string) => [...document.querySelectorAll<HTMLElement>('.slide-wrapper > .shape-wrapper > .text-wrapper')].find((element) => element.textContent?.includes(text))!;
+    const vertical = getComputedStyle(wrapperOf('Vertical'));
+    const columns = getComputedStyle(wrapperOf('Column'));
+    const centred = wrapperOf('Centred');
+    const field = document.querySelector<HTMLElement>('.slide-wrapper [data-pptx-cached-field]');
+    const link = [...document.querySelectorAll('.slide-wrapper .text-wrapper p > *')].find((element) => element.textContent === 'Script link')!;
+    const layer = document.querySelector<HTMLElement>('.slide-wrapper > [data-pptx-reflection-layer]');
+    return {
+      vertical: vertical.writingMode,
+      columns: [columns.columnCount, columns.columnGap, columns.direction],
+      centred: [centred.style.width, centred.style.transform.includes('translateX(-50%)'), centred.hasAttribute('data-pptx-anchor-center')],
+      field: field && [field.textContent, field.dataset.pptxCachedField],
+      link: [link.tagName, document.querySelectorAll('a[href^="javascript"]').length],
+      reflection: layer && [getComputedStyle(layer).transformOrigin, layer.getAttribute('aria-hidden'), (layer.nextElementSibling as HTMLElement).hasAttribute('data-pptx-reflection')],
+    };
+  });
+  expect(seen).toEqual({
+    vertical: 'vertical-rl',
+    columns: ['2', '20px', 'rtl'],
+    centred: ['max-content', true, true],
+    field: ['7', 'slidenum'],
+    link: ['SPAN', 0],
+    // The centre of the 144 × 72 shape.
+    reflection: ['72px 36px', 'true', true],
+  });
+});

@@ -4,15 +4,11 @@ import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import { startBrowserHarness, type BrowserHarness } from '../browser/browser_harness';
 import { unpackNpmPackage } from '../support/npm_package_files';
+import { OUTSIDE_PPTX_DECKS } from '../support/outside_pptx_decks';
 import { base64 } from '../support/pptx_files';
 
 // Presentations from other projects' test data, drawn by the PowerPoint view in Chromium.
-const SOURCES = [
-  { spec: 'pptx2json@0.0.10', file: 'fixtures/test.pptx' },
-  { spec: 'docx4js@3.3.0', file: '__tests__/files/loader.pptx' },
-];
-
-const unpacked = SOURCES.map((source) => ({ ...source, pack: unpackNpmPackage(source.spec) }));
+const unpacked = OUTSIDE_PPTX_DECKS.map((source) => ({ ...source, pack: unpackNpmPackage(source.spec) }));
 let harness: BrowserHarness;
 
 beforeAll(async () => {

@@ -4,6 +4,7 @@ import { linkBundledFaces } from './fonts/bundled_faces';
 import { auditFonts, publishFontAudit } from './fonts/font_audit';
 import { documentFontFaces } from './fonts/font_faces';
 import { loadManagedFontPack } from './fonts/managed_font_pack';
+import { readInventory } from './fonts/package_inventory';
 import { openPackage, readHyperlinkRelationships, type HyperlinkRelationship } from './fonts/package_parts';
 import { repairEffects } from './repairs/effect_repairs';
 import { repairText } from './repairs/text_repairs';
@@ -49,9 +50,18 @@ async function loadFaces(parts: ReturnType<typeof openPackage>, editing: boolean
   return load;
 }
 
+function logInventory(parts: ReturnType<typeof openPackage>): void {
+  try {
+    DebugLog('pptx inventory:', readInventory(parts));
+  } catch (error) {
+    DebugLog('pptx inventory FAILED:', String(error));
+  }
+}
+
 async function loadPackageFonts(bytes: Uint8Array, editing: boolean): Promise<DeckFonts> {
   const parts = openPackage(bytes);
   const hyperlinks = readHyperlinkRelationships(parts);
+  logInventory(parts);
   let load = await loadFaces(parts, editing);
   return {
     hyperlinks,

@@ -30,6 +30,8 @@ function placed(element: HTMLElement, node: ModelNode, sized: boolean): boolean 
 const holdsMedia = (element: Element) => Array.from(element.children).some((media) => media.tagName === 'IMG' || media.tagName === 'VIDEO');
 
 function matches(element: HTMLElement, node: ModelNode): boolean {
+  // A reflection's copy sits where its shape does.
+  if (element.hasAttribute('data-pptx-reflection-layer')) return false;
   if (isPicture(node))
     return placed(element, node, false) && Array.from(element.children).some((inner) => inner instanceof HTMLElement && near(inner.style.width, node.extend?.w) && near(inner.style.height, node.extend?.h) && holdsMedia(inner));
   return element.classList.contains(isGroup(node) ? 'group' : 'shape-wrapper') && placed(element, node, true);

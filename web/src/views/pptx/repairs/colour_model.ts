@@ -14,7 +14,8 @@ export interface ColourContext {
   // The theme's colour scheme entries (dk1, accent1, ...), each holding a colour element.
   scheme(name: string): ModelElement | null;
   // The colour phClr stands for: the text's current colour, or the shape style's effect colour.
-  placeholder: Rgba | null;
+  // Read only when a colour asks for it: for text it is the drawn colour, which costs a style pass.
+  placeholder: () => Rgba | null;
   // A CSS colour name's channels (0-255), or null when it is not one.
   namedColour(name: string): [number, number, number] | null;
 }
@@ -107,7 +108,10 @@ function base(name: string, element: ModelElement, context: ColourContext, schem
     default: {
       const scheme = attr(element, 'val');
       if (!scheme) return null;
-      if (scheme === 'phClr') return context.placeholder ? { ...context.placeholder } : null;
+      if (scheme === 'phClr') {
+        const colour = context.placeholder();
+        return colour ? { ...colour } : null;
+      }
       if (schemesSeen.has(scheme)) return null;
       schemesSeen.add(scheme);
       const entry = context.scheme(scheme);

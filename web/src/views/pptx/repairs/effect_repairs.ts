@@ -2,37 +2,24 @@ import { DebugLog } from '../../../debug/debug_log';
 import { eachDrawnLayer, matchNodes, type MatchedNode } from './box_matching';
 import { cssColour, resolveColour, type Rgba } from './colour_model';
 import { attr, child, childrenInOrder, isElement, type ModelElement } from './model_xml';
+import { innerShadowFilter, softEdgeFilter } from './effect_filters';
+import { angleDegrees, emuLength, number4 } from './effect_units';
+import { addReflectionLayer, readReflection } from './reflection_layer';
 import { readModel, type ModelNode, type ModelSlide } from './presentation_model';
 import { pageNamedColour, slideColourContext } from './theme_colours';
 
-// The effect pass: shadows, glow and blur the drawing library leaves out, put back on the drawn
-// boxes as CSS filters. Each applied effect is marked, so a second run changes nothing.
+// The effect pass: shadows, glow, soft edges, reflections and blur the drawing library leaves
+// out, put back on the drawn boxes as CSS and SVG filters. Each applied effect is marked, so a second run changes nothing.
 
 export interface EffectCounters {
   outerShadows: number;
+  innerShadows: number;
   glows: number;
+  softEdges: number;
+  reflections: number;
   blurs: number;
   unsupportedEffects: number;
   unmatchedNodes: number;
-}
-
-const EMU_PER_PX = 12_700;
-const MAX_LENGTH_PX = 10_000;
-const MAX_ANGLE = 21_600_000;
-
-// At most four decimals, and no "-0" or exponent for tiny values.
-export const number4 = (value: number) => (Math.abs(value) < 0.00005 ? '0' : String(Number(value.toFixed(4))));
-
-// An EMU length as px, or null when absent, negative or beyond reason.
-export function emuLength(text: string | undefined, fallback?: number): number | null {
-  if (text === undefined) return fallback ?? null;
-  const px = Number(text) / EMU_PER_PX;
-  return text.trim() !== '' && Number.isFinite(px) && px >= 0 && px <= MAX_LENGTH_PX ? px : null;
-}
-
-export function angleDegrees(text: string | undefined): number | null {
-  const value = Number(text);
-  return text !== undefined && text.trim() !== '' && Number.isFinite(value) && value >= 0 && value <= MAX_ANGLE ? value / 60_000 : null;
 }
 
 const isHundredPercent = (text: string | undefined) => text === undefined || text === '100000' || text === '100%';
@@ -109,9 +96,10 @@ function repairNode(match: MatchedNode, context: EffectContext): void {
   const refIndex = Number(attr(styleRef, 'idx'));
   const list = child(properties, 'a:effectLst') ?? (refIndex > 0 ? themeEffectList(context.slide, refIndex) : null);
   if (!list) return;
-  const placeholder: Rgba | null = resolveColour(styleRef, slideColourContext(context.slide, null, context.namedColour));
+  const placeholder: Rgba | null = resolveColour(styleRef, slideColourContext(context.slide, () => null, context.namedColour));
+  const rgbaOf = (effect: ModelElement) => resolveColour(effect, slideColourContext(context.slide, () => placeholder, context.namedColour));
   const colourOf = (effect: ModelElement) => {
-    const colour = resolveColour(effect, slideColourContext(context.slide, placeholder, context.namedColour));
+    const colour = rgbaOf(effect);
     return colour && cssColour(colour);
   };
   const isShape = !!child(node.source, 'p:spPr') && !child(node.source, 'p:blipFill');
@@ -149,15 +137,37 @@ function repairNode(match: MatchedNode, context: EffectContext): void {
         if (applied) context.counters.blurs++;
         break;
       }
+      case 'a:reflection': {
+        const reflection = match.rotation === 0 ? readReflection(effect) : null;
+        const place = { x: node.offset?.x ?? 0, y: node.offset?.y ?? 0, w: node.extend?.w ?? 0, h: node.extend?.h ?? 0 };
+        if (!reflection) context.counters.unsupportedEffects++;
+        else if (markOnce(element, 'data-pptx-reflection', params, () => (addReflectionLayer(element, reflection, place, params), true))) context.counters.reflections++;
+        break;
+      }
+      case 'a:softEdge': {
+        const radius = emuLength(attr(effect, 'rad'));
+        if (radius !== null && radius > 0 && markOnce(element, 'data-pptx-soft-edge', params, () => (appendFilter(drawingTarget, softEdgeFilter(drawingTarget, radius)), true))) context.counters.softEdges++;
+        break;
+      }
+      case 'a:innerShdw': {
+        const colour = rgbaOf(effect);
+        const blur = emuLength(attr(effect, 'blurRad'), 0);
+        const dist = emuLength(attr(effect, 'dist'), 0);
+        const dir = angleDegrees(attr(effect, 'dir') ?? '0');
+        if (!colour || blur === null || dist === null || dir === null) break;
+        const radians = (dir * Math.PI) / 180;
+        const shadow = { blur, dx: dist * Math.cos(radians), dy: dist * Math.sin(radians), colour, width: node.extend?.w ?? 0, height: node.extend?.h ?? 0 };
+        if (markOnce(element, 'data-pptx-inner-shadow', params, () => (appendFilter(drawingTarget, innerShadowFilter(drawingTarget, shadow)), true))) context.counters.innerShadows++;
+        break;
+      }
       default:
-        // Reflections, soft edges and inner shadows are not drawn yet.
         context.counters.unsupportedEffects++;
     }
   }
 }
 
 export function repairEffects(host: HTMLElement, presentation: unknown): EffectCounters {
-  const counters: EffectCounters = { outerShadows: 0, glows: 0, blurs: 0, unsupportedEffects: 0, unmatchedNodes: 0 };
+  const counters: EffectCounters = { outerShadows: 0, innerShadows: 0, glows: 0, softEdges: 0, reflections: 0, blurs: 0, unsupportedEffects: 0, unmatchedNodes: 0 };
   const model = readModel(presentation);
   if (!model) return counters;
   const namedColour = pageNamedColour(host.ownerDocument);

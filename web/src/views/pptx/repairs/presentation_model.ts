@@ -6,6 +6,7 @@ import { isElement, type ModelElement } from './model_xml';
 export interface ModelParagraph {
   rows: Array<{ isBr?: boolean; text?: string; props?: Record<string, unknown> }>;
   props: Record<string, unknown>;
+  inheritProps?: Record<string, unknown>;
   inheritRProps: Record<string, unknown>;
 }
 

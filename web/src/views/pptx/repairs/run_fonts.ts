@@ -86,8 +86,13 @@ export function runFontList({ text, properties, language, theme, modelTypeface }
   if (COMPLEX.test(text) && typeface('a:cs')) candidates.push(typeface('a:cs'));
   if (candidates.length === 0 && typeface('a:sym')) candidates.push(typeface('a:sym'));
   if (candidates.length === 0) candidates.push(...['a:latin', 'a:ea', 'a:cs', 'a:sym'].map(typeface).filter(Boolean));
+  return fontFamilyList(candidates, theme, language, text);
+}
+
+// Typefaces resolved through the theme, each followed by its substitute, quoted for CSS.
+export function fontFamilyList(typefaces: string[], theme: ThemeFonts, language: string, text: string): string | null {
   const families: string[] = [];
-  for (const candidate of candidates) {
+  for (const candidate of typefaces) {
     const family = resolveTypeface(candidate, theme, language, text).trim();
     if (!family) continue;
     families.push(family);

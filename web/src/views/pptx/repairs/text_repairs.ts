@@ -1,110 +1,112 @@
 import { DebugLog } from '../../../debug/debug_log';
 import type { HyperlinkRelationship } from '../fonts/package_parts';
-import { eachDrawnLayer, matchNodes } from './box_matching';
-import { cssColour, parseCssRgb, resolveColour } from './colour_model';
-import { attr, child, childrenInOrder, isElement, type ModelElement } from './model_xml';
-import { defaultRunProperties, overlayRunProperties, paragraphChain } from './paragraph_chain';
-import { readModel, type Layer, type ModelNode, type ModelSlide } from './presentation_model';
-import { readThemeFonts, runFontList, type ThemeFonts } from './run_fonts';
-import { hyperlinkTargets, linkRun } from './run_links';
-import { runTypography } from './run_typography';
+import { AutoNumberCounter } from './auto_numbers';
+import { eachDrawnLayer, matchNodes, type MatchedNode } from './box_matching';
+import type { Rgba } from './colour_model';
+import { pxOf, setDeclaration } from './drawn_style';
+import { attr, child, isElement, type ModelElement } from './model_xml';
+import { formatBullet } from './paragraph_bullets';
+import { chainAttr, defaultRunProperties, paragraphChain, paragraphLevel } from './paragraph_chain';
+import { fieldText, lineUp, placeCachedFields } from './paragraph_fields';
+import { fontSizeOf, formatParagraph, type ParagraphCounters } from './paragraph_format';
+import { readModel } from './presentation_model';
+import { fontScale } from './run_appearance';
+import { readThemeFonts } from './run_fonts';
+import { hyperlinkTargets } from './run_links';
+import { repairRun, type RunCounters, type SlideContext } from './run_repair';
+import { formatTextBody } from './text_body';
 import { pageNamedColour, slideColourContext } from './theme_colours';
 
-// The text pass: puts the package's run fonts and colours back on the drawn runs. Only the
-// drawn boxes change, never the package; running it again leaves the drawing as it is.
+// The text pass: puts back the paragraph, run and text body formatting pptx-preview leaves out.
+// Only the drawn boxes change, never the package; running it again leaves the drawing as it is.
 
-export interface TextCounters {
-  fontFamilyRuns: number;
-  extraTypographyRuns: number;
-  hyperlinkRuns: number;
-  unsupportedHyperlinks: number;
+export interface TextCounters extends ParagraphCounters, RunCounters {
+  bulletFormatting: number;
+  textBodyProperties: number;
+  endParagraphRuns: number;
+  cachedFields: number;
 }
+
+const emptyCounters = (): TextCounters => ({
+  lineSpacing: 0,
+  characterSpacing: 0,
+  paragraphTopMargin: 0,
+  paragraphSpacing: 0,
+  paragraphJustification: 0,
+  paragraphLayout: 0,
+  bulletFormatting: 0,
+  textBodyProperties: 0,
+  endParagraphRuns: 0,
+  fontFamilyRuns: 0,
+  extraTypographyRuns: 0,
+  cachedFields: 0,
+  hyperlinkRuns: 0,
+  unsupportedHyperlinks: 0,
+});
 
 const list = (value: unknown): ModelElement[] => (Array.isArray(value) ? value : [value]).filter(isElement);
 
-interface SlideContext {
-  slide: ModelSlide;
-  layer: Layer;
-  theme: ThemeFonts;
-  defaultTextStyle: ModelElement | undefined;
-  namedColour: ReturnType<typeof pageNamedColour>;
-  // The package part the layer draws, whose relationships its links name.
-  part: string | undefined;
-  links: Map<string, string>;
+interface TextContext extends SlideContext {
   counters: TextCounters;
 }
 
-// The drawn run elements of a paragraph, one per source run or break, or null when they do not line up.
-function drawnRuns(p: Element, source: ModelElement, rowCount: number): Array<{ element: Element; run: ModelElement }> | null {
-  const items = childrenInOrder(source).filter(({ name }) => name === 'a:r' || name === 'a:br');
-  if (items.length !== rowCount) return null;
-  const elements = Array.from(p.children).slice(-items.length);
-  if (elements.length !== items.length) return null;
-  const paired: Array<{ element: Element; run: ModelElement }> = [];
-  for (const [i, { name, element: run }] of items.entries()) {
-    const drawn = elements[i]!;
-    const expected = name === 'a:br' ? drawn.tagName === 'BR' : drawn.tagName === 'SPAN' || (drawn.tagName === 'A' && drawn.hasAttribute('data-pptx-hyperlink'));
-    if (!expected) return null;
-    if (name === 'a:r') paired.push({ element: drawn, run });
-  }
-  return paired;
+// An empty paragraph's lone span takes the end-of-paragraph properties, and the paragraph its size.
+function repairEmptyParagraph(p: HTMLElement, endParaRPr: ModelElement, defaults: ModelElement, scale: number, context: TextContext): void {
+  const span = p.querySelector<HTMLElement>(':scope > span');
+  if (!span || p.children.length !== 1) return;
+  const before = fontSizeOf(p);
+  const quiet = { ...context, counters: { characterSpacing: 0, fontFamilyRuns: 0, extraTypographyRuns: 0, hyperlinkRuns: 0, unsupportedHyperlinks: 0 } };
+  repairRun(span, endParaRPr, ' ', defaults, scale, quiet);
+  let changed = Object.values(quiet.counters).some((count) => count > 0);
+  const size = pxOf(span.style.fontSize);
+  if (size > 0 && setDeclaration(p, 'font-size', `${size}px`)) changed = true;
+  const holder = p.parentElement;
+  if (size > 0 && holder && holder.style.marginTop === `${Math.floor(0.2 * before)}px` && setDeclaration(holder, 'margin-top', `${Math.floor(0.2 * size)}px`)) changed = true;
+  if (changed) context.counters.endParagraphRuns++;
 }
 
-function repairRun(drawn: HTMLElement, run: ModelElement, defaults: ModelElement, context: SlideContext): void {
-  const rPr = child(run, 'a:rPr');
-  const { outcome, element } = linkRun(drawn, rPr, context.part, context.links);
-  if (outcome === 'linked') context.counters.hyperlinkRuns++;
-  else if (outcome === 'unsupported') context.counters.unsupportedHyperlinks++;
-  const properties = overlayRunProperties(defaults, rPr);
-  const text = typeof run['a:t'] === 'string' ? run['a:t'] : element.textContent ?? '';
-  const fonts = runFontList({ text, properties, language: attr(properties, 'lang') ?? '', theme: context.theme });
-  if (fonts && element.style.fontFamily !== fonts) {
-    element.style.fontFamily = fonts;
-    context.counters.fontFamilyRuns++;
-  }
-  let restyled = false;
-  for (const [property, value] of Object.entries(runTypography(properties)) as Array<[keyof ReturnType<typeof runTypography>, string]>) {
-    if (element.style[property] === value) continue;
-    element.style[property] = value;
-    restyled = true;
-  }
-  if (restyled) context.counters.extraTypographyRuns++;
-  const fill = ['a:noFill', 'a:solidFill'].find((name) => child(rPr, name)) ? rPr : ['a:noFill', 'a:solidFill'].find((name) => child(defaults, name)) ? defaults : null;
-  if (!fill) return;
-  let colour: string | null = null;
-  if (child(fill, 'a:noFill')) colour = 'transparent';
-  else {
-    const current = parseCssRgb(element.ownerDocument.defaultView?.getComputedStyle(element).color ?? '');
-    const resolved = resolveColour(child(fill, 'a:solidFill'), slideColourContext(context.slide, current, context.namedColour));
-    colour = resolved && cssColour(resolved);
-  }
-  if (colour && element.style.color !== colour) {
-    const before = element.style.color;
-    element.style.color = colour;
-    if (element.style.color !== before) context.counters.extraTypographyRuns++;
-  }
-}
-
-function repairTextNode(node: ModelNode, box: HTMLElement, context: SlideContext): void {
-  const wrapper = box.querySelector(':scope > .text-wrapper');
-  const paragraphs = list(child(node.source, 'p:txBody')?.['a:p']);
+function repairTextNode({ node, element: box, rotation }: MatchedNode, context: TextContext): void {
+  const wrapper = box.querySelector<HTMLElement>(':scope > .text-wrapper');
+  const body = child(node.source, 'p:txBody');
+  const paragraphs = list(body?.['a:p']);
   const model = node.textBody?.paragraphs;
   if (!wrapper || !Array.isArray(model) || model.length !== paragraphs.length) return;
+  const bodyPr = child(body, 'a:bodyPr');
+  const scale = fontScale(bodyPr);
+  const numbers = new AutoNumberCounter();
   const holders = Array.from(wrapper.children);
+  const drawnParagraphs: Array<{ p: HTMLElement; rtl: boolean }> = [];
   for (const [i, source] of paragraphs.entries()) {
     const p = holders[i]?.querySelector('p');
     const paragraph = model[i]!;
     if (!p || !Array.isArray(paragraph.rows)) continue;
-    const runs = drawnRuns(p, source, paragraph.rows.length);
-    if (!runs) continue;
-    const chain = paragraphChain({ slide: context.slide, layer: context.layer, node, defaultTextStyle: context.defaultTextStyle, pPr: child(source, 'a:pPr'), paragraph });
+    const pPr = child(source, 'a:pPr');
+    const chain = paragraphChain({ slide: context.slide, layer: context.layer, node, defaultTextStyle: context.defaultTextStyle, pPr, paragraph });
+    drawnParagraphs.push({ p, rtl: ['1', 'true'].includes(chainAttr(chain, 'rtl') ?? '') });
+    const modelProps = { ...(isElement(paragraph.inheritProps) ? paragraph.inheritProps : {}), ...(isElement(paragraph.props) ? paragraph.props : {}) };
+    formatParagraph({ p, chain, bodyPr, modelAlign: typeof modelProps.align === 'string' ? modelProps.align : undefined, first: i === 0, last: i === paragraphs.length - 1 }, context.counters);
+    const items = lineUp(p, source, paragraph.rows.length);
+    if (!items) continue;
     const defaults = defaultRunProperties(chain);
-    for (const { element, run } of runs) if (element instanceof HTMLElement) repairRun(element, run, defaults, context);
+    for (const item of items)
+      if (item.name === 'a:r' && item.element instanceof HTMLElement) item.element = repairRun(item.element, child(item.source, 'a:rPr'), fieldText(item.source) || (item.element.textContent ?? ''), defaults, scale, context);
+    const endParaRPr = child(source, 'a:endParaRPr');
+    const hasFieldText = items.some((item) => item.name === 'a:fld' && fieldText(item.source) !== '');
+    if (paragraph.rows.length === 0 && !hasFieldText && endParaRPr) repairEmptyParagraph(p, endParaRPr, defaults, scale, context);
+    for (const { span, field } of placeCachedFields(p, items, paragraph.rows.length)) {
+      repairRun(span, child(field, 'a:rPr'), fieldText(field), defaults, scale, context);
+      context.counters.cachedFields++;
+    }
+    const runs = items.flatMap((item) => (item.element ? [item.element] : []));
+    const language = attr(child(items.find((item) => item.name === 'a:r')?.source ?? null, 'a:rPr'), 'lang') ?? attr(defaults, 'lang') ?? '';
+    const colourContext = (placeholder: () => Rgba | null) => slideColourContext(context.slide, placeholder, context.namedColour);
+    if (formatBullet({ p, runs, chain, modelProps, level: paragraphLevel(pPr, paragraph), numbers, theme: context.theme, language, colourContext })) context.counters.bulletFormatting++;
   }
+  if (formatTextBody({ wrapper, bodyPr, rotation, height: node.extend?.h ?? 0, paragraphs: drawnParagraphs })) context.counters.textBodyProperties++;
 }
 
 export function repairText(host: HTMLElement, presentation: unknown, hyperlinks: HyperlinkRelationship[]): TextCounters {
-  const counters: TextCounters = { fontFamilyRuns: 0, extraTypographyRuns: 0, hyperlinkRuns: 0, unsupportedHyperlinks: 0 };
+  const counters = emptyCounters();
   const links = hyperlinkTargets(hyperlinks);
   const model = readModel(presentation);
   if (!model) {
@@ -114,9 +116,9 @@ export function repairText(host: HTMLElement, presentation: unknown, hyperlinks:
   const namedColour = pageNamedColour(host.ownerDocument);
   eachDrawnLayer(host, model, (slide, layer, box, nodes) => {
     const part = (layer === 'slide' ? slide : layer === 'layout' ? slide.slideLayout : slide.slideMaster)?.name;
-    const context: SlideContext = { slide, layer, theme: readThemeFonts(slide.theme?.source), defaultTextStyle: model.defaultTextStyleSource, namedColour, part, links, counters };
-    matchNodes(box, nodes, ({ node, element }) => {
-      if (child(node.source, 'p:txBody')) repairTextNode(node, element, context);
+    const context: TextContext = { slide, layer, theme: readThemeFonts(slide.theme?.source), defaultTextStyle: model.defaultTextStyleSource, namedColour, part, links, counters };
+    matchNodes(box, nodes, (match) => {
+      if (child(match.node.source, 'p:txBody')) repairTextNode(match, context);
     });
   });
   if (Object.values(counters).some((count) => count > 0)) DebugLog('pptx restored text formatting:', counters);

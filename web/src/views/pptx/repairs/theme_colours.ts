@@ -7,7 +7,7 @@ import type { ModelSlide } from './presentation_model';
 
 const DEFAULT_MAP: Record<string, string> = { tx1: 'dk1', bg1: 'lt1', tx2: 'dk2', bg2: 'lt2' };
 
-export function slideColourContext(slide: ModelSlide, placeholder: Rgba | null, namedColour: ColourContext['namedColour']): ColourContext {
+export function slideColourContext(slide: ModelSlide, placeholder: () => Rgba | null, namedColour: ColourContext['namedColour']): ColourContext {
   const scheme = child(child(child(slide.theme?.source ?? null, 'a:theme'), 'a:themeElements'), 'a:clrScheme');
   const colourMap = child(child(slide.slideMaster?.source ?? null, 'p:sldMaster'), 'p:clrMap');
   return {

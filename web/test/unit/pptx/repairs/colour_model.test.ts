@@ -27,7 +27,7 @@ const THEME: Record<string, ModelElement> = {
 
 const context = (placeholder: Rgba | null = null): ColourContext => ({
   scheme: (name) => THEME[name] ?? null,
-  placeholder,
+  placeholder: () => placeholder,
   namedColour: (name) => CSS_NAMES[name] ?? null,
 });
 const css = (holder: ModelElement, placeholder: Rgba | null = null) => {

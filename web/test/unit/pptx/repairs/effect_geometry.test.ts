@@ -1,5 +1,7 @@
 import { describe, expect, test } from 'vitest';
-import { angleDegrees, emuLength, number4, outerShadowFilter } from '../../../../src/views/pptx/repairs/effect_repairs';
+import { outerShadowFilter } from '../../../../src/views/pptx/repairs/effect_repairs';
+import { readReflection } from '../../../../src/views/pptx/repairs/reflection_layer';
+import { angleDegrees, emuLength, number4 } from '../../../../src/views/pptx/repairs/effect_units';
 
 const EMU = 12_700;
 const shadow = { blurRad: String(4 * EMU), dist: String(10 * EMU), dir: String(45 * 60_000) };
@@ -44,3 +46,24 @@ test.each([
   ['21600001', null],
   ['-60000', null],
 ])('angle %s is %s degrees', (text, degrees) => expect(angleDegrees(text)).toBe(degrees));
+
+describe('reflections', () => {
+  test.each([
+    ['the defaults mirror nothing and sit at the bottom', {}, { origin: 'center bottom', sx: 1, sy: 1, fadeAngle: 180, startAlpha: 1, endAlpha: 0, endPosition: 1 }],
+    ['ctr scales about the centre', { algn: 'ctr', sy: '-100000' }, { origin: 'center center', sy: -1 }],
+    ['tl and br', { algn: 'tl' }, { origin: 'left top' }],
+    ['r', { algn: 'r' }, { origin: 'right center' }],
+    ['a distance straight down', { dist: String(10 * EMU), dir: '5400000' }, { dx: expect.closeTo(0, 6), dy: 10 }],
+    ['percentages written as N%', { stA: '50%', endPos: '40%' }, { startAlpha: 0.5, endPosition: 0.4 }],
+  ])('%s', (_, attrs, expected) => expect(readReflection({ attrs })).toMatchObject(expected));
+
+  test.each([
+    ['an unknown alignment', { algn: 'middle' }],
+    ['a start after the end', { stPos: '70000', endPos: '50000' }],
+    ['an alpha above 100 %', { stA: '120000' }],
+    ['a scale beyond 100 times', { sx: '10000001' }],
+    ['a skew of 90 degrees', { kx: '5400000' }],
+    ['a direction of 21,600,001', { dir: '21600001' }],
+    ['a negative blur', { blurRad: '-1' }],
+  ])('%s is not drawn', (_, attrs) => expect(readReflection({ attrs })).toBeNull());
+});

@@ -65,6 +65,54 @@ test('running both passes twice leaves the drawing unchanged the second time', (
   expect(host.innerHTML).toBe(once);
 });
 
+test('soft edge, inner shadow and reflection are drawn once, with their filters in the shape\'s defs', () => {
+  const host = page([[10, 10]]);
+  const effects = {
+    'a:softEdge': { attrs: { rad: String(6 * EMU), order: 4 } },
+    'a:innerShdw': { attrs: { blurRad: String(4 * EMU), dist: String(3 * EMU), dir: '5400000', order: 5 }, 'a:srgbClr': { attrs: { val: '000000', order: 6 }, 'a:alpha': { attrs: { val: '40000', order: 7 } } } },
+    'a:reflection': { attrs: { algn: 'ctr', sy: '-100000', endPos: '60000', order: 8 } },
+  };
+  const presentation = { slides: [{ nodes: [shapeNode(10, 10, effects)] }] };
+  expect(repairEffects(host, presentation)).toMatchObject({ softEdges: 1, innerShadows: 1, reflections: 1, unsupportedEffects: 0 });
+  const box = host.querySelector<HTMLElement>('.slide-wrapper > .shape-wrapper')!;
+  const svg = box.querySelector(':scope > svg')!;
+  const defs = svg.firstElementChild!;
+  expect(defs.hasAttribute('data-pptx-effect-defs')).toBe(true);
+  const ids = Array.from(defs.querySelectorAll('filter'), (filter) => filter.id);
+  expect(ids).toEqual([expect.stringMatching(/^pptx-soft-edge-\d+$/), expect.stringMatching(/^pptx-inner-shadow-\d+$/)]);
+  expect((svg as SVGElement).style.filter).toBe(ids.map((id) => `url(#${id})`).join(' '));
+  expect(defs.querySelector('feMorphology')!.getAttribute('radius')).toBe('6');
+  expect(defs.querySelector('feFlood')!.getAttribute('flood-opacity')).toBe('0.4');
+  // The region grows by 4 × blur + the offset on each side: 19 px of 100 × 50.
+  expect(['x', 'y', 'width', 'height'].map((name) => defs.querySelectorAll('filter')[1]!.getAttribute(name))).toEqual(['-19%', '-38%', '138%', '176%']);
+  const layer = box.previousElementSibling as HTMLElement;
+  expect(layer.getAttribute('data-pptx-reflection-layer')).not.toBeNull();
+  expect([layer.getAttribute('aria-hidden'), layer.hasAttribute('inert'), layer.style.pointerEvents, layer.style.transformOrigin, layer.style.transform]).toEqual(['true', true, 'none', 'center center', 'translate(0px, 0px) skewX(0deg) skewY(0deg) scale(1, -1)']);
+  expect(layer.querySelector('.shape-wrapper')!.getAttribute('contenteditable')).toBe('false');
+  repairText(host, presentation, []);
+  const once = host.innerHTML;
+  repairText(host, presentation, []);
+  repairEffects(host, presentation);
+  expect(host.innerHTML).toBe(once);
+});
+
+test('a reflection on a turned shape counts as unsupported', () => {
+  const host = page([[10, 10]]);
+  const presentation = { slides: [{ nodes: [shapeNode(10, 10, { 'a:reflection': { attrs: { order: 1 } } }, 30)] }] };
+  expect(repairEffects(host, presentation)).toMatchObject({ reflections: 0, unsupportedEffects: 1 });
+});
+
+test('the second run of a drawing twice repaired is a no-op', () => {
+  const host = page([[10, 10]]);
+  const presentation = { slides: [{ nodes: [shapeNode(10, 10, shadow)] }] };
+  repairText(host, presentation, []);
+  repairEffects(host, presentation);
+  const once = host.innerHTML;
+  repairText(host, presentation, []);
+  repairEffects(host, presentation);
+  expect(host.innerHTML).toBe(once);
+});
+
 test('an effect graph counts as unsupported and draws nothing', () => {
   const host = page([[10, 10]]);
   const node = shapeNode(10, 10);
