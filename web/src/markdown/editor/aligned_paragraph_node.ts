@@ -46,7 +46,7 @@ const controlledBlock = $remark('tiruControlledBlockRemark', () => remarkControl
 const writtenAlignment = (align: unknown): Alignment => (align === 'right' ? 'right' : 'center');
 
 // An empty one is written as an empty paragraph: a wrapper around nothing would not read back.
-export const alignedParagraphHandler: Handle = (node, parent, state, info) => {
+const alignedParagraphHandler: Handle = (node, parent, state, info) => {
   if (((node as MdNode).children ?? []).length === 0) return state.handle({ type: 'paragraph', children: [] }, parent, state, info);
   const close = '</div>';
   const tracker = state.createTracker(info);
@@ -78,5 +78,7 @@ const alignedSchema = $nodeSchema(ALIGNED_PARAGRAPH, () => ({
     },
   },
 }));
+
+export const alignedParagraphHandlers: Record<string, Handle> = { [ALIGNED_PARAGRAPH]: alignedParagraphHandler };
 
 export const alignedParagraph: MilkdownPlugin[] = [controlledBlock, alignedSchema].flat();

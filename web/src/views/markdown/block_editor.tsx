@@ -28,6 +28,8 @@ import { editorNotice } from './editor_notice';
 import { requestInsert } from './insert_request';
 import { openLinkDisplayPicker } from './link_display_picker';
 import { openRichLinkDialog } from './rich_link_dialog';
+import { selectTextblockPlugin } from './select_textblock';
+import { selectionToolbarPlugin } from './selection_toolbar';
 import { slashMenuPlugin, suppressFrameworkSlashMenu } from './slash_menu';
 import { usePositionMemory } from './position_restore';
 import '@milkdown/crepe/theme/common/style.css';
@@ -167,9 +169,10 @@ export const BlockEditor = forwardRef<MarkdownEditorHandle, BlockEditorProps>(fu
       onLinkPasted: showLinkDisplay,
     });
     const linkToolbar = linkToolbarPlugin({ language, notice: notice.show, openDisplay: showLinkDisplay, closeOthers: () => (closeBlockMenu(), closeLinkDisplay()) });
+    const selectionToolbar = selectionToolbarPlugin({ language, newDocument, closeOthers: () => (closeBlockMenu(), closeLinkDisplay()) });
     let stopSuppressing = () => {};
     const runInsert = (view: EditorView, id: string) => void requestInsert({ view, newDocument, language, notice: notice.show, openRichLink }, { id, source: 'browse' });
-    createEditor(element, initial, { language, onDocumentChange: changed, runInsert, images, imageUrl: imageDisplayResolver(documentPath, (path) => assetUrl(path)), plugins: [keys, slashMenu, blockShortcuts({ language, newDocument, notice: notice.show }), blockSelection, blockMenu, paste, linkToolbar, languageChanges.plugin] })
+    createEditor(element, initial, { language, onDocumentChange: changed, runInsert, images, imageUrl: imageDisplayResolver(documentPath, (path) => assetUrl(path)), plugins: [keys, slashMenu, blockShortcuts({ language, newDocument, notice: notice.show }), blockSelection, blockMenu, paste, linkToolbar, selectionToolbar, selectTextblockPlugin(), languageChanges.plugin] })
       .then((created) => {
         if (disposed) return void created.destroy();
         kit = created;
