@@ -159,9 +159,9 @@ export const BlockEditor = forwardRef<MarkdownEditorHandle, BlockEditorProps>(fu
     const documentPath = latest.current.documentPath;
     const images = documentImageStore(documentPath);
     let closeLinkDisplay = () => {};
-    const showLinkDisplay = (view: EditorView, range: LinkRange) => {
+    const showLinkDisplay = (view: EditorView, range: LinkRange, toolbarTop: number | null = null) => {
       closeLinkDisplay();
-      closeLinkDisplay = openLinkDisplayPicker(view, range, { language, notice: notice.show, fetchPage: fetchThroughProgram });
+      closeLinkDisplay = openLinkDisplayPicker(view, range, { language, notice: notice.show, fetchPage: fetchThroughProgram }, toolbarTop);
     };
     const paste = pastePlugin({
       language, newDocument, documentPath, images, notice: notice.show,
