@@ -4,11 +4,17 @@ import type { BrowserHarness } from './browser_harness.ts';
 
 export const blockEditor = (page: Page): Locator => page.locator('[data-tiru-view="BlockEditor"] .ProseMirror');
 
+// The first Ctrl+A selects the caret's paragraph, the second the whole document.
+export async function selectEverything(page: Page): Promise<void> {
+  await page.keyboard.press('Control+a');
+  await page.keyboard.press('Control+a');
+}
+
 // Replaces the whole document by pasting `markdown` over a select-all.
 export async function pasteOverAll(page: Page, markdown: string): Promise<void> {
   const editor = blockEditor(page);
   await editor.click();
-  await page.keyboard.press('Control+a');
+  await selectEverything(page);
   await editor.evaluate((element, text) => {
     const data = new DataTransfer();
     data.setData('text/plain', text);
@@ -18,7 +24,7 @@ export async function pasteOverAll(page: Page, markdown: string): Promise<void> 
 
 export async function clearAll(page: Page): Promise<void> {
   await blockEditor(page).click();
-  await page.keyboard.press('Control+a');
+  await selectEverything(page);
   await page.keyboard.press('Backspace');
 }
 

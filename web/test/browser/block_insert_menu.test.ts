@@ -1,4 +1,4 @@
-// The slash insert menu, the block shortcuts and the appearance buttons on the real block editor.
+// The slash insert menu, the block shortcuts and the appearance controls on the real block editor.
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import { startBrowserHarness, type BrowserHarness } from './browser_harness.ts';
@@ -160,13 +160,14 @@ test('Ctrl+Shift+Up and Ctrl+D move and duplicate the caret block, never past th
   await expect.poll(() => diskText(page, path)).toBe('intro\n\n# Title\n\ntwo\n\n!two\n\none\n');
 });
 
-test('the selection toolbar underlines and highlights, and the file keeps the controlled tags', async () => {
+test('the selection toolbar underlines and colours the background, and the file keeps the controlled tags', async () => {
   const { page, path } = await editingMarkdown(harness, '# Notes\n\nplain words here\n');
   await blockEditor(page).locator('p', { hasText: 'plain words here' }).dblclick();
-  const underline = page.locator('[data-toolbar-item="tiru-underline"]');
+  const underline = page.locator('[data-selection-action="underline"]');
   await underline.waitFor({ state: 'visible' });
-  await underline.dispatchEvent('pointerdown');
-  await page.locator('[data-toolbar-item="tiru-highlight"]').dispatchEvent('pointerdown');
+  await underline.click();
+  await page.locator('[data-selection-action="text-color"][aria-haspopup]').click();
+  await page.getByRole('menuitemradio', { name: 'Background color: Yellow' }).click();
   await page.keyboard.press('Control+s');
   await expect
     .poll(() => diskText(page, path))

@@ -66,3 +66,13 @@ test('Edit takes only a safe address; Unlink leaves the text; both are saved', a
   await expect.poll(() => notice(page).textContent()).toBe('Link removed');
   await expectSaved(page, path, '# Links\n\nsee [one](https://new.example/x) and two\n');
 });
+
+test("Display opens the display picker 44 px below the toolbar's top", async () => {
+  const { page } = await editingMarkdown(harness, '# Links\n\n[alone](https://a.example/)\n');
+  await hoverLink(page, 'alone');
+  const toolbarTop = (await toolbar(page).boundingBox())!.y;
+  await toolbar(page).getByRole('button', { name: 'Display' }).click();
+  const picker = page.getByRole('dialog', { name: 'Choose link display' });
+  await picker.waitFor();
+  await expect(picker.boundingBox().then((box) => Math.round(box!.y - toolbarTop))).resolves.toBe(44);
+});

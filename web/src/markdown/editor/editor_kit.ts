@@ -13,8 +13,8 @@ import type { EditorView } from '@milkdown/kit/prose/view';
 import { $prose, $remark } from '@milkdown/kit/utils';
 import remarkCjkFriendly from 'remark-cjk-friendly';
 import type { UiLanguage } from '../../i18n/translate.ts';
+import { alignedParagraph } from './aligned_paragraph_node.ts';
 import { appearanceMarks } from './appearance_marks.ts';
-import { addAppearanceButtons } from './appearance_toolbar.ts';
 import { blockEditMenuConfig, type RunInsert } from './block_edit_menu.ts';
 import { ALL_CAPABILITIES } from './block_catalogue.ts';
 import { insertBlock } from './block_insert.ts';
@@ -62,6 +62,12 @@ const texts = (language: UiLanguage) =>
         upload: 'Upload', uploadFile: 'Upload file', confirm: 'Confirm', caption: 'Add a caption', imageLink: 'or paste a link' }
     : { search: '搜索语言', none: '无结果', copy: '复制', preview: '预览', loading: '加载中…', placeholder: '输入内容，或按 / 插入区块', link: '粘贴链接',
         upload: '上传', uploadFile: '上传图片', confirm: '确定', caption: '添加图片说明', imageLink: '或粘贴图片链接' };
+
+// The floating toolbar's own buttons; the selection shell rebuilds the toolbar around them.
+const toolbarLabels = (language: UiLanguage) =>
+  language === 'en'
+    ? { boldLabel: 'Bold', italicLabel: 'Italic', strikethroughLabel: 'Strikethrough', codeLabel: 'Inline code', latexLabel: 'Inline formula', linkLabel: 'Link' }
+    : { boldLabel: '加粗', italicLabel: '斜体', strikethroughLabel: '删除线', codeLabel: '行内代码', latexLabel: '行内公式', linkLabel: '链接' };
 
 const cjkFriendly = $remark('tiruCjkFriendlyRemark', () => remarkCjkFriendly);
 // A reader pass that must see the tree before the editor's own passes, which drop every
@@ -118,7 +124,7 @@ function makeCrepe(host: HTMLElement, markdown: string, options: EditorKitOption
       [Crepe.Feature.CodeMirror]: { searchPlaceholder: text.search, noResultText: text.none, copyText: text.copy, previewLabel: text.preview, previewLoading: text.loading },
       [Crepe.Feature.Placeholder]: { text: text.placeholder },
       [Crepe.Feature.LinkTooltip]: { inputPlaceholder: text.link },
-      [Crepe.Feature.Toolbar]: { buildToolbar: (builder) => addAppearanceButtons(builder, language) },
+      [Crepe.Feature.Toolbar]: toolbarLabels(language),
       [Crepe.Feature.BlockEdit]: blockEditMenuConfig(language, runInsert),
       [Crepe.Feature.ImageBlock]: imageBlockConfig(text, options),
     },
@@ -136,6 +142,7 @@ export async function createEditor(host: HTMLElement, markdown: string, options:
     })
     .use(cjkFriendly)
     .use(appearanceMarks)
+    .use(alignedParagraph)
     .use(tableCellBreak)
     .use(completeChildren)
     .use($prose(() => calloutPlugin()))

@@ -2,6 +2,7 @@
 // cells as <br>, table padding that counts East Asian wide characters twice, and the
 // controlled appearance tags.
 import type { Handle, Join, Options } from 'mdast-util-to-markdown';
+import { alignedParagraphHandlers } from './aligned_paragraph_node.ts';
 import { appearanceHandlers } from './appearance_marks.ts';
 import { eastAsianWidth } from './east_asian_width.ts';
 
@@ -65,7 +66,7 @@ export function writerOptions(previous: Options): Options {
     ...previous,
     bullet: '-',
     join: [...(previous.join ?? []), listJoin],
-    handlers: { ...previous.handlers, ...tableCellHandlers(previous.handlers ?? {}), paragraph: taskParagraph, ...appearanceHandlers },
+    handlers: { ...previous.handlers, ...tableCellHandlers(previous.handlers ?? {}), paragraph: taskParagraph, ...appearanceHandlers, ...alignedParagraphHandlers },
   };
 }
 

@@ -30,6 +30,8 @@ import { editorNotice } from './editor_notice';
 import { requestInsert } from './insert_request';
 import { openLinkDisplayPicker } from './link_display_picker';
 import { openRichLinkDialog } from './rich_link_dialog';
+import { selectTextblockPlugin } from './select_textblock';
+import { selectionToolbarPlugin } from './selection_toolbar';
 import { slashMenuPlugin, suppressFrameworkSlashMenu } from './slash_menu';
 import { usePositionMemory } from './position_restore';
 import '@milkdown/crepe/theme/common/style.css';
@@ -159,9 +161,9 @@ export const BlockEditor = forwardRef<MarkdownEditorHandle, BlockEditorProps>(fu
     const documentPath = latest.current.documentPath;
     const images = documentImageStore(documentPath);
     let closeLinkDisplay = () => {};
-    const showLinkDisplay = (view: EditorView, range: LinkRange) => {
+    const showLinkDisplay = (view: EditorView, range: LinkRange, toolbarTop: number | null = null) => {
       closeLinkDisplay();
-      closeLinkDisplay = openLinkDisplayPicker(view, range, { language, notice: notice.show, fetchPage: fetchThroughProgram });
+      closeLinkDisplay = openLinkDisplayPicker(view, range, { language, notice: notice.show, fetchPage: fetchThroughProgram }, toolbarTop);
     };
     const paste = pastePlugin({
       language, newDocument, documentPath, images, notice: notice.show,
@@ -169,9 +171,10 @@ export const BlockEditor = forwardRef<MarkdownEditorHandle, BlockEditorProps>(fu
       onLinkPasted: showLinkDisplay,
     });
     const linkToolbar = linkToolbarPlugin({ language, notice: notice.show, openDisplay: showLinkDisplay, closeOthers: () => (closeBlockMenu(), closeLinkDisplay()) });
+    const selectionToolbar = selectionToolbarPlugin({ language, newDocument, closeOthers: () => (closeBlockMenu(), closeLinkDisplay()) });
     let stopSuppressing = () => {};
     const runInsert = (view: EditorView, id: string) => void requestInsert({ view, newDocument, language, notice: notice.show, openRichLink }, { id, source: 'browse' });
-    createEditor(element, initial, { language, onDocumentChange: changed, runInsert, images, imageUrl: imageDisplayResolver(documentPath, (path) => assetUrl(path)), plugins: [keys, slashMenu, blockShortcuts({ language, newDocument, notice: notice.show }), blockSelection, blockDragPlugin(blockOptions), nodeToolbarPlugin(blockOptions), blockMenu, paste, linkToolbar, languageChanges.plugin] })
+    createEditor(element, initial, { language, onDocumentChange: changed, runInsert, images, imageUrl: imageDisplayResolver(documentPath, (path) => assetUrl(path)), plugins: [keys, slashMenu, blockShortcuts({ language, newDocument, notice: notice.show }), blockSelection, blockDragPlugin(blockOptions), nodeToolbarPlugin(blockOptions), blockMenu, paste, linkToolbar, selectionToolbar, selectTextblockPlugin(), languageChanges.plugin] })
       .then((created) => {
         if (disposed) return void created.destroy();
         kit = created;

@@ -47,17 +47,22 @@ function optionButton(glyph: string, name: string, note: string): { button: HTML
   return { button, note: noteElement };
 }
 
-function place(view: EditorView, box: HTMLElement, range: LinkRange): void {
+// Below the link, or 44 px below the top of the link toolbar it was opened from.
+export function displayPickerTop(linkBottom: number, toolbarTop: number | null, windowHeight: number): number {
+  return Math.min(windowHeight - 188, toolbarTop === null ? linkBottom + 8 : toolbarTop + 44);
+}
+
+function place(view: EditorView, box: HTMLElement, range: LinkRange, toolbarTop: number | null): void {
   const editor = view.dom.getBoundingClientRect();
   const end = view.coordsAtPos(range.to);
   const width = Math.min(360, Math.max(264, editor.width - 16));
   const left = Math.min(Math.max(end.left, editor.left + 8), editor.right - 8 - width);
   box.style.width = `${width}px`;
   box.style.left = `${Math.max(8, left)}px`;
-  box.style.top = `${Math.min(window.innerHeight - 188, end.bottom + 8)}px`;
+  box.style.top = `${displayPickerTop(end.bottom, toolbarTop, window.innerHeight)}px`;
 }
 
-export function openLinkDisplayPicker(view: EditorView, range: LinkRange, options: LinkDisplayOptions): () => void {
+export function openLinkDisplayPicker(view: EditorView, range: LinkRange, options: LinkDisplayOptions, toolbarTop: number | null = null): () => void {
   const text = TEXTS[options.language === 'en' ? 'en' : 'zh'];
   const backdrop = document.createElement('div');
   backdrop.className = 'tiru-link-display__backdrop';
@@ -128,7 +133,7 @@ export function openLinkDisplayPicker(view: EditorView, range: LinkRange, option
   });
 
   document.body.append(backdrop);
-  place(view, box, range);
+  place(view, box, range, toolbarTop);
   url.button.focus();
   return close;
 }

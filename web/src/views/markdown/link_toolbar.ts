@@ -27,8 +27,8 @@ const LEAVE_MS = 180;
 export interface LinkToolbarOptions {
   language: UiLanguage;
   notice: ShowNotice;
-  // Opens the link display picker for the range; answers how to close it.
-  openDisplay(view: EditorView, range: LinkRange): void;
+  // Opens the link display picker for the range, placed from the toolbar's top.
+  openDisplay(view: EditorView, range: LinkRange, toolbarTop: number): void;
   // Closes the other menus and panels before the toolbar shows.
   closeOthers(): void;
 }
@@ -168,8 +168,9 @@ class LinkToolbar {
 
   private display(): void {
     const range = this.range;
+    const top = this.box?.getBoundingClientRect().top ?? 0;
     this.close();
-    if (range && holdsPlainLink(this.view.state, range)) this.options.openDisplay(this.view, range);
+    if (range && holdsPlainLink(this.view.state, range)) this.options.openDisplay(this.view, range, top);
     else this.options.notice(this.text.changed, 2600);
   }
 
