@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/fresh_memory.h"
+
 namespace tiru {
 
 // Counts the bytes that JsonTextWriter would write.
@@ -37,13 +39,15 @@ class JsonTextWriter {
 };
 
 // `write(out)` describes the text once; it runs twice, to measure and then to fill one string
-// allocated at its final size.
+// allocated at its final size, its pages faulted in at once.
 template <typename Write>
 std::string write_json_text(Write write) {
   JsonTextSizer sizer;
   write(sizer);
   const std::size_t size = sizer.size();
   std::string text;
+  text.reserve(size);
+  prefault_fresh_memory(text.data(), text.capacity());
   // The size is not taken from the callback's argument: this library passes the grown capacity there.
   text.resize_and_overwrite(size, [&](char* data, std::size_t) {
     JsonTextWriter writer(data);

@@ -1,6 +1,5 @@
 #include "core/sys_io.h"
 
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,6 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "core/fresh_memory.h"
 #include "core/sys.h"
 
 namespace tiru {
@@ -30,24 +30,6 @@ int SysFd::close() {
 
 namespace {
 
-// Pages of fresh memory are slow to fault in one by one at their first write: a large buffer gets huge
-// pages where the system offers them, and all its pages at once.
-constexpr std::size_t kPrefaultFrom = 2 << 20;
-#ifndef MADV_POPULATE_WRITE
-constexpr int MADV_POPULATE_WRITE = 23;  // Linux 5.14; older systems refuse it and fault pages in as usual
-#endif
-
-void prefault(void* data, std::size_t size) {
-  if (size < kPrefaultFrom) return;
-  static const std::uintptr_t page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-  const auto at = reinterpret_cast<std::uintptr_t>(data);
-  const std::uintptr_t begin = (at + page - 1) & ~(page - 1);
-  const std::uintptr_t end = (at + size) & ~(page - 1);
-  if (end <= begin) return;
-  ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);  // advice only: failures are harmless
-  ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
-}
-
 // Grows the buffer to `size` for the reads to fill: a string without zero-filling it first; a vector
 // cannot skip that, but its pages are in place by then, so the fill is a plain memory pass.
 void grow_for_reading(std::string& out, std::size_t size) {
@@ -61,7 +43,7 @@ void make_room(Buffer& out, std::size_t size) {
   const std::size_t old_size = out.size();
   if (size > out.capacity()) {
     out.reserve(size);
-    prefault(out.data() + old_size, out.capacity() - old_size);
+    prefault_fresh_memory(out.data() + old_size, out.capacity() - old_size);
   }
   grow_for_reading(out, size);
 }

@@ -56,5 +56,14 @@ TEST(JsonText, TextRepliesReadBackAsTheirValues) {
   EXPECT_EQ(Json::parse(json_text(text)), Json(text.text));
 }
 
+// Large replies get their buffer's pages faulted in before they are written: the text stays whole.
+TEST(JsonText, LargeRepliesAreWrittenWhole) {
+  std::string text(3 * kPrefaultFrom + 17, 'a');
+  for (std::size_t i = 0; i < text.size(); i += 4099) text[i] = '\n';
+  const std::string written = json_string_text(text);
+  EXPECT_EQ(written.size(), Json(text).dump().size());
+  EXPECT_EQ(Json::parse(written).get<std::string>(), text);
+}
+
 }  // namespace
 }  // namespace tiru
