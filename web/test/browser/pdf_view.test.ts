@@ -1,7 +1,7 @@
-import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import { encryptedPdf, linesPdf, numberedPagesPdf, reportlabPdf } from '../support/pdf_files';
 import { startBrowserHarness, type BrowserHarness } from './browser_harness.ts';
+import { openPdfFile as open, pdfView } from './pdf_page.ts';
 
 let harness: BrowserHarness;
 
@@ -13,25 +13,8 @@ afterAll(async () => {
   await harness?.close();
 });
 
-// Opens the bytes as a PDF file of the fake bridge, in English.
-async function openPdfFile(bytes: Uint8Array, name = 'doc.pdf'): Promise<{ page: Page; errors: string[] }> {
-  const opened = await harness.openPage('/', { storage: { 'velt.lang': 'en' } });
-  const { page } = opened;
-  await page.locator('[data-tiru-topbar]').waitFor();
-  await page.evaluate(
-    ([path, base64]) => {
-      const bridge = window.__TIRU_FAKE_BRIDGE__!;
-      bridge.core.fs.makeDirs('/data');
-      bridge.core.fs.writeFile(path, Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)));
-      bridge.handOverFiles([path]);
-    },
-    [`/data/${name}`, Buffer.from(bytes).toString('base64')] as const,
-  );
-  await page.locator('[data-tiru-view="PdfView"]').waitFor();
-  return opened;
-}
-
-const view = (page: Page) => page.locator('[data-tiru-view="PdfView"]');
+const openPdfFile = (bytes: Uint8Array, name?: string) => open(harness, bytes, name);
+const view = pdfView;
 
 test('pages are drawn with their text layer; a page without text makes the notice "some pages"', { timeout: 60_000 }, async () => {
   const pdf = reportlabPdf(`
