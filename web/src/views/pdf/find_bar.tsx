@@ -14,13 +14,15 @@ export interface PdfFindBarProps {
 }
 
 interface FindCounter {
+  // The query these figures belong to: another one is still waiting for its search.
+  query: string;
   count: number;
   current: number;
   searching: boolean;
   noText: boolean;
 }
 
-const EMPTY: FindCounter = { count: 0, current: -1, searching: false, noText: false };
+const EMPTY: FindCounter = { query: '', count: 0, current: -1, searching: false, noText: false };
 
 export const isFindKey = (event: KeyboardEvent) =>
   (event.ctrlKey || event.metaKey) && !event.shiftKey && !event.altKey && event.key.toLowerCase() === 'f';
@@ -60,19 +62,19 @@ export function PdfFindBar({ t, scroller, column, documentKey }: PdfFindBarProps
       stop();
       const host = column.current;
       if (!host || !foldQuery(text)) {
-        setCounter(EMPTY);
+        setCounter({ ...EMPTY, query: text });
         return Promise.resolve();
       }
       const abort = new AbortController();
       running.current = abort;
       layersSearched.current = textLayerCount(host);
       const noText = !hasTextSpans(host);
-      setCounter({ ...EMPTY, searching: true, noText });
+      setCounter({ ...EMPTY, query: text, searching: true, noText });
       return searchPages(host, text, abort.signal, (progress) => {
         matches.current = progress.matches;
         drawMatches(progress.matches);
         if (current.current < 0 && progress.matches.length) select(0);
-        setCounter({ count: progress.matches.length, current: current.current, searching: !progress.done, noText });
+        setCounter({ query: text, count: progress.matches.length, current: current.current, searching: !progress.done, noText });
       });
     },
     [column, select, stop],
@@ -133,18 +135,20 @@ export function PdfFindBar({ t, scroller, column, documentKey }: PdfFindBarProps
   useEffect(() => stop, [stop]);
 
   if (!open) return null;
+  const blank = !foldQuery(query);
+  const searching = counter.searching || (!blank && counter.query !== query);
   const shown =
-    counter.count > 0
-      ? `${counter.current + 1}/${counter.count}${counter.searching ? '…' : ''}`
-      : !foldQuery(query)
+    counter.count > 0 && counter.query === query
+      ? `${counter.current + 1}/${counter.count}${searching ? '…' : ''}`
+      : blank
         ? ''
-        : counter.noText
-          ? t('pdfFindNoText')
-          : counter.searching
-            ? '…'
+        : searching
+          ? '…'
+          : counter.noText
+            ? t('pdfFindNoText')
             : t('pdfFindNone');
   return (
-    <div className="pdf-find" role="search" data-searching={counter.searching ? '1' : undefined}>
+    <div className="pdf-find" role="search" data-searching={searching ? '1' : undefined}>
       <input
         ref={field}
         type="text"
