@@ -1,7 +1,7 @@
-import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import { encryptedPdf, linesPdf, numberedPagesPdf, reportlabPdf } from '../support/pdf_files';
 import { startBrowserHarness, type BrowserHarness } from './browser_harness.ts';
+import { openPdfFile as open, pdfView } from './pdf_page.ts';
 
 let harness: BrowserHarness;
 
@@ -13,25 +13,8 @@ afterAll(async () => {
   await harness?.close();
 });
 
-// Opens the bytes as a PDF file of the fake bridge, in English.
-async function openPdfFile(bytes: Uint8Array, name = 'doc.pdf'): Promise<{ page: Page; errors: string[] }> {
-  const opened = await harness.openPage('/', { storage: { 'velt.lang': 'en' } });
-  const { page } = opened;
-  await page.locator('[data-tiru-topbar]').waitFor();
-  await page.evaluate(
-    ([path, base64]) => {
-      const bridge = window.__TIRU_FAKE_BRIDGE__!;
-      bridge.core.fs.makeDirs('/data');
-      bridge.core.fs.writeFile(path, Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)));
-      bridge.handOverFiles([path]);
-    },
-    [`/data/${name}`, Buffer.from(bytes).toString('base64')] as const,
-  );
-  await page.locator('[data-tiru-view="PdfView"]').waitFor();
-  return opened;
-}
-
-const view = (page: Page) => page.locator('[data-tiru-view="PdfView"]');
+const openPdfFile = (bytes: Uint8Array, name?: string) => open(harness, bytes, name);
+const view = pdfView;
 
 test('pages are drawn with their text layer; a page without text makes the notice "some pages"', { timeout: 60_000 }, async () => {
   const pdf = reportlabPdf(`
@@ -76,12 +59,15 @@ test('the right password opens the document', { timeout: 60_000 }, async () => {
   await expect.poll(() => page.locator('.textLayer').first().textContent().catch(() => ''), { timeout: 30_000 }).toContain('Secret words');
 });
 
+const postScriptArtwork = new TextEncoder().encode('%!PS-Adobe-3.0\n%%Creator: Adobe Illustrator(R) 8.0\n%%BoundingBox: 0 0 100 100\n%%EndComments\n');
+
 test.each([
-  ['a truncated file', linesPdf([[[12, 'x']]]).subarray(0, 100), 'Failed to load PDF: The file is not a PDF or is damaged'],
-  ['a 0-byte file', new Uint8Array(0), 'Failed to load PDF: The PDF file is empty'],
-  ['a PNG named .pdf', new Uint8Array([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13]), 'Failed to load PDF: The file is not a PDF or is damaged'],
-])('%s gives the load-failure line', { timeout: 60_000 }, async (_name, bytes, line) => {
-  const { page } = await openPdfFile(bytes);
+  ['a truncated file', linesPdf([[[12, 'x']]]).subarray(0, 100), 'Failed to load PDF: The file is not a PDF or is damaged', 'doc.pdf'],
+  ['a 0-byte file', new Uint8Array(0), 'Failed to load PDF: The PDF file is empty', 'doc.pdf'],
+  ['a PNG named .pdf', new Uint8Array([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13]), 'Failed to load PDF: The file is not a PDF or is damaged', 'doc.pdf'],
+  ['an .ai file that is not PDF-compatible', postScriptArtwork, 'Failed to load PDF: The file is not a PDF or is damaged', 'artwork.ai'],
+])('%s gives the load-failure line', { timeout: 60_000 }, async (_name, bytes, line, file) => {
+  const { page } = await openPdfFile(bytes, file);
   await expect(page.locator('.pdf-view-failure').textContent({ timeout: 30_000 })).resolves.toContain(line);
 });
 
@@ -141,4 +127,26 @@ test('zooming 100 → 150 → 100 % keeps the line at the top', { timeout: 90_00
   const back = await topLine();
   expect(back.page).toBe('5');
   expect(Math.abs(back.fraction - before.fraction)).toBeLessThanOrEqual(0.002);
+});
+
+test('a PDF-compatible .ai file opens as a PDF', { timeout: 60_000 }, async () => {
+  const { page } = await openPdfFile(linesPdf([[[14, 'Artwork layer text']]]), 'poster.ai');
+  await expect.poll(() => page.locator('.textLayer').first().textContent().catch(() => ''), { timeout: 30_000 }).toContain('Artwork layer text');
+});
+
+test('a page 200 inches square is drawn below scale 2, within the canvas cap', { timeout: 90_000 }, async () => {
+  const { page } = await openPdfFile(reportlabPdf(`
+c.setPageSize((14400, 14400))
+c.setFont('Helvetica', 400); c.drawString(720, 12000, 'Huge page'); c.showPage()
+`), 'huge.pdf');
+  await page.locator('.pdf-page canvas').first().waitFor({ timeout: 60_000 });
+  const drawn = await page.evaluate(() => {
+    const box = document.querySelector<HTMLElement>('.pdf-page')!;
+    const canvas = box.querySelector('canvas')!;
+    return { scale: Number(box.dataset.renderScale), pixels: canvas.width * canvas.height };
+  });
+  expect(drawn.scale).toBeLessThan(2);
+  expect(drawn.scale).toBeGreaterThan(0);
+  expect(drawn.pixels).toBeLessThanOrEqual(67_108_864);
+  await expect.poll(() => view(page).getAttribute('data-reading-copy'), { timeout: 30_000 }).toBe('supported');
 });

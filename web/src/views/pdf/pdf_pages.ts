@@ -201,7 +201,8 @@ export class PdfPages {
     for (const slot of this.slots) {
       if (this.released) return;
       try {
-        const content = await slot.page.getTextContent();
+        // Stored characters stay as they are (a ligature is not its letters); copying makes them plain.
+        const content = await slot.page.getTextContent({ disableNormalization: true });
         const hasText = content.items.some((item) => 'str' in item && item.str.trim() !== '');
         slot.box.dataset.readingCopy = hasText ? 'supported' : 'unsupported';
         if (hasText) {

@@ -5,6 +5,7 @@ import type { Lookup } from '../../i18n/translate';
 import { openPdf, type OpenedPdf } from '../../workers/pdf/pdf_setup';
 import type { ViewProps } from '../view_contract';
 import { useViewScrollRestore } from '../scroll_restore';
+import { PdfFindBar } from './find_bar';
 import { PasswordPrompt } from './password_prompt';
 import { PdfPages, type ReadingCopy } from './pdf_pages';
 import { watchTextSelection } from './text_layer_copy';
@@ -91,26 +92,29 @@ export function PdfView({ path, generation, zoom = 1, onReady, onReadyError, t }
   const notice =
     readingCopy === 'unsupported' ? t('readingCopyNoTextLayer') : readingCopy === 'mixed' ? t('readingCopySomePagesNoTextLayer') : null;
   return (
-    <div ref={scroller} className="pdf-view" data-tiru-view="PdfView" data-reading-copy={readingCopy}>
-      {notice && <div className="pdf-view-notice">{notice}</div>}
-      {failure !== null && (
-        <div className="pdf-view-failure" role="alert">
-          {t('openPdfFailed')}
-          {failure}
-        </div>
-      )}
-      <div ref={column} className="pdf-pages" hidden={failure !== null} />
-      {password && (
-        <PasswordPrompt
-          t={t}
-          wrong={password.wrong}
-          onUnlock={(typed) => password.answer(typed)}
-          onCancel={() => {
-            passwordCancelled.current = true;
-            password.answer(new Error('password cancelled'));
-          }}
-        />
-      )}
+    <div className="pdf-view-frame">
+      <div ref={scroller} className="pdf-view" data-tiru-view="PdfView" data-reading-copy={readingCopy}>
+        {notice && <div className="pdf-view-notice">{notice}</div>}
+        {failure !== null && (
+          <div className="pdf-view-failure" role="alert">
+            {t('openPdfFailed')}
+            {failure}
+          </div>
+        )}
+        <div ref={column} className="pdf-pages" hidden={failure !== null} />
+        {password && (
+          <PasswordPrompt
+            t={t}
+            wrong={password.wrong}
+            onUnlock={(typed) => password.answer(typed)}
+            onCancel={() => {
+              passwordCancelled.current = true;
+              password.answer(new Error('password cancelled'));
+            }}
+          />
+        )}
+      </div>
+      <PdfFindBar t={t} scroller={scroller} column={column} documentKey={`${generation}:${path}`} />
     </div>
   );
 }

@@ -13,7 +13,8 @@ export function watchTextSelection(scroller: HTMLElement): () => void {
     const selection = scroller.ownerDocument.getSelection();
     if (!selection || selection.isCollapsed || !event.clipboardData) return;
     const anchor = selection.anchorNode;
-    if (!anchor || !scroller.contains(anchor) || !(anchor.parentElement?.closest('.textLayer'))) return;
+    const start = anchor instanceof Element ? anchor : anchor?.parentElement;
+    if (!anchor || !scroller.contains(anchor) || !start?.closest('.textLayer')) return;
     event.clipboardData.setData('text/plain', copiedText(selection.toString()));
     event.preventDefault();
   };
