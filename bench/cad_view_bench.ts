@@ -1,7 +1,8 @@
 // The CAD view against its floor, in Debian's Chromium (see web/test/browser/bench.config.ts for
 // how to run it), median of TIRU_BENCH_RUNS (3): a generated 30 MB DXF of lines and texts, open
-// to ready in the application, against dxf-viewer's own Load alone in a bare page; time and the
-// JavaScript heap after a garbage collection.
+// to ready in the application, against dxf-viewer's own Load alone in a bare page, once without
+// fonts (texts are then not drawn) and once with the view's CAD font; time and the JavaScript
+// heap after a garbage collection. TIRU_BENCH_CAD_MB sets the drawing's size.
 import type { Page } from 'playwright-core';
 import { startBrowserHarness, type BrowserHarness } from '../web/test/browser/browser_harness.ts';
 import { handOver, writeFakeFiles } from '../web/test/browser/model3d_page.ts';
@@ -9,6 +10,8 @@ import { bundleForPage } from '../web/test/page_bundle.ts';
 import { heapMb, median } from './page_bench_fixtures.ts';
 
 const runs = Number(process.env.TIRU_BENCH_RUNS ?? 3);
+const megabytes = Number(process.env.TIRU_BENCH_CAD_MB ?? 30);
+const CAD_FONT = '/cad/NotoSansSC-Regular.ttf';
 
 // Lines and texts on 20 layers until the file reaches `bytes`.
 function drawing(bytes: number): Buffer {
@@ -48,18 +51,18 @@ async function application(harness: BrowserHarness, bytes: Buffer): Promise<{ ms
   return { ms, heapMb: heap };
 }
 
-async function floor(harness: BrowserHarness, script: string, bytes: Buffer): Promise<{ ms: number; heapMb: number }> {
+async function floor(harness: BrowserHarness, script: string, bytes: Buffer, fonts: string[] | null): Promise<{ ms: number; heapMb: number }> {
   const { page } = await harness.openPage('/');
   await page.setViewportSize({ width: 1280, height: 800 });
   await serve(page, '**/bench-data/drawing', bytes);
   await page.addScriptTag({ content: script });
-  const ms = await page.evaluate(async () => {
+  const ms = await page.evaluate(async (fontUrls) => {
     document.body.innerHTML = '<div id="floor" style="width:100vw;height:100vh"></div>';
     const start = performance.now();
-    const floors = (window as unknown as { CadFloor: { bareDxfViewer(url: string, parent: HTMLElement): Promise<void> } }).CadFloor;
-    await floors.bareDxfViewer('/bench-data/drawing', document.getElementById('floor')!);
+    const floors = (window as unknown as { CadFloor: { bareDxfViewer(url: string, parent: HTMLElement, fonts: string[] | null): Promise<void> } }).CadFloor;
+    await floors.bareDxfViewer('/bench-data/drawing', document.getElementById('floor')!, fontUrls);
     return performance.now() - start;
-  });
+  }, fonts);
   const heap = await heapMb(page);
   await page.close();
   return { ms, heapMb: heap };
@@ -77,16 +80,20 @@ afterAll(async () => {
   await harness?.close();
 });
 
-test('30 MB DXF: open to ready against dxf-viewer’s Load alone', async () => {
-  const dxf = drawing(30_000_000);
+const summary = (name: string, results: { ms: number; heapMb: number }[]) =>
+  `${name} ${median(results.map((r) => r.ms)).toFixed(0)} ms, heap ${median(results.map((r) => r.heapMb)).toFixed(0)} MB`;
+
+test('generated DXF: open to ready against dxf-viewer’s Load alone', async () => {
+  const dxf = drawing(megabytes * 1_000_000);
   const ours = [];
-  const floors = [];
+  const withFont = [];
+  const bare = [];
   for (let run = 0; run < runs; run++) {
     ours.push(await application(harness, dxf));
-    floors.push(await floor(harness, script, dxf));
+    withFont.push(await floor(harness, script, dxf, [CAD_FONT]));
+    bare.push(await floor(harness, script, dxf, null));
   }
   console.log(
-    `${(dxf.length / 1e6).toFixed(0)} MB DXF: view ${median(ours.map((r) => r.ms)).toFixed(0)} ms, heap ${median(ours.map((r) => r.heapMb)).toFixed(0)} MB; ` +
-      `floor ${median(floors.map((r) => r.ms)).toFixed(0)} ms, heap ${median(floors.map((r) => r.heapMb)).toFixed(0)} MB`,
+    `${(dxf.length / 1e6).toFixed(0)} MB DXF: ${summary('view', ours)}; ${summary('floor with the CAD font', withFont)}; ${summary('floor without fonts', bare)}`,
   );
 });

@@ -93,7 +93,7 @@ let script: string;
 beforeAll(async () => {
   harness = await startBrowserHarness();
   script = await bundleForPage('../bench/model3d_floor_page.ts', 'ModelFloor');
-});
+}, 120_000);
 
 afterAll(async () => {
   await harness?.close();

@@ -4,6 +4,7 @@
 
 #include "app/desktop/statistics.h"
 #include "app/desktop/system_launcher.h"
+#include "docs/step_native.h"
 #include "shell/run.h"
 #include "shell/testing/e2e_commands.h"
 #include "shell/testing/e2e_updater.h"
@@ -11,6 +12,8 @@
 int main(int argc, char** argv) {
   tiru::e2e::RecordingLauncher launcher;
   tiru::ScopedSystemLauncher recording(launcher);
+  // A test can point the STEP converter lookup at a folder without one, as in a build without it.
+  if (const char* dir = std::getenv("TIRU_E2E_STEP_CONVERTER_DIR")) tiru::set_converter_dir_for_tests(dir);
   // A lower body limit lets a test reach it without sending half a gigabyte.
   // Statistics go to the test's loopback sink when it names one.
   auto statistics = tiru::loopback_statistics_endpoint(std::getenv("TIRU_E2E_STATISTICS_ENDPOINT"));

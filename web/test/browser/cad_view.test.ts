@@ -138,9 +138,13 @@ describe('editing texts', { timeout: 180_000 }, () => {
     expect(errors).toEqual([]);
   });
 
-  test('an R2000 drawing in ANSI_936 lists and measures its Chinese text', async () => {
+  test('an R2000 drawing in ANSI_936 shows, lists and measures its Chinese text', async () => {
     const { page } = await openDrawing({ '/data/gbk.dxf': drawing('gbk_r2000') });
     await ready(page);
+    // the viewer's font has every character of the text (文 shares its glyph with a radical)
+    expect(await view(page).locator('.tiru-cad-foot').textContent()).toBe(
+      '2D preview · special objects, external references and line types may look different from CAD software',
+    );
     await startEditing(page);
     await editBar(page).getByRole('searchbox').fill('中文');
     await editBar(page).getByRole('searchbox').press('Enter');

@@ -143,6 +143,17 @@ describe('damaged files show a failure text and never hang', () => {
     if (await failure(page).count()) await expect(failure(page).textContent()).resolves.toMatch(/^The 3D model could not be opened：/);
   });
 
+  // The model library refuses models without faces in English; the view says it in its own words.
+  test.each<[string, number]>([
+    ['points', 0],
+    ['lines', 1],
+  ])('a GLB of %s only fails with the translated text', { timeout: 60_000 }, async (_name, mode) => {
+    const { page } = await openModel({ '/data/edges.glb': trianglesGlb(cubeTriangles(10), 0, mode) });
+    await expect(failure(page).textContent({ timeout: 30_000 })).resolves.toBe(
+      'The 3D model could not be opened：The file is damaged or holds model data that is not supported',
+    );
+  });
+
   // Broken glTF files of assimp-testmodels that make the model library throw part-way.
   const assimpGltf = (folder: string, ...names: string[]): Files =>
     Object.fromEntries(names.map((name) => [`/data/${name}`, readFileSync(`/usr/share/assimp/models/glTF2/${folder}/${name}`)]));

@@ -15,8 +15,8 @@ import { answerHeaders, planAnswer } from '../support/range_answer';
 
 const MODELS = /\/models\/(glTF2|OBJ|STL|PLY)\/.*\.(gltf|glb|obj|stl|ply)$/i;
 const FAILED = 'The 3D model could not be opened：';
-// What a failure may say: a text of the dictionary, or the model library's own refusal.
-const FAILURE_TEXTS = new Set([...Object.values(I18nDictionary).map((texts) => texts[1] ?? texts[0]), 'Invalid model']);
+// What a failure may say: a text of the dictionary.
+const FAILURE_TEXTS = new Set<string>(Object.values(I18nDictionary).map((texts) => texts[1] ?? texts[0]));
 
 const corpus = () =>
   execFileSync('dpkg', ['-L', 'assimp-testmodels']).toString().split('\n').filter((path) => MODELS.test(path)).sort();

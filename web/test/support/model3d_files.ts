@@ -22,7 +22,8 @@ export function cubeTriangles(edge: number): Triangle[] {
 
 // A GLB of triangles without indices; `padTo` grows the position buffer with degenerate
 // triangles at the origin corner until the file is at least that many bytes.
-export function trianglesGlb(triangles: readonly Triangle[], padTo = 0): Uint8Array {
+// `mode` is the glTF primitive mode of the corners: 4 triangles, 0 points, 1 lines.
+export function trianglesGlb(triangles: readonly Triangle[], padTo = 0, mode = 4): Uint8Array {
   const extra = Math.max(0, Math.ceil((padTo - 1000) / 36) - triangles.length);
   const count = (triangles.length + extra) * 3;
   const positions = new Float32Array(count * 3);
@@ -33,7 +34,7 @@ export function trianglesGlb(triangles: readonly Triangle[], padTo = 0): Uint8Ar
     scene: 0,
     scenes: [{ nodes: [0] }],
     nodes: [{ mesh: 0 }],
-    meshes: [{ primitives: [{ attributes: { POSITION: 0 } }] }],
+    meshes: [{ primitives: [{ attributes: { POSITION: 0 }, mode }] }],
     accessors: [{ bufferView: 0, componentType: 5126, type: 'VEC3', count, min: axisExtent(positions, Math.min), max: axisExtent(positions, Math.max) }],
     bufferViews: [{ buffer: 0, byteOffset: 0, byteLength: bytes.length, target: 34962 }],
     buffers: [{ byteLength: bytes.length }],

@@ -49,7 +49,8 @@ export function ClassicModelView({ path, stepGlbPath, t, onReady, onFailed }: Cl
         callbacks.current.onReady();
         DebugLog('3d loaded OK:', name);
       },
-      onFailed: () => fail('Invalid model'),
+      // the library's own failure is an English sentence; ours is translated
+      onFailed: () => fail('model3dInvalid'),
     });
     stageRef.current = stage;
     const stopWatching = watchBackground(() => stage.setBackground());

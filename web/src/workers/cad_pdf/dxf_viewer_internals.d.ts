@@ -1,5 +1,5 @@
 // The parts of dxf-viewer's own modules (deep imports: the package has no exports map) and of
-// opentype.js that the PDF export uses.
+// opentype.js that the PDF export and the render worker use.
 
 declare module 'dxf-viewer/src/DxfScene.js' {
   export interface SceneVertex {
@@ -98,10 +98,12 @@ declare module 'opentype.js' {
   }
   export interface Font {
     unitsPerEm: number;
-    glyphs: { glyphs: Record<string, Glyph> };
+    glyphs: { glyphs: Record<string, Glyph>; length: number; get(index: number): Glyph };
+    tables: { cmap: { glyphIndexMap: Record<string, number> } };
     numGlyphs: number;
     charToGlyphIndex(char: string): number;
+    getKerningValue(left: number, right: number): number;
   }
-  const opentype: { parse(buffer: ArrayBuffer): Font };
+  const opentype: { parse(buffer: ArrayBuffer, options?: { lowMemory?: boolean }): Font };
   export default opentype;
 }

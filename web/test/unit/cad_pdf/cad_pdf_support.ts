@@ -18,10 +18,14 @@ export function makePdfDrawings(): string {
   return folder;
 }
 
+export function cadFontBuffer(): ArrayBuffer {
+  const bytes = readFileSync(fontPath);
+  return bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
+}
+
 let font: Font | null = null;
 export async function loadCadFont(): Promise<Font> {
-  const bytes = readFileSync(fontPath);
-  return (font ??= withEveryCodePoint(opentype.parse(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength))));
+  return (font ??= withEveryCodePoint(opentype.parse(cadFontBuffer())));
 }
 
 /** Writes the PDF, checks it with qpdf and answers its path. */
