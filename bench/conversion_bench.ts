@@ -1,13 +1,13 @@
 // The save-as converters on large inputs, each against its library's own minimal call (the floor):
-// - a generated 10 MB Markdown document to .docx, against markdown-it's parse plus docx packing
-//   one plain paragraph per source line;
+// - a generated 10 MB Markdown document to .docx through save-as's own producer, against
+//   markdown-it's parse plus the docx library packing one plain paragraph per source line;
 // - a generated 100,000-row workbook to CSV, against the reader's read and sheet_to_csv alone
 //   (ours adds the ZIP guard and the prototype-free rebuild);
 // - the JavaScript heap after a garbage collection, before and after.
 // Run: cd web && npx vitest run --config vitest.conversion_bench.config.ts
 import { Document, Packer, Paragraph, TextRun } from 'docx';
 import * as XLSX from 'xlsx-js-style';
-import { markdownToDocx } from '../web/src/conversion/markdown_to_docx.ts';
+import { produce, type ProducerServices, type SaveAsSource } from '../web/src/conversion/save_as_producers.ts';
 import { wordExportParser } from '../web/src/conversion/export_parsers.ts';
 import { convertSheet } from '../web/src/workers/sheet/sheet_conversions.ts';
 
@@ -56,6 +56,15 @@ async function timed<T>(work: () => T | Promise<T>): Promise<[T, number]> {
   return [result, performance.now() - start];
 }
 
+const markdownSource = (text: string) =>
+  ({ kind: 'markdown', path: '/bench/big.md', extension: 'md', editorText: text, encoding: 'UTF-8', htmlText: () => null, officeEditing: false, office: null, view: null }) as SaveAsSource;
+
+async function exportedDocx(text: string): Promise<Uint8Array> {
+  const produced = await produce('docx', markdownSource(text), '/bench/big.docx', {} as ProducerServices);
+  if (!('bytes' in produced)) throw new Error(`the export was not written: ${JSON.stringify(produced)}`);
+  return produced.bytes;
+}
+
 async function floorDocx(text: string): Promise<Uint8Array> {
   wordExportParser().parse(text, {});
   const children = text.split('\n').map((line) => new Paragraph({ children: [new TextRun(line)] }));
@@ -67,11 +76,11 @@ test('10 MB of Markdown to .docx', async () => {
   for (let run = 0; run < runs; run += 1) {
     const before = heapMb();
     const [floor, floorMs] = await timed(() => floorDocx(text));
-    const [ours, oursMs] = await timed(() => markdownToDocx(text));
+    const [ours, oursMs] = await timed(() => exportedDocx(text));
     const after = heapMb();
     console.log(
       `run ${run + 1}: ${(text.length / 1024 / 1024).toFixed(1)} MB Markdown; floor ${floorMs.toFixed(0)} ms (${(floor.length / 1024 / 1024).toFixed(1)} MB); ` +
-        `markdownToDocx ${oursMs.toFixed(0)} ms (${(ours.length / 1024 / 1024).toFixed(1)} MB); heap ${before.toFixed(0)} -> ${after.toFixed(0)} MB`,
+        `save-as export ${oursMs.toFixed(0)} ms (${(ours.length / 1024 / 1024).toFixed(1)} MB); heap ${before.toFixed(0)} -> ${after.toFixed(0)} MB`,
     );
   }
 });

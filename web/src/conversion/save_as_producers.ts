@@ -92,15 +92,6 @@ const base64Of = (bytes: Uint8Array) => {
   return btoa(binary);
 };
 
-// The Word library builds the whole document as objects on the page's thread: beyond this many
-// characters it takes minutes and can exhaust the page's memory, so larger documents are refused.
-export const WORD_EXPORT_MAX_CHARACTERS = 1_000_000;
-
-async function wordFromMarkdown(markdown: string, services: ProducerServices): Promise<Produced> {
-  if (markdown.length > WORD_EXPORT_MAX_CHARACTERS) return { refused: services.t('saveAsWordTooLarge') };
-  return { bytes: await markdownToDocx(markdown) };
-}
-
 async function fromMarkdown(target: string, source: SaveAsSource, destination: string, services: ProducerServices): Promise<Produced> {
   const text = source.editorText;
   if (isOneOf(target, 'md', 'markdown')) {
@@ -108,7 +99,7 @@ async function fromMarkdown(target: string, source: SaveAsSource, destination: s
     return { wrote: 'open-document' };
   }
   if (isOneOf(target, 'html', 'htm')) return { text: await markdownToHtmlPage(await services.withLocalImages(text, 'data-uri')) };
-  if (target === 'docx') return wordFromMarkdown(text, services);
+  if (target === 'docx') return { bytes: await markdownToDocx(text) };
   if (isOneOf(target, 'txt', 'text')) return { text: markdownToText(text) };
   if (target === 'pdf') return { bytes: await markdownToPdf(await services.withLocalImages(text, 'asset-url')) };
   return refused(services.t, 'markdown', target);
@@ -122,7 +113,7 @@ async function fromHtml(target: string, source: SaveAsSource, destination: strin
     return { wrote: 'open-document' };
   }
   if (isOneOf(target, 'md', 'markdown')) return { text: htmlToMarkdown(html) };
-  if (target === 'docx') return wordFromMarkdown(htmlToMarkdown(html), services);
+  if (target === 'docx') return { bytes: await markdownToDocx(htmlToMarkdown(html)) };
   if (isOneOf(target, 'txt', 'text')) return { text: htmlToText(html) };
   if (target === 'pdf') return { bytes: await htmlToPdf(html) };
   return refused(services.t, 'html', target);

@@ -747,7 +747,6 @@ const PageTexts = {
   sheetTabs: ["工作表", "Sheets"],
   skpUnsupported: ["这个版本暂不能显示 SketchUp 模型（.skp）", "SketchUp models (.skp) cannot be shown in this build"],
   saveACopy: ["保存副本…", "Save a copy…"],
-  saveAsWordTooLarge: ["文档太大（超过 100 万字符），无法转换成 Word；可以另存为 HTML 或 Markdown。", "This document is too large to convert to Word (over 1,000,000 characters). Save it as HTML or Markdown instead."],
   saveAsTargetReadOnly: ["「{name}」是只读文件，没有替换它。", "“{name}” is read-only and was not replaced."],
   convertSheetTooLarge: ["表格文件太大，无法转换", "The spreadsheet is too large to convert"],
   convertSheetTimedOut: ["表格转换超时，已停止（文件可能已损坏或过于复杂）", "The spreadsheet conversion took too long and was stopped (the file may be damaged or too complex)"],

@@ -1,7 +1,7 @@
 import { strFromU8 } from 'fflate';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, expect, test } from 'vitest';
-import { hostileWorkbook, legacyWorkbook, longWorkbook, members } from '../support/sheet_view_files.ts';
+import { hostileWorkbook, legacyWorkbook, longWorkbook, members, overlayWorkbook } from '../support/sheet_view_files.ts';
 import { deflatedZeros, rawZip } from '../support/zip_files.ts';
 import { startBrowserHarness, type BrowserHarness } from './browser_harness.ts';
 import { argsOfCalls, readFakeFile as readFile, writeFakeFile as writeFile } from './fake_bridge_page.ts';
@@ -70,6 +70,44 @@ test('a DISPIMG cell shows its picture within 180 px, a javascript: link is plai
   await expect(stage(page).evaluate((element) => element.scrollTop)).resolves.toBeGreaterThan(100);
   const top = (await stage(page).boundingBox())!.y;
   await expect.poll(async () => Math.abs((await header.boundingBox())!.y - top)).toBeLessThan(2);
+});
+
+test('the fidelity overlay marks its cells: filter arrows, validation chevrons, icons, rule fills, no grid lines', async () => {
+  const { page } = await harness.openPage('/');
+  await open(page, '/books/marks.xlsx', overlayWorkbook());
+  const table = page.locator('.xlsx-host table');
+  await expect.poll(() => table.getAttribute('class')).toBe('xlsx-table has-package-fidelity hide-gridlines');
+  const marks = await page.evaluate(() =>
+    Object.fromEntries(
+      [...document.querySelectorAll<HTMLElement>('.xlsx-host [data-addr]')].map((cell) => [
+        cell.dataset.addr,
+        {
+          classes: [...cell.classList].filter((name) => name.startsWith('has-')).sort(),
+          marker: getComputedStyle(cell, '::before').content !== 'none',
+          fill: getComputedStyle(cell).backgroundColor,
+          icon: getComputedStyle(cell.querySelector('.cv')!, '::before').content,
+          title: cell.title,
+          gridLine: getComputedStyle(cell).borderTopColor,
+        },
+      ]),
+    ),
+  );
+  const cases: [string, string[], boolean][] = [
+    ['A1', ['has-filter'], true],
+    ['B1', ['has-filter'], true],
+    ['C1', [], false],
+    ['A2', [], false],
+    ['B2', ['has-cf-icon'], false],
+    ['B4', ['has-cf-icon'], false],
+    ['C2', ['has-validation'], true],
+    ['C3', ['has-validation'], true],
+    ['C4', [], false],
+  ];
+  for (const [address, classes, marker] of cases) expect({ address, classes: marks[address]!.classes, marker: marks[address]!.marker }).toEqual({ address, classes, marker });
+  expect([marks.B2!.icon, marks.B3!.icon, marks.B4!.icon, marks.A2!.icon]).toEqual(['"▼"', '"●"', '"▲"', 'none']);
+  expect([marks.B2!.fill, marks.B3!.fill, marks.B4!.fill]).toEqual([marks.A2!.fill, 'rgb(255, 0, 0)', 'rgb(255, 0, 0)']);
+  expect(marks.C2!.title).toContain('Validation: "yes,no"');
+  expect(marks.A2!.gridLine).toBe('rgba(0, 0, 0, 0)');
 });
 
 test('2,500 rows come in three windows, the header row in the first only', async () => {

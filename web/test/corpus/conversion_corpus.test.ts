@@ -57,7 +57,7 @@ const work = mkdtempSync(join(tmpdir(), 'tiru-conversion-corpus-'));
 afterAll(() => rmSync(work, { recursive: true, force: true }));
 
 // LibreOffice run headless with a profile of its own, converting one file in the work folder.
-function libreOfficeConvert(name: string, content: string, target: string, inputFilter: string[] = []): Uint8Array {
+function libreOfficeConvert(name: string, content: string | Uint8Array, target: string, inputFilter: string[] = []): Uint8Array {
   const source = join(work, name);
   writeFileSync(source, content);
   const args = [`-env:UserInstallation=file://${work}/profile`, '--headless', '--norestore', ...inputFilter, '--convert-to', target, '--outdir', work, source];
@@ -79,6 +79,13 @@ describe.skipIf(!soffice)('files LibreOffice writes', () => {
     const markdown = await docxToMarkdown(bytes);
     expect(markdown).toContain('第一季度的收入增长了百分之十二。');
     expect(markdown).toMatch(/first item[\s\S]*second item/);
+  });
+
+  test('a Word file we write is read by LibreOffice with its text, each ordered list numbered from 1', { timeout: 300_000 }, async () => {
+    const markdown = `# ${paragraphs[0]}\n\n${paragraphs[1]} [link](https://example.com/?a=1&b=2)\n\n1. one\n2. two\n\nbetween\n\n1. again\n\n| a | b |\n|---|---|\n| 1 | 2 |\n\n> quoted\n`;
+    const text = new TextDecoder().decode(libreOfficeConvert('written.docx', await markdownToDocx(markdown), 'txt:Text'));
+    const lines = text.replace(/^\uFEFF/, '').split(/\r?\n/).map((line) => line.trim()).filter(Boolean);
+    expect(lines).toEqual([paragraphs[0], `${paragraphs[1]} link`, '1. one', '2. two', 'between', '1. again', 'a', 'b', '1', '2', 'quoted']);
   });
 
   test('an Excel file keeps its cells through the sheet conversions', { timeout: 300_000 }, () => {

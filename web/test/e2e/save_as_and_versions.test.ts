@@ -3,6 +3,7 @@ import { join } from 'node:path';
 import { strFromU8, unzipSync } from 'fflate';
 import { By, until, type WebDriver } from 'selenium-webdriver';
 import { afterEach, expect, test } from 'vitest';
+import { docx, paragraph } from '../support/docx_files.ts';
 import { answerSavePanel, visibleWindows } from './desktop.ts';
 import { clickTopBarButton, commandValue, dismissSplash, fileLabel, openByLaunch } from './page.ts';
 import { startProgram, type RunningProgram } from './program.ts';
@@ -50,6 +51,19 @@ async function saveAsThroughPanel(ext: string, target: string): Promise<void> {
   await answerSavePanel(program!.pid(), before, target);
 }
 
+// Opens the version history from the top bar's menu and restores its newest entry by double click.
+async function restoreNewestVersion(driver: WebDriver): Promise<void> {
+  const more = await driver.findElement(By.css('[data-tiru-topbar-actions] button[aria-label="More actions"]'));
+  await driver.actions().move({ x: 1, y: 400 }).move({ origin: await driver.findElement(By.css('[data-tiru-topbar]')) }).perform();
+  await driver.wait(async () => (await more.getCssValue('opacity')) === '1', 5_000);
+  await more.click();
+  await (await driver.wait(until.elementLocated(By.xpath("//*[@role='menuitem'][normalize-space()='Version history']")), 5_000)).click();
+  const row = await driver.wait(until.elementLocated(By.css('[data-tiru-version-entry] .tiru-versions-when')), 10_000);
+  await driver.actions().doubleClick(row).perform();
+  await driver.wait(async () => (await driver.findElements(By.css('[data-tiru-version-history]'))).length === 0, 10_000, 'the panel stayed open');
+  await driver.wait(async () => (await badge(driver)) === 'draft-protected', 10_000, 'the restored version is not a protected draft');
+}
+
 test('an older version restored is a protected draft; the file changes only on Save, and the replaced text becomes a version', async () => {
   program = await startProgram();
   const driver = program.driver;
@@ -60,16 +74,7 @@ test('an older version restored is a protected draft; the file changes only on S
   await commandValue(driver, 'safe_write_text_file', { path, content: SECOND, expectedContent: FIRST });
   await openInProgram(path);
 
-  const more = await driver.findElement(By.css('[data-tiru-topbar-actions] button[aria-label="More actions"]'));
-  await driver.actions().move({ x: 1, y: 400 }).move({ origin: await driver.findElement(By.css('[data-tiru-topbar]')) }).perform();
-  await driver.wait(async () => (await more.getCssValue('opacity')) === '1', 5_000);
-  await more.click();
-  await (await driver.wait(until.elementLocated(By.xpath("//*[@role='menuitem'][normalize-space()='Version history']")), 5_000)).click();
-  const row = await driver.wait(until.elementLocated(By.css('[data-tiru-version-entry] .tiru-versions-when')), 10_000);
-  await driver.actions().doubleClick(row).perform();
-
-  await driver.wait(async () => (await driver.findElements(By.css('[data-tiru-version-history]'))).length === 0, 10_000, 'the panel stayed open');
-  await driver.wait(async () => (await badge(driver)) === 'draft-protected', 10_000, 'the restored version is not a protected draft');
+  await restoreNewestVersion(driver);
   const shown: string = await driver.executeScript("return document.querySelector('[data-tiru-view=\"BlockEditor\"] .ProseMirror')?.textContent ?? '';");
   expect(shown).toContain('the first version');
   expect(readFileSync(path, 'utf8')).toBe(SECOND);
@@ -77,6 +82,31 @@ test('an older version restored is a protected draft; the file changes only on S
   await clickTopBarButton(driver, '● Save');
   await driver.wait(() => readFileSync(path, 'utf8') === FIRST, 10_000, 'Save did not write the restored version');
   await expect(versionTexts(path)).resolves.toContain(SECOND);
+});
+
+test('an older version of a Word document restored is a protected draft; Save writes it, and the replaced package becomes a version', async () => {
+  program = await startProgram();
+  const driver = program.driver;
+  const path = join(program.dirs.home, 'letter.docx');
+  const older = docx({ body: paragraph('The meeting is on Monday.') });
+  const newer = docx({ body: paragraph('The meeting is on Friday.') });
+  writeFileSync(path, older);
+  await dismissSplash(driver);
+  await commandValue(driver, 'safe_write_binary_file', { path, data: Array.from(newer), expectedData: Array.from(older) });
+  await openInProgram(path);
+  const shownWord = (): Promise<string> =>
+    driver.executeScript("return document.querySelector('[data-tiru-view=\"DocxView\"][data-tiru-docx-state=\"rendered\"] .tiru-docx-document')?.textContent ?? '';");
+  await driver.wait(async () => (await shownWord()).includes('Friday'), 20_000, 'the Word document was not rendered');
+
+  await restoreNewestVersion(driver);
+  await driver.wait(async () => (await shownWord()).includes('Monday'), 20_000, 'the restored version is not shown');
+  expect(new Uint8Array(readFileSync(path))).toEqual(newer);
+
+  await clickTopBarButton(driver, '● Save');
+  await driver.wait(() => strFromU8(unzipSync(readFileSync(path))['word/document.xml']!).includes('on Monday.'), 10_000, 'Save did not write the restored version');
+  const versions = (await commandValue(driver, 'list_file_versions', { path })) as Array<{ id: string }>;
+  const kept = await Promise.all(versions.map(async (entry) => Uint8Array.from((await commandValue(driver, 'read_file_version', { path, versionId: entry.id })) as number[])));
+  expect(kept).toContainEqual(newer);
 });
 
 test('a Markdown file saved as Word and as HTML through the save panel: the extension is added and each result opens', async () => {

@@ -1,9 +1,9 @@
-import { randomFillSync } from 'node:crypto';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { zipSync } from 'fflate';
 import { afterEach, expect, test } from 'vitest';
 import { drawingXml, marker, relationshipsXml, xlsxMembers } from '../support/xlsx_files.ts';
+import { largePicture, LARGE_PICTURE_COUNT } from './large_pictures.ts';
 import { dismissSplash } from './page.ts';
 import { startProgram, type RunningProgram } from './program.ts';
 
@@ -14,19 +14,14 @@ afterEach(async () => {
   program = undefined;
 });
 
-const PICTURES = 3;
-const PICTURE_BYTES = 105 * 1024 * 1024;
-
 // About 315 MB: a small sheet and three stored pictures of 105 MB placed on it.
 function largeWorkbook(): Uint8Array {
   const anchors: string[] = [];
   const relationships: Record<string, [string, string]> = {};
   const media: Record<string, Uint8Array> = {};
-  for (let i = 0; i < PICTURES; i++) {
+  for (let i = 0; i < LARGE_PICTURE_COUNT; i++) {
     relationships[`rP${i}`] = ['image', `../media/image${i + 1}.png`];
-    const picture = new Uint8Array(PICTURE_BYTES);
-    randomFillSync(picture.subarray(0, 1024 * 1024));
-    media[`xl/media/image${i + 1}.png`] = picture;
+    media[`xl/media/image${i + 1}.png`] = largePicture();
     anchors.push(
       `<xdr:twoCellAnchor>${marker('from', 3, i * 4)}${marker('to', 5, i * 4 + 3)}<xdr:pic><xdr:nvPicPr><xdr:cNvPr id="${i + 2}" name="p${i}"/></xdr:nvPicPr><xdr:blipFill><a:blip r:embed="rP${i}"/></xdr:blipFill></xdr:pic><xdr:clientData/></xdr:twoCellAnchor>`,
     );
@@ -48,7 +43,7 @@ test('a workbook above 256 MiB opens from its skeleton, its pictures served thro
   await dismissSplash(driver);
   await expect(program.launchAgain([path])).resolves.toBe(0);
   await driver.wait(async () => (await driver.executeScript(`return document.querySelector('[data-addr="A1"]')?.textContent ?? null;`)) === 'large', 60_000, 'the workbook was not shown');
-  await driver.wait(async () => ((await driver.executeScript(`return document.querySelectorAll('img.xlsx-drawing-image').length;`)) as number) === PICTURES, 60_000, 'the pictures were not placed');
+  await driver.wait(async () => ((await driver.executeScript(`return document.querySelectorAll('img.xlsx-drawing-image').length;`)) as number) === LARGE_PICTURE_COUNT, 60_000, 'the pictures were not placed');
   const sources = (await driver.executeScript(`return [...document.querySelectorAll('img.xlsx-drawing-image')].map((image) => image.getAttribute('src'));`)) as string[];
   expect(sources.every((source) => source.startsWith('office://localhost/'))).toBe(true);
 });

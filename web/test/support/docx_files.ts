@@ -15,6 +15,8 @@ export interface DocxParts {
   relationships?: Record<string, [string, string, boolean?]>;
   // More members, by name.
   members?: Record<string, string | Uint8Array>;
+  // Every member stored as it is, as large packages with their media are.
+  stored?: boolean;
 }
 
 const encode = (text: string) => new TextEncoder().encode(text);
@@ -55,7 +57,7 @@ export function docx(parts: DocxParts): Uint8Array {
   if (parts.styles) members['word/styles.xml'] = encode(`<?xml version="1.0" encoding="UTF-8"?><w:styles xmlns:w="${W_NS}">${parts.styles}</w:styles>`);
   if (parts.theme) members['word/theme/theme1.xml'] = encode(parts.theme);
   for (const [name, value] of Object.entries(parts.members ?? {})) members[name] = typeof value === 'string' ? encode(value) : value;
-  return zipSync(members);
+  return zipSync(members, { level: parts.stored ? 0 : 6 });
 }
 
 export const paragraph = (text: string, properties = '') =>

@@ -1,7 +1,7 @@
 import { strFromU8, unzipSync, zipSync } from 'fflate';
 import * as XLSX from 'xlsx-js-style';
 import { quartersPng } from './quarters_png';
-import { relationshipsXml, xlsxMembers, type XlsxParts } from './xlsx_files';
+import { relationshipsXml, stylesXml, xlsx, xlsxMembers, type XlsxParts } from './xlsx_files';
 
 // Workbooks for the sheet view, written from raw XML at test time.
 
@@ -55,6 +55,26 @@ export function longWorkbook(rows: number): Uint8Array {
     return `<row r="${r}"><c r="A${r}"><v>${r}</v></c>${formula}</row>`;
   }).join('');
   return withMembers({ sheets: [{ name: 'Long', xml: `<sheetData><row r="1">${inline('A1', 'N')}${inline('B1', 'Twice')}</row>${body}</sheetData>` }], members: { 'docProps/app.xml': '<Properties/>' } }, () => undefined);
+}
+
+// What the fidelity overlay marks: no grid lines, a filtered header row A1:B1, validated C2:C3,
+// an icon set over B2:B4 (1, 5, 9) and a red fill on B cells above 4.
+export function overlayWorkbook(): Uint8Array {
+  const number = (address: string, value: number) => `<c r="${address}"><v>${value}</v></c>`;
+  const rows = [1, 5, 9].map((value, i) => `<row r="${i + 2}">${number(`A${i + 2}`, i)}${number(`B${i + 2}`, value)}${inline(`C${i + 2}`, 'pick')}</row>`).join('');
+  const xml =
+    '<sheetViews><sheetView workbookViewId="0" showGridLines="0"/></sheetViews>' +
+    `<sheetData><row r="1">${inline('A1', 'Name')}${inline('B1', 'Score')}${inline('C1', 'Choice')}</row>${rows}</sheetData>` +
+    '<autoFilter ref="A1:B4"/>' +
+    '<conditionalFormatting sqref="B2:B4"><cfRule type="iconSet" priority="1"><iconSet><cfvo type="percent" val="0"/><cfvo type="percent" val="33"/><cfvo type="percent" val="67"/></iconSet></cfRule></conditionalFormatting>' +
+    '<conditionalFormatting sqref="B2:B4"><cfRule type="cellIs" dxfId="0" priority="2" operator="greaterThan"><formula>4</formula></cfRule></conditionalFormatting>' +
+    '<dataValidations count="1"><dataValidation type="list" sqref="C2:C3"><formula1>"yes,no"</formula1></dataValidation></dataValidations>';
+  const styles = stylesXml(
+    '<fonts count="1"><font/></fonts><fills count="2"><fill><patternFill patternType="none"/></fill><fill><patternFill patternType="gray125"/></fill></fills>' +
+      '<borders count="1"><border/></borders><cellXfs count="1"><xf/></cellXfs>' +
+      '<dxfs count="1"><dxf><fill><patternFill patternType="solid"><fgColor rgb="FFFF0000"/><bgColor rgb="FFFF0000"/></patternFill></fill></dxf></dxfs>',
+  );
+  return xlsx({ sheets: [{ name: 'Marks', xml }], styles });
 }
 
 export function legacyWorkbook(): Uint8Array {

@@ -28,12 +28,13 @@ describe('reading a workbook for the view', () => {
     const source = JSON.parse('{"__proto__": {"polluted": 1}, "cells": [{"__proto__": {"x": 1}, "v": 1}], "a": {}, "b": {}}') as Record<string, unknown>;
     source.a = style;
     source.b = style;
-    const copy = plainData(source) as Record<string, unknown> & { cells: Array<Record<string, unknown>> };
-    expect(Object.getPrototypeOf(copy)).toBeNull();
-    expect(Object.keys(copy)).toEqual(['cells', 'a', 'b']);
-    expect(Object.keys(copy.cells[0]!)).toEqual(['v']);
-    expect(Object.getPrototypeOf(copy.cells[0]!)).toBeNull();
-    expect(copy.a).toBe(copy.b);
+    const plain = plainData(source) as Record<string, unknown> & { cells: Array<Record<string, unknown>> };
+    expect(plain).toBe(source);
+    expect(Object.getPrototypeOf(plain)).toBeNull();
+    expect(Object.keys(plain)).toEqual(['cells', 'a', 'b']);
+    expect(Object.keys(plain.cells[0]!)).toEqual(['v']);
+    expect(Object.getPrototypeOf(plain.cells[0]!)).toBeNull();
+    expect(plain.a).toBe(plain.b);
   });
 
   test('the hostile workbook reads without its "__proto__" sheet and leaves Object.prototype alone', () => {

@@ -18,10 +18,18 @@ export function withoutPrototype<T extends object>(record: T): T {
   return copy as T;
 }
 
+// The same in place, for records that hold hundreds of thousands of cells: copying them cost
+// more than reading the cells.
+function dropPrototype<T extends object>(record: T): T {
+  if (Object.hasOwn(record, '__proto__')) delete (record as Plain)['__proto__'];
+  return Object.setPrototypeOf(record, null) as T;
+}
+
+// Takes over the reader's fresh records: the sheets are changed in place.
 export function hardenWorkbook(workbook: XLSX.WorkBook): XLSX.WorkBook {
   const safe = withoutPrototype(workbook);
   const sheets = withoutPrototype(workbook.Sheets ?? {});
-  for (const name of Object.keys(sheets)) sheets[name] = withoutPrototype(sheets[name]!);
+  for (const name of Object.keys(sheets)) sheets[name] = dropPrototype(sheets[name]!);
   safe.Sheets = sheets;
   safe.SheetNames = (workbook.SheetNames ?? []).filter((name) => Object.hasOwn(sheets, name));
   return safe;

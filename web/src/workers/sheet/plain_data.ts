@@ -1,19 +1,18 @@
 type Plain = Record<string, unknown>;
 
-// A deep copy in which every record has no prototype and no own "__proto__" key. Records the
-// source shares (cell styles) stay shared, so the copy is no larger than the original.
-export function plainData<T>(value: T, seen = new Map<object, unknown>()): T {
+// Every record of a freshly cloned answer loses its prototype and its own "__proto__" key, in
+// place: copying a sheet of hundreds of thousands of cells cost twice the library's own read.
+// Shared records (cell styles) stay shared.
+export function plainData<T>(value: T, seen = new Set<object>()): T {
   if (typeof value !== 'object' || value === null || value instanceof Date || ArrayBuffer.isView(value) || value instanceof ArrayBuffer) return value;
-  const known = seen.get(value);
-  if (known !== undefined) return known as T;
+  if (seen.has(value)) return value;
+  seen.add(value);
   if (Array.isArray(value)) {
-    const copy: unknown[] = [];
-    seen.set(value, copy);
-    for (const item of value) copy.push(plainData(item, seen));
-    return copy as T;
+    for (const item of value) plainData(item, seen);
+    return value;
   }
-  const copy = Object.create(null) as Plain;
-  seen.set(value, copy);
-  for (const key of Object.keys(value)) if (key !== '__proto__') copy[key] = plainData((value as Plain)[key], seen);
-  return copy as T;
+  if (Object.hasOwn(value, '__proto__')) delete (value as Plain)['__proto__'];
+  Object.setPrototypeOf(value, null);
+  for (const key in value as Plain) plainData((value as Plain)[key], seen);
+  return value;
 }

@@ -86,10 +86,16 @@ describe('markdownToDocx', () => {
     ['a table header row is bold and filled', '| h |\n|---|\n| v |', /<w:tblHeader\/>.*w:fill="F4F3EE".*<w:b\/>.*<w:t[^>]*>h<\/w:t>/s],
     ['a quoted paragraph is grey italic with a green left border', '> quoted', /<w:left w:val="single" w:color="7BC043" w:sz="18" w:space="12"\/>.*<w:i\/>.*<w:t[^>]*>quoted<\/w:t>/s],
     ['raw HTML is not read as markup', '<b>x</b>', /<w:t[^>]*>&lt;b&gt;x&lt;\/b&gt;<\/w:t>/],
+    ['characters XML cannot hold are dropped and markup is escaped', 'a\u0001b\uD800 & <c>', /<w:t[^>]*>ab &amp; &lt;c&gt;<\/w:t>/],
     ['bold and strike-through runs', '**b** ~~s~~', /<w:b\/>.*<w:t[^>]*>b<\/w:t>.*<w:strike\/>.*<w:t[^>]*>s<\/w:t>/s],
   ];
   test.each(runs)('%s', async (_name, markdown, pattern) => {
     expect(documentXml(await markdownToDocx(markdown))).toMatch(pattern);
+  });
+
+  test("a link's address is escaped in its relationship", async () => {
+    const members = unzipSync(await markdownToDocx('[q](https://example.com/?a=1&b="2")'));
+    expect(strFromU8(members['word/_rels/document.xml.rels']!)).toContain('Target="https://example.com/?a=1&amp;b=%222%22" TargetMode="External"');
   });
 
   test('an empty document still has one paragraph', async () => {

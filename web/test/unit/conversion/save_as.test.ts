@@ -3,7 +3,7 @@ import { strFromU8, unzipSync } from 'fflate';
 import { beforeEach, describe, expect, test } from 'vitest';
 import { SaveAs, withExtension, type SaveAsDeps, type SaveAsOutcome } from '../../../src/conversion/save_as';
 import { SAVE_COPY } from '../../../src/conversion/save_as_matrix';
-import { WORD_EXPORT_MAX_CHARACTERS, type SaveAsSource } from '../../../src/conversion/save_as_producers';
+import type { SaveAsSource } from '../../../src/conversion/save_as_producers';
 import type { FileKind } from '../../../src/documents/file_kind';
 import { translate } from '../../../src/i18n/translate';
 
@@ -129,6 +129,20 @@ describe('save as a converted file', () => {
     expect(world.opened).toEqual(['/d/out.docx']);
     expect(saveAs.state.get().busy).toBe(false);
   });
+
+  test('a Markdown document of over a million characters is written as Word with all its text', async () => {
+    const words = 'word '.repeat(200);
+    const paragraphs = Array.from({ length: 1_000 }, (_, index) => `Paragraph ${index} with **bold** ${words}and a [link](https://example.com/${index % 7}).`);
+    world.source = source('markdown', '/d/big.md', { editorText: paragraphs.join('\n\n') });
+    expect(world.source.editorText.length).toBeGreaterThan(1_000_000);
+    await expect(saveAs.run({ ext: 'docx' })).resolves.toEqual({ status: 'written', path: '/d/out.docx' });
+    const members = unzipSync(world.written.get('/d/out.docx') as Uint8Array);
+    const body = strFromU8(members['word/document.xml']!);
+    expect(body.match(/<w:p>/g)).toHaveLength(1_000);
+    expect(body).toContain('>Paragraph 999 with <');
+    // One relationship per distinct address.
+    expect(strFromU8(members['word/_rels/document.xml.rels']!).match(/TargetMode="External"/g)).toHaveLength(7);
+  }, 30_000);
 
   test.each<[string, string, string]>([
     ['no extension', '/d/out', '/d/out.docx'],
@@ -294,7 +308,6 @@ describe('sources on disk and in views', () => {
     ['a drawing as PDF without its view', () => source('cad', '/d/p.dxf'), 'pdf', { status: 'refused', text: 'CAD 视图还没准备好' }, null],
     ['a drawing in its own format without its view is copied', () => source('cad', '/d/p.dxf'), 'dxf', { status: 'written', path: '/d/out.dxf' }, 'copy of /d/p.dxf'],
     ['an HTML page that cannot be read', () => source('html', '/d/p.html'), 'md', { status: 'refused', text: '读不到编辑内容（请在编辑态）' }, null],
-    ['a Markdown document over the Word limit', () => source('markdown', '/d/big.md', { editorText: 'x'.repeat(WORD_EXPORT_MAX_CHARACTERS + 1) }), 'docx', { status: 'refused', text: '文档太大（超过 100 万字符），无法转换成 Word；可以另存为 HTML 或 Markdown。' }, null],
     ['an HTML page as Markdown', () => source('html', '/d/p.html', { htmlText: () => '<h1>Hi</h1>' }), 'md', { status: 'written', path: '/d/out.md' }, '# Hi\n'],
   ];
   test.each(cases)('%s', async (_name, make, ext, outcome, content) => {
