@@ -1,7 +1,9 @@
 // The archive listing and the RAW preview scan against their floors, in Node (see
 // web/test/unit/bench.archive.config.ts for how to run it):
 // - a generated 200 MB ZIP of 20,000 stored members: our listing against JSZip's loadAsync alone
-//   and against `unzip -l` on the same file;
+//   and against `unzip -l` on the same file. The two in-process readers take turns, three rounds
+//   each, and the medians are shown: whichever ran first alone paid the warm-up of the shared
+//   code and its heap for both;
 // - bombs at the real caps: a gzip of 10 GB of zeros (stops at 1 GiB) and a ZIP member that declares
 //   1 KB and inflates to 2 GB (stops at 64 MiB);
 // - a generated 60 MB RAW-like file with two embedded JPEGs: the scan against a plain search for
@@ -30,14 +32,23 @@ async function measure<T>(run: () => T | Promise<T>): Promise<{ ms: number; heap
   return { ms: performance.now() - start, heapMb: (process.memoryUsage().heapUsed - before) / 2 ** 20, result };
 }
 
+async function medianOfTurns<A, B>(rounds: number, first: () => Promise<A>, second: () => Promise<B>) {
+  const runs: { first: Awaited<ReturnType<typeof measure<A>>>[]; second: Awaited<ReturnType<typeof measure<B>>>[] } = { first: [], second: [] };
+  for (let round = 0; round < rounds; round++) {
+    runs.first.push(await measure(first));
+    runs.second.push(await measure(second));
+  }
+  const median = <T extends { ms: number }>(list: T[]) => [...list].sort((a, b) => a.ms - b.ms)[Math.floor(list.length / 2)]!;
+  return { first: median(runs.first), second: median(runs.second) };
+}
+
 test('archive listing and RAW scan against their floors', async () => {
   const member = noise(MEMBER_BYTES, 1);
   const zip = rawZip(Array.from({ length: MEMBERS }, (_, i) => ({ name: `folder${i % 100}/member${i}.bin`, data: member, method: 0 as const, declaredSize: MEMBER_BYTES })));
   const dir = mkdtempSync(join(tmpdir(), 'tiru-archive-bench-'));
   try {
     writeFileSync(join(dir, 'big.zip'), zip);
-    const ours = await measure(() => openArchive(zip, 'big.zip'));
-    const jszip = await measure(() => loadZip(zip));
+    const { first: ours, second: jszip } = await medianOfTurns(3, () => openArchive(zip, 'big.zip'), () => loadZip(zip));
     const unzip = await measure(() => execFileSync('unzip', ['-l', join(dir, 'big.zip')], { maxBuffer: 64 * 2 ** 20 }).length);
     console.log(`ZIP ${(zip.length / 2 ** 20).toFixed(0)} MB, ${MEMBERS} members`);
     console.log(`  ours:         ${ours.ms.toFixed(0)} ms, heap +${ours.heapMb.toFixed(1)} MB, ${ours.result.entries.length} entries`);

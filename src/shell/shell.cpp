@@ -10,6 +10,7 @@
 #include "app/desktop/opened_urls.h"
 #include "app/bridge/page_bridge_script.h"
 #include "app/desktop/pending_open.h"
+#include "app/desktop/statistics.h"
 #include "app/bridge/random_token.h"
 #include "commands/command_rows.h"
 #include "docs/step_native.h"
@@ -67,6 +68,7 @@ int Shell::run(int argc, char** argv) {
   arguments_.assign(argv, argv + argc);
   int status = g_application_run(G_APPLICATION(app_), argc, argv);
   accepting_ = false;
+  cancel_statistics_sends();
   // Commands still running own their blocking work and child processes; give them a bounded time.
   if (!pool_.wait_idle(kExitWait)) {
     std::cerr << "[tiru] background work still running at exit; leaving it\n";

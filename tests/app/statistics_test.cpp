@@ -188,5 +188,26 @@ TEST(Statistics, TheCommandSendsOnlyToAConfiguredEndpoint) {
   EXPECT_EQ(sink.requests().size(), 1u);
 }
 
+TEST(Statistics, SendsOnTheirWayAreDroppedAtOnceWhenTheProgramEnds) {
+  Sink hanging("");
+  testing::CommandHarness h;
+  h.app.statistics = hanging.url();
+  std::optional<Reply> sent;
+  std::thread sender([&] { sent = h.call("send_telemetry", Json{{"body", R"({"kind":"quit"})"}}); });
+  while (hanging.requests().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  auto cancelled = std::chrono::steady_clock::now();
+  cancel_statistics_sends();
+  sender.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - cancelled, std::chrono::seconds(4));
+  ASSERT_TRUE(sent.has_value());
+  EXPECT_TRUE(sent->is_error());
+
+  // Later sends get a cancel of their own.
+  Sink answering("HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n");
+  h.app.statistics = answering.url();
+  auto later = h.call("send_telemetry", Json{{"body", R"({"kind":"launch"})"}});
+  EXPECT_FALSE(later->is_error()) << later->error;
+}
+
 }  // namespace
 }  // namespace tiru

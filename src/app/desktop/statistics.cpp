@@ -3,6 +3,7 @@
 #include <glib.h>
 #include <libsoup/soup.h>
 
+#include <mutex>
 #include <string>
 
 #include "app/desktop/gobject_ptr.h"
@@ -24,7 +25,24 @@ std::optional<UriParts> parse_uri(const std::string& text) {
   return parts;
 }
 
+std::mutex sends_mutex;
+GCancellable* sends_cancel = nullptr;  // shared by the sends on their way; replaced once cancelled
+
+GObjectPtr<GCancellable> current_sends_cancel() {
+  std::lock_guard lock(sends_mutex);
+  if (!sends_cancel) sends_cancel = g_cancellable_new();
+  return GObjectPtr<GCancellable>(G_CANCELLABLE(g_object_ref(sends_cancel)));
+}
+
 }  // namespace
+
+void cancel_statistics_sends() {
+  std::lock_guard lock(sends_mutex);
+  if (!sends_cancel) return;
+  g_cancellable_cancel(sends_cancel);
+  g_object_unref(sends_cancel);
+  sends_cancel = nullptr;
+}
 
 std::expected<std::optional<std::string>, std::string> statistics_endpoint_setting(const Json& telemetry) {
   const char* wrong = "telemetry: \"endpoint\" must be null or an https URL";
@@ -55,7 +73,7 @@ std::expected<void, std::string> check_statistics_body(std::string_view body) {
 }
 
 std::expected<void, std::string> post_statistics(const std::string& url, std::string_view body,
-                                                 std::chrono::seconds timeout) {
+                                                 std::chrono::seconds timeout, GCancellable* cancel) {
   GObjectPtr<SoupSession> session(soup_session_new_with_options("timeout", static_cast<guint>(timeout.count()),
                                                                 "idle-timeout", 1u, nullptr));
   GObjectPtr<SoupMessage> message(soup_message_new("POST", url.c_str()));
@@ -65,7 +83,7 @@ std::expected<void, std::string> post_statistics(const std::string& url, std::st
   soup_message_set_request_body_from_bytes(message.get(), "application/json", bytes);
   g_bytes_unref(bytes);
   GError* error = nullptr;
-  GBytes* answer = soup_session_send_and_read(session.get(), message.get(), nullptr, &error);
+  GBytes* answer = soup_session_send_and_read(session.get(), message.get(), cancel, &error);
   if (answer) g_bytes_unref(answer);
   if (error) {
     std::string text = error->message;
@@ -83,7 +101,7 @@ std::expected<void, std::string> send_telemetry(AppHandle& app, const std::strin
   if (auto checked = check_statistics_body(body); !checked) return checked;
   auto endpoint = app.statistics_endpoint();
   if (!endpoint) return std::unexpected("statistics-not-configured");
-  return post_statistics(*endpoint, body);
+  return post_statistics(*endpoint, body, kStatisticsTimeout, current_sends_cancel().get());
 }
 
 }  // namespace tiru

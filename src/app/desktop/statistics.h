@@ -1,6 +1,8 @@
 #pragma once
 // Opt-in usage statistics: the page builds each event, this side posts it to the endpoint the
 // build names, so the address stays out of page script's reach and needs no CORS consent.
+#include <gio/gio.h>
+
 #include <chrono>
 #include <expected>
 #include <optional>
@@ -25,9 +27,14 @@ std::optional<std::string> loopback_statistics_endpoint(const char* value);
 std::expected<void, std::string> check_statistics_body(std::string_view body);
 
 // One POST of `body` as application/json; no redirect is followed and nothing is retried.
-// Answers the failure's text: a transport error or a status other than 2xx.
+// Answers the failure's text: a transport error, a status other than 2xx or the cancel.
 std::expected<void, std::string> post_statistics(const std::string& url, std::string_view body,
-                                                 std::chrono::seconds timeout = kStatisticsTimeout);
+                                                 std::chrono::seconds timeout = kStatisticsTimeout,
+                                                 GCancellable* cancel = nullptr);
+
+// Drops the sends on their way, so a sink that never answers cannot hold the program's exit up
+// to the time-out; an undelivered quit report goes out with the next start.
+void cancel_statistics_sends();
 
 // The commands.
 bool telemetry_configured(AppHandle& app);

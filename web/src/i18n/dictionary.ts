@@ -756,6 +756,11 @@ const PageTexts = {
   convertNoCanvas: ["无法创建 canvas 上下文", "No drawing surface could be created for the picture"],
   convertImageEncodeFailed: ["图片编码失败", "The picture could not be encoded"],
   convertImageReadFailed: ["读图失败", "The picture could not be read"],
+  xmindUntitled: ["(无标题)", "(Untitled)"],
+  xmindSheet: ["画布 {n}", "Sheet {n}"],
+  xmindEmpty: ["(空)", "(Empty)"],
+  xmindNoContent: ["不是有效的 XMind 文件（缺 content.json / content.xml）", "Not a valid XMind file (content.json or content.xml is missing)"],
+  archiveMemberMissing: ["包内找不到：{path}", "Not found in the archive: {path}"],
 } as const satisfies Texts;
 
 export const I18nDictionary = { ...ListedTexts, ...PageTexts };

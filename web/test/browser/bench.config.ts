@@ -18,6 +18,7 @@ const PAGE_BENCHMARKS = [
   'bench/cad_view_bench.ts',
   'bench/pptx_repairs_bench.ts',
   'bench/pdf_building_bench.ts',
+  'bench/epub_view_bench.ts',
 ];
 
 export default defineConfig({

@@ -110,14 +110,15 @@ export async function openByLaunch(program: RunningProgram, path: string, timeou
 }
 
 // A fresh profile shows the splash over the page for a few seconds; a click sends it away.
+// The waits are generous: on a busy machine the page may take half a minute to start.
 export async function dismissSplash(driver: WebDriver): Promise<void> {
-  await driver.wait(until.elementLocated(By.css('[data-tiru-topbar]')), 15_000);
+  await driver.wait(until.elementLocated(By.css('[data-tiru-topbar]')), 60_000);
   const splash = await driver.findElements(By.css('[data-tiru-splash]'));
   if (splash.length === 0) return;
   await splash[0]!.click().catch(() => undefined);
   // The driver may report the splash stale while it is being taken away: look again.
   const splashGone = () => driver.findElements(By.css('[data-tiru-splash]')).then((found) => found.length === 0, () => false);
-  await driver.wait(splashGone, 5_000);
+  await driver.wait(splashGone, 20_000);
 }
 
 // Clicks a button of the top bar by its text, once the bar has been revealed.

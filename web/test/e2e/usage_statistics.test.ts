@@ -1,10 +1,10 @@
 import { writeFileSync } from 'node:fs';
-import { createServer, type Server } from 'node:http';
 import { join } from 'node:path';
 import { By, until as webdriverUntil, type WebDriver } from 'selenium-webdriver';
 import { afterEach, expect, test } from 'vitest';
-import { clickTopBarButton, dismissSplash } from './page.ts';
+import { clickTopBarButton, dismissSplash, openByLaunch } from './page.ts';
 import { shippedProgram, startProgram, testProgram, type ProgramDirs, type RunningProgram } from './program.ts';
+import { optIn, startSink, type Sink, type SinkAnswer } from './statistics_sink.ts';
 
 let program: RunningProgram | undefined;
 let sink: Sink | undefined;
@@ -16,53 +16,22 @@ afterEach(async () => {
   sink = undefined;
 });
 
-interface Sink {
-  url: string;
-  received: { contentType: string | undefined; body: Record<string, unknown> }[];
-  close(): Promise<void>;
-}
-
-// A loopback statistics endpoint that records what it is sent.
-async function startSink(): Promise<Sink> {
-  const received: Sink['received'] = [];
-  const server: Server = createServer((request, response) => {
-    let text = '';
-    request.on('data', (chunk) => (text += chunk));
-    request.on('end', () => {
-      received.push({ contentType: request.headers['content-type'], body: JSON.parse(text) });
-      response.writeHead(204).end();
-    });
-  });
-  await new Promise<void>((done) => server.listen(0, '127.0.0.1', done));
-  const address = server.address();
-  const port = typeof address === 'object' && address ? address.port : 0;
-  return {
-    url: `http://127.0.0.1:${port}/api/telemetry`,
-    received,
-    close: () => new Promise((done) => server.close(() => done())),
-  };
-}
-
-async function startWithSink(options: { optedIn: boolean; program?: string }): Promise<WebDriver> {
-  sink = await startSink();
+async function startWithSink(options: { optedIn: boolean; program?: string; answer?: SinkAnswer }): Promise<WebDriver> {
+  sink = await startSink(options.answer);
   const url = sink.url;
   program = await startProgram(options.program ?? testProgram, undefined, (dirs: ProgramDirs) => {
     dirs.env.TIRU_E2E_STATISTICS_ENDPOINT = url;
   });
   const driver = program.driver;
-  await dismissSplash(driver);
-  await driver.executeScript(
-    "localStorage.setItem('velt.lastSplash', String(Date.now())); if (arguments[0]) localStorage.setItem('velt:telemetry-enabled', 'on'); location.reload();",
-    options.optedIn,
-  );
-  await dismissSplash(driver);
+  await optIn(driver, options.optedIn);
   return driver;
 }
 
 const kinds = () => sink!.received.map(({ body }) => body.kind);
 
+// Generous: on a busy machine the program may take long to start and to send.
 async function until(check: () => boolean, what: string): Promise<void> {
-  const deadline = Date.now() + 10_000;
+  const deadline = Date.now() + 60_000;
   while (!check()) {
     if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}: ${JSON.stringify(sink?.received)}`);
     await new Promise((done) => setTimeout(done, 50));
@@ -146,3 +115,19 @@ test('opted in: a saved edit sends "edit", and closing the window sends the quit
   expect(Object.keys(quit.body)).toEqual(['device_id', 'kind', 'platform', 'app_version', 'hour', 'dur_s']);
   expect(quit.body.dur_s).toEqual(expect.any(Number));
 });
+
+test.each<{ answer: SinkAnswer }>([{ answer: '500' }, { answer: 'drop' }, { answer: 'hang' }, { answer: 'refuse' }])(
+  'a sink that answers $answer changes nothing for the user: files open and the program quits',
+  async ({ answer }) => {
+    await startWithSink({ optedIn: true, answer });
+    if (answer !== 'refuse') await until(() => kinds().includes('launch'), 'launch');
+    for (const name of ['first.md', 'second.md']) {
+      const file = join(program!.dirs.home, name);
+      writeFileSync(file, `# ${name}\n`);
+      await openByLaunch(program!, file, 60_000);
+    }
+    // Ends within the harness's wait, though a send may still be on its way to a sink that never answers.
+    await program!.quit();
+  },
+  300_000,
+);

@@ -1,15 +1,21 @@
+import { fillPlaceholder, type Lookup } from '../../i18n/translate';
+
 // An XMind map as sheets of topics, read without recursion: a map nested a hundred thousand
 // deep must not exhaust the stack.
 
+// A title the file does not give, shown in the interface's language.
+export type Placeholder = { key: 'xmindUntitled' | 'xmindEmpty' } | { key: 'xmindSheet'; n: number };
+export type Title = string | Placeholder;
+
 export interface Topic {
   id: number;
-  title: string;
+  title: Title;
   note: string | null;
   children: Topic[];
 }
 
 export interface Sheet {
-  title: string;
+  title: Title;
   root: Topic;
 }
 
@@ -18,16 +24,20 @@ export interface OutlineRow {
   depth: number;
 }
 
-export const UNTITLED = '(无标题)';
-export const EMPTY_SHEET = '(空)';
-export const NO_CONTENT = '不是有效的 XMind 文件（缺 content.json / content.xml）';
-const sheetPlaceholder = (index: number) => `画布 ${index + 1}`;
+export const UNTITLED: Placeholder = { key: 'xmindUntitled' };
+export const EMPTY_SHEET: Placeholder = { key: 'xmindEmpty' };
+// The failure of a package without a content file; an interface key.
+export const NO_CONTENT = 'xmindNoContent';
+const sheetPlaceholder = (index: number): Placeholder => ({ key: 'xmindSheet', n: index + 1 });
+
+export const shownTitle = (title: Title, t: Lookup): string =>
+  typeof title === 'string' ? title : title.key === 'xmindSheet' ? fillPlaceholder(t(title.key), 'n', title.n) : t(title.key);
 
 type Json = Record<string, unknown>;
 const isObject = (value: unknown): value is Json => typeof value === 'object' && value !== null && !Array.isArray(value);
 
 // Builds a topic tree from any source shape: `read` gives a node's own fields and its children.
-function buildTopics<T>(rootSource: T, read: (source: T) => { title: string; note: string | null; children: T[] }): Topic {
+function buildTopics<T>(rootSource: T, read: (source: T) => { title: Title; note: string | null; children: T[] }): Topic {
   let nextId = 0;
   const make = (source: T): [Topic, T[]] => {
     const fields = read(source);

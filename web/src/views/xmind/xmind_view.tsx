@@ -7,7 +7,7 @@ import { ArchiveSession } from '../../workers/archive/archive_session';
 import { archiveFailureText } from '../archive/archive_failure';
 import { useReadingCopy } from '../reading_copy';
 import type { ViewProps } from '../view_contract';
-import { NO_CONTENT, outlineRows, sheetsFromJson, sheetsFromXml, topicCount, type Sheet } from './xmind_document';
+import { NO_CONTENT, outlineRows, sheetsFromJson, sheetsFromXml, shownTitle, topicCount, type Sheet } from './xmind_document';
 import './xmind_view.css';
 
 export interface XmindViewProps extends Pick<ViewProps, 'path' | 'zoom'> {
@@ -56,7 +56,7 @@ export function XmindView({ path, zoom = 1, t }: XmindViewProps) {
       (error: unknown) => {
         if (leave.signal.aborted) return;
         DebugLog('xmind FAILED:', name, errorText(error));
-        setLoaded({ status: 'failed', message: archiveFailureText(errorText(error), t) });
+        setLoaded({ status: 'failed', message: errorText(error) === NO_CONTENT ? t('xmindNoContent') : archiveFailureText(errorText(error), t) });
       },
     );
     return () => leave.abort();
@@ -96,7 +96,7 @@ export function XmindView({ path, zoom = 1, t }: XmindViewProps) {
               className={index === sheetIndex ? 'tiru-xmind__tab tiru-xmind__tab--current' : 'tiru-xmind__tab'}
               onClick={() => showSheet(index)}
             >
-              {each.title}
+              {shownTitle(each.title, t)}
             </button>
           ))}
         </div>
@@ -124,7 +124,7 @@ export function XmindView({ path, zoom = 1, t }: XmindViewProps) {
                 ) : (
                   <span className="tiru-xmind__toggle-space" />
                 )}
-                <span className={`tiru-xmind__topic tiru-xmind__topic--${level}`}>{topic.title}</span>
+                <span className={`tiru-xmind__topic tiru-xmind__topic--${level}`}>{shownTitle(topic.title, t)}</span>
                 {topic.note !== null && (
                   <span className="tiru-xmind__note" data-reading-copy-ignore="1" title={topic.note}>
                     📝

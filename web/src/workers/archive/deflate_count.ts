@@ -1,5 +1,5 @@
-// Counts what a gzip file inflates to by decoding its Huffman symbols without writing any output.
-// Its cost follows the packed size, not the unpacked one: a bomb of a few megabytes that would
+// Counts what a gzip file or a raw deflate stream inflates to by decoding its Huffman symbols
+// without writing any output. Its cost follows the packed size, not the unpacked one: a bomb of a few megabytes that would
 // take many seconds to inflate is measured in a fraction of a second.
 
 class DeflateDataError extends Error {}
@@ -195,12 +195,21 @@ function afterGzipHeader(bytes: Uint8Array, at: number): number {
   return cursor;
 }
 
-// What the gzip members in `bytes` inflate to in all, stopping as soon as that passes `limit`.
-// Null when the data is not well formed (the inflater then reports the fault itself).
-export function gzipInflatedSize(bytes: Uint8Array, limit: number): number | null {
-  let total = 0;
-  let at = 0;
+// Null for data that is not well formed: the inflater then reports the fault itself.
+function countedOrNull(count: () => number): number | null {
   try {
+    return count();
+  } catch (error) {
+    if (error instanceof DeflateDataError) return null;
+    throw error;
+  }
+}
+
+// What the gzip members in `bytes` inflate to in all, stopping as soon as that passes `limit`.
+export function gzipInflatedSize(bytes: Uint8Array, limit: number): number | null {
+  return countedOrNull(() => {
+    let total = 0;
+    let at = 0;
     while (at + 18 <= bytes.length && bytes[at] === 0x1f && bytes[at + 1] === 0x8b) {
       const reader = new BitReader(bytes, afterGzipHeader(bytes, at));
       total = countDeflate(reader, total, limit);
@@ -208,8 +217,10 @@ export function gzipInflatedSize(bytes: Uint8Array, limit: number): number | nul
       at = reader.align() + 8;
     }
     return total;
-  } catch (error) {
-    if (error instanceof DeflateDataError) return null;
-    throw error;
-  }
+  });
+}
+
+// What one raw deflate stream (a ZIP member's data) inflates to, stopping once that passes `limit`.
+export function deflateInflatedSize(bytes: Uint8Array, limit: number): number | null {
+  return countedOrNull(() => countDeflate(new BitReader(bytes, 0), 0, limit));
 }

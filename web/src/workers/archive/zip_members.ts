@@ -1,6 +1,7 @@
 import JSZip from 'jszip';
 import { joined } from './gzip_stream';
 import { LimitError } from './archive_limits';
+import { deflateInflatedSize } from './deflate_count';
 
 // JSZip's own streaming reader, which it does not declare in its types.
 interface StreamHelper {
@@ -13,8 +14,22 @@ interface StreamHelper {
 
 interface StreamableEntry {
   internalStream(type: 'uint8array'): StreamHelper;
-  _data?: { uncompressedSize?: number };
+  _data?: { uncompressedSize?: number; compressedContent?: unknown; compression?: { magic?: string } };
 }
+
+const DEFLATE = '\x08\x00';
+
+// What a deflated member really inflates to, up to just past `limit`, counted from its packed
+// bytes; null when it is stored or its data is not at hand.
+function countedSize(entry: JSZip.JSZipObject, limit: number): number | null {
+  const data = (entry as unknown as StreamableEntry)._data;
+  if (data?.compression?.magic !== DEFLATE || !(data.compressedContent instanceof Uint8Array)) return null;
+  return deflateInflatedSize(data.compressedContent, limit);
+}
+
+// Once a member's output passes this share of its cap, its whole size is counted without
+// inflating, so a bomb stops here instead of inflating all the way to the cap.
+const COUNT_AT_SHARE = 1 / 16;
 
 export const ENCRYPTED = 'encrypted';
 
@@ -48,9 +63,12 @@ export function inflateMember(entry: JSZip.JSZipObject, limit: number, limitText
     stream
       .on('data', (chunk) => {
         if (stopped) return;
+        const before = total;
         total += chunk.length;
         if (budget) budget.left -= chunk.length;
-        if (total > limit || (budget !== undefined && budget.left < 0)) {
+        const allowed = budget ? Math.min(limit, total + budget.left) : limit;
+        const countNow = before <= limit * COUNT_AT_SHARE && total > limit * COUNT_AT_SHARE;
+        if (total > allowed || (countNow && (countedSize(entry, allowed) ?? 0) > allowed)) {
           stopped = true;
           stream.pause();
           reject(new LimitError(limitText));

@@ -3,7 +3,7 @@ import JSZip from 'jszip';
 import { describe, expect, test } from 'vitest';
 import { ARCHIVE_TOO_LARGE, MEMBER_TOO_LARGE } from '../../../src/workers/archive/archive_limits';
 import { openArchive, type OpenedArchive } from '../../../src/workers/archive/archive_reader';
-import { ENCRYPTED } from '../../../src/workers/archive/zip_members';
+import { ENCRYPTED, inflateMember, loadZip } from '../../../src/workers/archive/zip_members';
 import { deflatedZeroMebibytes, gzipAround, toolOutput, withScratch } from '../../support/archive_files';
 import { rawZip } from '../../support/zip_files';
 
@@ -136,6 +136,19 @@ describe('bombs stop at their caps', { timeout: 30_000 }, () => {
 
   test('an archive above the cap is refused before it is read', async () => {
     await expect(openArchive(new Uint8Array(11), 'x.zip', { limits: { archive: 10, member: 10 } })).rejects.toThrow(ARCHIVE_TOO_LARGE);
+  });
+
+  test('a ZIP bomb is stopped long before its output reaches the cap, and an honest member is read whole', async () => {
+    const MIB = 1024 * 1024;
+    const zip = await loadZip(rawZip([
+      { name: 'bomb.txt', data: deflatedZeroMebibytes(2048), method: 8, declaredSize: 1024 },
+      { name: 'fits.txt', data: deflatedZeroMebibytes(6), method: 8, declaredSize: 6 * MIB },
+    ]));
+    // The shared budget records what was inflated before the stop.
+    const budget = { left: 1024 * MIB };
+    await expect(inflateMember(zip.file('bomb.txt')!, 64 * MIB, 'cap', budget)).rejects.toThrow('cap');
+    expect(1024 * MIB - budget.left).toBeLessThan(16 * MIB);
+    expect((await inflateMember(zip.file('fits.txt')!, 64 * MIB, 'cap')).length).toBe(6 * MIB);
   });
 
   test('the member cap holds whatever the member declares, at its real size', async () => {

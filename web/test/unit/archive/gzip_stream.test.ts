@@ -1,8 +1,8 @@
 import { execFileSync } from 'node:child_process';
-import { constants, gzipSync } from 'node:zlib';
+import { constants, deflateRawSync, gzipSync, type ZlibOptions } from 'node:zlib';
 import { describe, expect, test } from 'vitest';
 import { LimitError } from '../../../src/workers/archive/archive_limits';
-import { gzipInflatedSize } from '../../../src/workers/archive/deflate_count';
+import { deflateInflatedSize, gzipInflatedSize } from '../../../src/workers/archive/deflate_count';
 import { gunzipBounded } from '../../../src/workers/archive/gzip_stream';
 import { deflatedZeroMebibytes, gzipAround } from '../../support/archive_files';
 import { noise } from '../../support/noise_bytes.ts';
@@ -30,10 +30,20 @@ describe('the inflated size counted without inflating', () => {
     expect(gzipInflatedSize(bytes, 2 ** 40)).toBe(size ?? mixed.length);
   });
 
+  test.each<{ name: string; options: ZlibOptions }>([
+    { name: 'default level', options: {} },
+    { name: 'stored blocks only', options: { level: 0 } },
+    { name: 'fixed codes only', options: { strategy: constants.Z_FIXED } },
+    { name: 'runs only', options: { strategy: constants.Z_RLE, level: 9 } },
+  ])('a raw deflate stream, as a ZIP member holds it: $name', ({ options }) => {
+    expect(deflateInflatedSize(deflateRawSync(mixed, options), 2 ** 40)).toBe(mixed.length);
+  });
+
   test('a bomb is measured only up to the limit', () => {
-    const size = gzipInflatedSize(gzipAround(deflatedZeroMebibytes(1024)), 8 * MIB)!;
-    expect(size).toBeGreaterThan(8 * MIB);
-    expect(size).toBeLessThan(9 * MIB);
+    for (const size of [gzipInflatedSize(gzipAround(deflatedZeroMebibytes(1024)), 8 * MIB)!, deflateInflatedSize(deflatedZeroMebibytes(1024), 8 * MIB)!]) {
+      expect(size).toBeGreaterThan(8 * MIB);
+      expect(size).toBeLessThan(9 * MIB);
+    }
   });
 
   test.each([

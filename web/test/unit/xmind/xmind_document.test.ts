@@ -1,10 +1,15 @@
 // @vitest-environment jsdom
 import { describe, expect, test } from 'vitest';
-import { EMPTY_SHEET, outlineRows, sheetsFromJson, sheetsFromXml, topicCount, UNTITLED, type Topic } from '../../../src/views/xmind/xmind_document';
+import { translate } from '../../../src/i18n/translate';
+import { outlineRows, sheetsFromJson, sheetsFromXml, shownTitle, topicCount, type Sheet, type Topic } from '../../../src/views/xmind/xmind_document';
+
+// Placeholders as the Chinese interface shows them.
+const zh = translate('zh');
+const sheetTitles = (sheets: Sheet[]) => sheets.map((sheet) => shownTitle(sheet.title, zh));
 
 // Titles as an indented outline, notes after a bar.
 const outline = (root: Topic, collapsed = new Set<number>()) =>
-  outlineRows(root, collapsed).map(({ topic, depth }) => `${'  '.repeat(depth)}${topic.title}${topic.note ? ` | ${topic.note}` : ''}`);
+  outlineRows(root, collapsed).map(({ topic, depth }) => `${'  '.repeat(depth)}${shownTitle(topic.title, zh)}${topic.note ? ` | ${topic.note}` : ''}`);
 
 describe('content.json', () => {
   test('sheets, titles, notes and attached children', () => {
@@ -21,9 +26,9 @@ describe('content.json', () => {
         { title: '', rootTopic: {} },
       ]),
     );
-    expect(sheets.map((sheet) => sheet.title)).toEqual(['Plan', '画布 2']);
-    expect(outline(sheets[0]!.root)).toEqual(['Trip | pack light', '  Train', '    Seat', `  ${UNTITLED}`]);
-    expect(outline(sheets[1]!.root)).toEqual([UNTITLED]);
+    expect(sheetTitles(sheets)).toEqual(['Plan', '画布 2']);
+    expect(outline(sheets[0]!.root)).toEqual(['Trip | pack light', '  Train', '    Seat', '  (无标题)']);
+    expect(outline(sheets[1]!.root)).toEqual(['(无标题)']);
   });
 
   test('one sheet object counts as a list of one', () => {
@@ -57,13 +62,14 @@ describe('content.xml', () => {
         <topics type="attached"><topic><title>A</title></topic><topic><title> </title></topic></topics>
       </children></topic><title>First</title></sheet>`),
     );
-    expect(sheets.map((sheet) => sheet.title)).toEqual(['First']);
-    expect(outline(sheets[0]!.root)).toEqual(['Root', '  A', `  ${UNTITLED}`]);
+    expect(sheetTitles(sheets)).toEqual(['First']);
+    expect(outline(sheets[0]!.root)).toEqual(['Root', '  A', '  (无标题)']);
   });
 
   test('placeholders for a sheet without title or topic', () => {
     const sheets = sheetsFromXml(xml('<sheet></sheet><sheet><title>Two</title></sheet>'));
-    expect(sheets.map((sheet) => [sheet.title, sheet.root.title])).toEqual([['画布 1', EMPTY_SHEET], ['Two', EMPTY_SHEET]]);
+    expect(sheets.map((sheet) => [shownTitle(sheet.title, zh), shownTitle(sheet.root.title, zh)])).toEqual([['画布 1', '(空)'], ['Two', '(空)']]);
+    expect(sheets.map((sheet) => shownTitle(sheet.title, translate('en')))).toEqual(['Sheet 1', 'Two']);
   });
 
   test('a document without sheets gives none, and broken XML fails', () => {
