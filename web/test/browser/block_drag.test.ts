@@ -145,6 +145,8 @@ test('ten selected blocks drag as one ghost with three previews and move togethe
   const { page, path } = await editingMarkdown(harness, `# Title\n\n${words.join('\n\n')}\n\nlast\n`);
   for (const [word, modifier] of [['one', 'Control'], ['ten', 'Shift']] as const) {
     const handle = await gripBeside(page, 'p', word);
+    // The handle follows the pointer a little later: let it settle before the click.
+    await page.waitForTimeout(400);
     await page.keyboard.down(modifier);
     await page.mouse.click(handle.x + handle.width / 2, handle.y + handle.height / 2);
     await page.keyboard.up(modifier);

@@ -175,6 +175,7 @@ export function blockDragPlugin(options: BlockDragOptions): Plugin<DragMarks> {
         return true;
       };
 
+      let destroyed = false;
       const end = () => {
         const current = session;
         session = null;
@@ -186,7 +187,7 @@ export function blockDragPlugin(options: BlockDragOptions): Plugin<DragMarks> {
         current.ghost?.remove();
         host.classList.remove('is-block-pointer-dragging');
         if (host.hasPointerCapture?.(current.pointerId)) host.releasePointerCapture(current.pointerId);
-        setMarks(NO_MARKS);
+        if (!destroyed) setMarks(NO_MARKS);
       };
 
       const release = (current: Session) => {
@@ -278,6 +279,7 @@ export function blockDragPlugin(options: BlockDragOptions): Plugin<DragMarks> {
       root.addEventListener('dragstart', onDragStart, true);
       return {
         destroy() {
+          destroyed = true;
           end();
           root.removeEventListener('pointerdown', onPointerDown, true);
           root.removeEventListener('dragstart', onDragStart, true);
