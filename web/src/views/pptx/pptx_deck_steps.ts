@@ -75,8 +75,7 @@ async function loadPackageFonts(bytes: Uint8Array, editing: boolean): Promise<De
 }
 
 async function loadFontPack(): Promise<void> {
-  linkBundledFaces();
-  const pack = await loadManagedFontPack();
+  const [, pack] = await Promise.all([linkBundledFaces(), loadManagedFontPack()]);
   for (const font of pack.fonts) if (font.status === 'loaded') managedFamilies.add(font.family);
   if (pack.warnings.length > 0 || pack.fonts.some((font) => font.status !== 'loaded')) DebugLog('pptx managed fonts:', pack);
 }

@@ -2,11 +2,27 @@
 // into the page once.
 export const BUNDLED_FACES_CSS = '/pptx-fonts/pptx-fonts.css';
 
-export function linkBundledFaces(document: Document = globalThis.document): void {
-  if (!document?.head || document.querySelector('link[data-tiru-pptx-fonts]')) return;
-  const link = document.createElement('link');
-  link.rel = 'stylesheet';
-  link.href = BUNDLED_FACES_CSS;
-  link.setAttribute('data-tiru-pptx-fonts', '');
-  document.head.append(link);
+const linked = new WeakMap<Document, Promise<void>>();
+// A stylesheet that never reports back does not hold the deck's open.
+const LINK_WAIT_MS = 5_000;
+
+// Settles once the stylesheet has loaded, so the font audit sees its faces; a stylesheet that
+// fails leaves the runs' other families, and the open goes on.
+export function linkBundledFaces(document: Document = globalThis.document): Promise<void> {
+  if (!document?.head) return Promise.resolve();
+  let done = linked.get(document);
+  if (!done) {
+    done = new Promise((resolve) => {
+      const link = document.createElement('link');
+      link.rel = 'stylesheet';
+      link.href = BUNDLED_FACES_CSS;
+      link.setAttribute('data-tiru-pptx-fonts', '');
+      link.onload = () => resolve();
+      link.onerror = () => resolve();
+      setTimeout(resolve, LINK_WAIT_MS);
+      document.head.append(link);
+    });
+    linked.set(document, done);
+  }
+  return done;
 }
