@@ -2,6 +2,7 @@
 import { serializerCtx as serializerOf } from '@milkdown/kit/core';
 import type { Node } from '@milkdown/kit/prose/model';
 import { TextSelection } from '@milkdown/kit/prose/state';
+import { afterAll } from 'vitest';
 import { createEditor, type BlockEditorKit, type EditorKitOptions } from '../../../src/markdown/editor/editor_kit.ts';
 import { editorOutput } from '../../../src/markdown/editor/initial_text.ts';
 
@@ -25,11 +26,19 @@ export function installEditorDom(): void {
   Range.prototype.getBoundingClientRect ??= () => NO_RECT as DOMRect;
 }
 
+// The framework's start-up timers fire this long after an editor is made, even when they were
+// met, and then touch the window: a file must not end, and take its window along, before them.
+const FRAMEWORK_TIMER_MS = 3500;
+let lastCreated = 0;
+afterAll(() => new Promise((resolve) => setTimeout(resolve, Math.max(0, lastCreated + FRAMEWORK_TIMER_MS - Date.now()))));
+
 export async function openEditor(markdown: string, options: Partial<EditorKitOptions> = {}): Promise<BlockEditorKit> {
   installEditorDom();
   const host = document.createElement('div');
   document.body.append(host);
-  return createEditor(host, markdown, { language: 'en', ...options });
+  const kit = await createEditor(host, markdown, { language: 'en', ...options });
+  lastCreated = Date.now();
+  return kit;
 }
 
 // Replaces the editor's document by the one `markdown` reads as; the caret goes to the start,
