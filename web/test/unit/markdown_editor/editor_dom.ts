@@ -26,22 +26,19 @@ export function installEditorDom(): void {
   Range.prototype.getBoundingClientRect ??= () => NO_RECT as DOMRect;
 }
 
-// Each editor start arms the framework's 3 s step timers, which call the window's
-// removeEventListener when they fire; a file that ends sooner waits for them, or they
-// would fire after jsdom is gone and fail the run.
-const STARTUP_TIMERS_MS = 3_100;
-let lastOpenedAt = 0;
-afterAll(async () => {
-  const left = lastOpenedAt + STARTUP_TIMERS_MS - Date.now();
-  if (left > 0) await new Promise((resolve) => setTimeout(resolve, left));
-});
+// The framework's start-up timers fire this long after an editor is made, even when they were
+// met, and then touch the window: a file must not end, and take its window along, before them.
+const FRAMEWORK_TIMER_MS = 3500;
+let lastCreated = 0;
+afterAll(() => new Promise((resolve) => setTimeout(resolve, Math.max(0, lastCreated + FRAMEWORK_TIMER_MS - Date.now()))));
 
 export async function openEditor(markdown: string, options: Partial<EditorKitOptions> = {}): Promise<BlockEditorKit> {
   installEditorDom();
-  lastOpenedAt = Date.now();
   const host = document.createElement('div');
   document.body.append(host);
-  return createEditor(host, markdown, { language: 'en', ...options });
+  const kit = await createEditor(host, markdown, { language: 'en', ...options });
+  lastCreated = Date.now();
+  return kit;
 }
 
 // Replaces the editor's document by the one `markdown` reads as; the caret goes to the start,
