@@ -46,6 +46,8 @@ async function roundTrips(): Promise<Trips> {
   const running = await startProgram(testProgram);
   const folder = mkdtempSync(join(tmpdir(), 'tiru-bench-bytes-'));
   try {
+    // A 16 MiB write as an array of numbers alone takes seconds: more than the driver's usual 30 s in all.
+    await running.driver.manage().setTimeouts({ script: 1_800_000 });
     return await running.driver.executeAsyncScript(`
       const [folder, done] = arguments;
       const post = (command, args) => window.__TIRU_IPC__.post(command, JSON.stringify(args), 'application/json');
@@ -85,7 +87,7 @@ async function roundTrips(): Promise<Trips> {
         const json = new TextEncoder().encode(JSON.stringify({ path, data: { $bytes: [0, data.length] } }));
         const partsWrite = [];
         const arrayWrite = [];
-        for (let i = 0; i < 5; i++) {
+        for (let i = 0; i < 3; i++) {
           let t = performance.now();
           const body = new Uint8Array(json.length + 1 + data.length);
           body.set(json);
@@ -120,7 +122,7 @@ test('shell start-up and invoke round trips', async () => {
       `invoke round trip, median: no-op ${trips.noop.toFixed(2)} ms, 16 MiB raw reply ${trips.raw16.toFixed(0)} ms, ` +
         `16 MiB raw body ${trips.upload16.toFixed(0)} ms`,
       `slowest no-op while 4 × 30 MiB bodies arrive: ${trips.noopDuringUpload.toFixed(1)} ms`,
-      `write_binary_file of 16 MiB, median of 5: bytes after the JSON ${trips.partsWrite16.toFixed(0)} ms, ` +
+      `write_binary_file of 16 MiB, median of 3: bytes after the JSON ${trips.partsWrite16.toFixed(0)} ms, ` +
         `JSON array of numbers ${trips.arrayWrite16.toFixed(0)} ms ` +
         `(ratio ${(trips.partsWrite16 / trips.arrayWrite16).toFixed(2)})`,
     ].join('\n'),
