@@ -4,7 +4,11 @@
 //   DOMContentLoaded begins), the program against a minimal WebKitGTK window that loads a
 //   page with one module script from a custom scheme;
 // - invoke round trip: a no-op command, a 16 MiB raw reply, a 16 MiB raw request body (read in pieces,
-//   answered with the decoder's refusal), and the slowest no-op while 30 MiB bodies are arriving.
+//   answered with the decoder's refusal), and the slowest no-op while 30 MiB bodies are arriving;
+// - byte arguments: write_binary_file of 16 MiB with the bytes sent after the JSON, against the same
+//   bytes as a JSON array of numbers.
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { buildDir, shippedProgram, startProgram, testProgram } from '../web/test/e2e/program.ts';
 
@@ -29,11 +33,23 @@ async function startupMs(program: string, browserName?: string): Promise<number>
   }
 }
 
-async function roundTrips(): Promise<{ noop: number; raw16: number; upload16: number; noopDuringUpload: number }> {
+interface Trips {
+  noop: number;
+  raw16: number;
+  upload16: number;
+  noopDuringUpload: number;
+  partsWrite16: number;
+  arrayWrite16: number;
+}
+
+async function roundTrips(): Promise<Trips> {
   const running = await startProgram(testProgram);
+  const folder = mkdtempSync(join(tmpdir(), 'tiru-bench-bytes-'));
   try {
+    // A 16 MiB write as an array of numbers alone takes seconds: more than the driver's usual 30 s in all.
+    await running.driver.manage().setTimeouts({ script: 1_800_000 });
     return await running.driver.executeAsyncScript(`
-      const done = arguments[0];
+      const [folder, done] = arguments;
       const post = (command, args) => window.__TIRU_IPC__.post(command, JSON.stringify(args), 'application/json');
       const median = (v) => v.sort((a, b) => a - b)[Math.floor(v.length / 2)];
       (async () => {
@@ -66,10 +82,28 @@ async function roundTrips(): Promise<{ noop: number; raw16: number; upload16: nu
           await (await post('take_pending_open', {})).json();
           noopDuringUpload = Math.max(noopDuringUpload, performance.now() - t);
         }
-        done({ noop: median(noop), raw16: median(raw), upload16: median(upload), noopDuringUpload });
-      })();`);
+        const data = new Uint8Array(16 * 1024 * 1024).map((_, i) => i % 251);
+        const path = folder + '/written.bin';
+        const json = new TextEncoder().encode(JSON.stringify({ path, data: { $bytes: [0, data.length] } }));
+        const partsWrite = [];
+        const arrayWrite = [];
+        for (let i = 0; i < 3; i++) {
+          let t = performance.now();
+          const body = new Uint8Array(json.length + 1 + data.length);
+          body.set(json);
+          body.set(data, json.length + 1);
+          await (await window.__TIRU_IPC__.post('write_binary_file', body, 'application/x-tiru-parts')).text();
+          partsWrite.push(performance.now() - t);
+          t = performance.now();
+          await (await post('write_binary_file', { path, data: Array.from(data) })).text();
+          arrayWrite.push(performance.now() - t);
+        }
+        done({ noop: median(noop), raw16: median(raw), upload16: median(upload), noopDuringUpload,
+               partsWrite16: median(partsWrite), arrayWrite16: median(arrayWrite) });
+      })();`, folder);
   } finally {
     await running.dispose();
+    rmSync(folder, { recursive: true, force: true });
   }
 }
 
@@ -88,6 +122,9 @@ test('shell start-up and invoke round trips', async () => {
       `invoke round trip, median: no-op ${trips.noop.toFixed(2)} ms, 16 MiB raw reply ${trips.raw16.toFixed(0)} ms, ` +
         `16 MiB raw body ${trips.upload16.toFixed(0)} ms`,
       `slowest no-op while 4 × 30 MiB bodies arrive: ${trips.noopDuringUpload.toFixed(1)} ms`,
+      `write_binary_file of 16 MiB, median of 3: bytes after the JSON ${trips.partsWrite16.toFixed(0)} ms, ` +
+        `JSON array of numbers ${trips.arrayWrite16.toFixed(0)} ms ` +
+        `(ratio ${(trips.partsWrite16 / trips.arrayWrite16).toFixed(2)})`,
     ].join('\n'),
   );
 });

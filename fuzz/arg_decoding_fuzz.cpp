@@ -5,10 +5,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tiru;
-  // The first byte chooses a raw or a JSON body.
+  // The first byte chooses the body's kind.
   if (size == 0) return 0;
-  const bool raw = data[0] & 1;
-  auto payload = call_payload(raw, Bytes(data + 1, data + size));
+  static constexpr CallBodyKind kinds[] = {CallBodyKind::json, CallBodyKind::raw, CallBodyKind::parts};
+  auto payload = call_payload(kinds[data[0] % 3], Bytes(data + 1, data + size));
   if (!payload) return 0;
   if (const Json* json = std::get_if<Json>(&*payload)) (void)json->dump();
   static const std::vector<ArgSpec> specs{

@@ -10,6 +10,22 @@ namespace {
 
 using Reason = std::expected<ArgValue, std::string>;
 
+// A byte argument sent beside the JSON: {"$bytes": [offset, length]} within the body's parts.
+Reason part_of(const PartedArgs& parted, const Json& v) {
+  const auto it = v.find("$bytes");
+  const std::size_t available = parted.body.size() - parted.parts_at;
+  if (it == v.end() || !it->is_array() || it->size() != 2 || !(*it)[0].is_number_unsigned() ||
+      !(*it)[1].is_number_unsigned())
+    return std::unexpected(invalid_type(v, "a sequence"));
+  const auto offset = (*it)[0].get<std::uint64_t>();
+  const auto length = (*it)[1].get<std::uint64_t>();
+  if (offset > available || length > available - offset)
+    return std::unexpected(fmt::format("{} bytes at {} lie outside the call's {} bytes of parts", length,
+                                       offset, available));
+  const auto start = parted.body.begin() + static_cast<std::ptrdiff_t>(parted.parts_at + offset);
+  return ArgValue{Bytes(start, start + static_cast<std::ptrdiff_t>(length))};
+}
+
 Reason decode_value(const ArgSpec& spec, const Json& v, const CallSource& call) {
   constexpr auto u32_max = std::numeric_limits<std::uint32_t>::max();
   constexpr auto u64_max = std::numeric_limits<std::uint64_t>::max();
@@ -56,6 +72,8 @@ Reason decode_value(const ArgSpec& spec, const Json& v, const CallSource& call) 
       return ArgValue{std::move(out)};
     }
     case ArgKind::bytes: {
+      if (const auto* parted = std::get_if<PartedArgs>(&call.payload); parted && v.is_object())
+        return part_of(*parted, v);
       if (!v.is_array()) return std::unexpected(invalid_type(v, "a sequence"));
       Bytes out;
       out.reserve(v.size());
@@ -128,7 +146,8 @@ std::expected<ArgValue, CommandError> decode_arg(const ArgSpec& spec, const Call
         fmt::format("command {} expected a value for key {} but the IPC call used a bytes payload", call.command,
                     spec.key)));
 
-  const Json& object = std::get<Json>(call.payload);
+  const auto* parted = std::get_if<PartedArgs>(&call.payload);
+  const Json& object = parted ? parted->args : std::get<Json>(call.payload);
   const Json* value = nullptr;
   if (object.is_object()) {
     auto it = object.find(spec.key);

@@ -9,8 +9,16 @@
 
 namespace tiru {
 
-// What the page sent: a JSON object of arguments, or a raw body.
-using Payload = std::variant<Json, Bytes>;
+// JSON arguments whose byte arguments travel beside them, undecoded: each is {"$bytes": [offset, length]}
+// into `parts`, the bytes that followed the JSON text in the body (from `parts_at` on).
+struct PartedArgs {
+  Json args;
+  Bytes body;
+  std::size_t parts_at = 0;
+};
+
+// What the page sent: a JSON object of arguments, a raw body, or JSON arguments with byte parts.
+using Payload = std::variant<Json, Bytes, PartedArgs>;
 
 struct CallSource {
   const std::string& command;

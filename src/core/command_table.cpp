@@ -34,7 +34,7 @@ const CommandRow* CommandTable::find(std::string_view name) const {
 // framework refuses it: not allowed unless granted, and then not built yet.
 std::optional<CommandError> CommandTable::refusal(const CommandRow* row, const CommandCall& call) const {
   const bool framework = is_framework_command(call.name);
-  if (framework && std::holds_alternative<Bytes>(call.payload)) return CommandError::json_only(call.name);
+  if (framework && !std::holds_alternative<Json>(call.payload)) return CommandError::json_only(call.name);
   auto granted = [&] { return grants_ && grants_(call.name, call.window); };
   if (!row) {
     if (!framework) return CommandError::not_found(call.name);

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "app/bridge/ipc_request.h"
+#include "app/bridge/reply_handoff.h"
 #include "app/bridge/local_file_slice.h"
 #include "app/bridge/document_sandbox.h"
 #include "app/bridge/mime_types.h"
@@ -58,7 +59,28 @@ void write_next_chunk(SoupServerMessage* msg, gpointer data) {
 struct Handler {
   const AssetScope* scope;
   const std::string* secret;
+  ReplyHandoff* handoff;
 };
+
+// A held command reply, once, to our page's origin only: the name was handed to that page's call.
+void hand_over_reply(SoupServerMessage* msg, ReplyHandoff& handoff, const std::string& name) {
+  SoupMessageHeaders* response = soup_server_message_get_response_headers(msg);
+  soup_message_headers_replace(response, "Access-Control-Allow-Origin", std::string(kPageOrigin).c_str());
+  soup_message_headers_replace(response, "Vary", "Origin");
+  soup_message_headers_replace(response, "Cache-Control", "no-store");
+  const char* origin = soup_message_headers_get_one(soup_server_message_get_request_headers(msg), "Origin");
+  if (!origin || std::string_view(origin) != kPageOrigin) return refuse(msg, 403, "forbidden");
+  auto reply = handoff.take(name);
+  if (!reply) return refuse(msg, 404, "no such reply");
+  soup_server_message_set_status(msg, 200, nullptr);
+  soup_message_headers_replace(response, "Content-Type", reply->content_type.c_str());
+  auto* keep = new std::shared_ptr<const HeldReply>(std::move(reply));
+  GBytes* bytes = g_bytes_new_with_free_func((*keep)->data(), (*keep)->size(),
+                                             +[](gpointer held) { delete static_cast<std::shared_ptr<const HeldReply>*>(held); },
+                                             keep);
+  soup_message_body_append_bytes(soup_server_message_get_response_body(msg), bytes);
+  g_bytes_unref(bytes);
+}
 
 void handle(SoupServer*, SoupServerMessage* msg, const char* path, GHashTable*, gpointer data) {
   auto* handler = static_cast<Handler*>(data);
@@ -67,6 +89,7 @@ void handle(SoupServer*, SoupServerMessage* msg, const char* path, GHashTable*, 
     soup_message_headers_replace(response, "Allow", "GET");
     return refuse(msg, 405, "only GET is served");
   }
+  if (auto name = handoff_name_from_path(path, *handler->secret)) return hand_over_reply(msg, *handler->handoff, *name);
   auto requested = media_request_path(path, *handler->secret);
   if (!requested) return refuse(msg, 403, "forbidden");
 
@@ -102,7 +125,8 @@ void handle(SoupServer*, SoupServerMessage* msg, const char* path, GHashTable*, 
 
 }  // namespace
 
-MediaServer::MediaServer(AssetScope scope) : scope_(std::move(scope)), secret_(random_token()), loop_(new Loop) {
+MediaServer::MediaServer(AssetScope scope, ReplyHandoff& handoff)
+    : scope_(std::move(scope)), handoff_(handoff), secret_(random_token()), loop_(new Loop) {
   std::promise<std::string> started;
   auto base = started.get_future();
   thread_ = std::thread([this, &started] {
@@ -110,7 +134,7 @@ MediaServer::MediaServer(AssetScope scope) : scope_(std::move(scope)), secret_(r
     g_main_context_push_thread_default(loop_->context);
     loop_->loop = g_main_loop_new(loop_->context, FALSE);
     SoupServer* server = soup_server_new("server-header", nullptr, nullptr);
-    Handler handler{&scope_, &secret_};
+    Handler handler{&scope_, &secret_, &handoff_};
     soup_server_add_handler(server, nullptr, handle, &handler, nullptr);
     GError* error = nullptr;
     if (!soup_server_listen_local(server, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &error)) {
@@ -120,7 +144,7 @@ MediaServer::MediaServer(AssetScope scope) : scope_(std::move(scope)), secret_(r
       GSList* uris = soup_server_get_uris(server);
       int port = g_uri_get_port(static_cast<GUri*>(uris->data));
       g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
-      started.set_value(fmt::format("http://127.0.0.1:{}/{}/", port, secret_));
+      started.set_value(fmt::format("http://127.0.0.1:{}", port));
       g_main_loop_run(loop_->loop);
     }
     g_object_unref(server);
@@ -129,13 +153,16 @@ MediaServer::MediaServer(AssetScope scope) : scope_(std::move(scope)), secret_(r
     g_main_context_unref(loop_->context);
   });
   try {
-    base_url_ = base.get();
+    origin_ = base.get();
+    base_url_ = origin_ + "/" + secret_ + "/";
   } catch (...) {
     thread_.join();
     delete loop_;
     throw;
   }
 }
+
+std::string MediaServer::reply_url(std::string_view name) const { return origin_ + handoff_path(secret_, name); }
 
 MediaServer::~MediaServer() {
   g_main_context_invoke(

@@ -83,7 +83,7 @@ void Shell::request_exit() { g_application_quit(G_APPLICATION(app_)); }
 
 void Shell::on_startup() {
   try {
-    media_ = std::make_unique<MediaServer>(*scope_);
+    media_ = std::make_unique<MediaServer>(*scope_, handoff_);
     web_context_ = create_web_context();
     // Windows pick the application's menu bar up when they appear: it exists, empty, before them.
     menu_bar_ = std::make_unique<MenuBar>(app_, menu_handlers());

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/bridge/asset_scope.h"
+#include "app/bridge/call_body.h"
 #include "app/windows/native_windows.h"
 #include "app/windows/page_listeners.h"
 #include "app/windows/quit_handshake.h"
@@ -127,8 +128,8 @@ class Shell final : public AppHandle, public NativeWindows {
   }
   void on_page_request(WebKitURISchemeRequest* request);
   void on_ipc_request(WebKitURISchemeRequest* request, const std::string& command);
-  void run_call(WebKitURISchemeRequest* request, const std::string& label, const std::string& command, bool raw,
-                Bytes body);
+  void run_call(WebKitURISchemeRequest* request, const std::string& label, const std::string& command,
+                CallBodyKind kind, Bytes body);
   void on_asset_request(WebKitURISchemeRequest* request);
   void on_office_request(WebKitURISchemeRequest* request);
 
@@ -149,6 +150,7 @@ class Shell final : public AppHandle, public NativeWindows {
   bool automation_ = false;
   std::unique_ptr<AppContext> context_;
   std::optional<AssetScope> scope_;
+  ReplyHandoff handoff_;  // before media_: the server takes replies from it until it stops
   std::unique_ptr<MediaServer> media_;
   WebKitWebContext* web_context_ = nullptr;
   std::map<std::string, std::unique_ptr<PageWindow>, std::less<>> windows_;

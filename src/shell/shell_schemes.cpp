@@ -9,6 +9,7 @@
 #include "app/bridge/local_file_slice.h"
 #include "app/bridge/mime_types.h"
 #include "app/bridge/percent_decoding.h"
+#include "app/bridge/reply_handoff.h"
 #include "shell/call_body_reader.h"
 #include "shell/office_scheme.h"
 #include "shell/scheme_reply.h"
@@ -32,23 +33,26 @@ GBytes* bytes_taking(Buffer buffer) {
                                     [](gpointer data) { delete static_cast<Buffer*>(data); }, owned);
 }
 
-void finish_reply(WebKitURISchemeRequest* request, Reply reply) {
-  GBytes* body = nullptr;
-  const char* type = "application/json";
-  switch (reply.kind) {
-    case Reply::Kind::json:
-      body = bytes_taking(reply.is_written() ? std::move(reply.json_text)
-                                             : reply.value.dump(-1, ' ', false, Json::error_handler_t::replace));
-      break;
-    case Reply::Kind::raw:
-      body = bytes_taking(std::move(reply.bytes));
-      type = "application/octet-stream";
-      break;
-    case Reply::Kind::error:
-      finish_scheme_text(request, 400, reply.error, kNoStore);
-      return;
+// Large replies wait at the loopback server, and the answer only says where: the page's bridge fetches
+// them from there, which this web view reads faster than a custom-scheme answer.
+void finish_reply(WebKitURISchemeRequest* request, Reply reply, MediaServer* media, ReplyHandoff& handoff) {
+  if (reply.kind == Reply::Kind::error) return finish_scheme_text(request, 400, reply.error, kNoStore);
+  HeldReply held;
+  if (reply.kind == Reply::Kind::raw) {
+    held.content_type = "application/octet-stream";
+    held.bytes = std::move(reply.bytes);
+  } else {
+    held.content_type = "application/json";
+    held.text = reply.is_written() ? std::move(reply.json_text)
+                                   : reply.value.dump(-1, ' ', false, Json::error_handler_t::replace);
   }
-  finish_scheme_request(request, 200, type, kNoStore, body);
+  if (media && held.size() >= kHandoffFrom) {
+    HeaderList headers = kNoStore;
+    headers.emplace_back(kHandoffHeader, media->reply_url(handoff.hold(std::move(held))));
+    return finish_scheme_text(request, 200, "", headers);
+  }
+  GBytes* body = held.text.empty() ? bytes_taking(std::move(held.bytes)) : bytes_taking(std::move(held.text));
+  finish_scheme_request(request, 200, held.content_type, kNoStore, body);
   g_bytes_unref(body);
 }
 
@@ -87,23 +91,23 @@ void Shell::on_ipc_request(WebKitURISchemeRequest* request, const std::string& c
   if (auto refusal = ipc_refusal(caller)) return finish_scheme_text(request, 403, *refusal);
   if (method_of(request) != "POST") return finish_scheme_text(request, 405, "command calls are POST requests");
 
-  const bool raw = is_raw_call_body(request_header(request, "Content-Type").value_or(""));
-  const std::size_t limit = std::min(call_body_limit(raw), options_.call_body_limit.value_or(SIZE_MAX));
-  read_call_body(request, limit, [this, request, label = page->label, command, raw](auto body) {
+  const CallBodyKind kind = call_body_kind(request_header(request, "Content-Type").value_or(""));
+  const std::size_t limit = std::min(call_body_limit(kind), options_.call_body_limit.value_or(SIZE_MAX));
+  read_call_body(request, limit, [this, request, label = page->label, command, kind](auto body) {
     if (!body) return finish_scheme_text(request, body.error().status, body.error().text);
     if (!accepting_) return finish_scheme_text(request, 503, "the program is quitting");
-    run_call(request, label, command, raw, std::move(*body));
+    run_call(request, label, command, kind, std::move(*body));
   });
 }
 
-void Shell::run_call(WebKitURISchemeRequest* request, const std::string& label, const std::string& command, bool raw,
-                     Bytes body) {
-  auto payload = call_payload(raw, std::move(body));
+void Shell::run_call(WebKitURISchemeRequest* request, const std::string& label, const std::string& command,
+                     CallBodyKind kind, Bytes body) {
+  auto payload = call_payload(kind, std::move(body));
   if (!payload) return finish_scheme_text(request, payload.error().status, payload.error().text);
 
   g_object_ref(request);
-  auto resolve = [request](Reply reply) {
-    finish_reply(request, std::move(reply));
+  auto resolve = [this, request](Reply reply) {
+    finish_reply(request, std::move(reply), media_.get(), handoff_);
     g_object_unref(request);
   };
   table_->invoke(CommandCall{command, std::move(*payload), label, std::move(resolve)});

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/bridge/call_body.h"
 #include "core/json.h"
 #include "support/command_harness.h"
 
@@ -124,6 +125,25 @@ Json bytes_json(const Bytes& bytes) {
   Json out = Json::array();
   for (auto b : bytes) out.push_back(b);
   return out;
+}
+
+// A call's payload as the page's bridge sends it: arguments written {"$content": spec} are bytes that
+// travel after the JSON text, so the case goes through the same body decoding as a call from the page.
+Payload payload_of(const Json& args) {
+  Json head = args;
+  Bytes parts;
+  for (auto& [key, value] : head.items()) {
+    if (!value.is_object() || !value.contains("$content")) continue;
+    const Bytes bytes = content_bytes(value["$content"]);
+    value = Json{{"$bytes", {parts.size(), bytes.size()}}};
+    parts.insert(parts.end(), bytes.begin(), bytes.end());
+  }
+  if (head == args) return args;
+  const std::string text = head.dump();
+  Bytes body(text.begin(), text.end());
+  body.push_back(0);
+  body.insert(body.end(), parts.begin(), parts.end());
+  return *call_payload(CallBodyKind::parts, std::move(body));
 }
 
 // Where `actual` differs from `expected` (which may hold matchers), or nothing.
@@ -253,7 +273,7 @@ TEST_P(CommandContract, Holds) {
   for (std::size_t i = 0; i < steps.size(); ++i) {
     const Json step = substitute(steps[i], vars_);
     const std::string command = step["call"].get<std::string>();
-    auto reply = h.call(command, step.value("args", Json::object()));
+    auto reply = h.call(command, payload_of(step.value("args", Json::object())));
     ASSERT_TRUE(reply) << "step " << i + 1 << ": no command " << command;
     if (reply->is_error() && reply->error == "command " + command + " is not available yet")
       GTEST_SKIP() << "command " << command << " is not available yet";

@@ -18,19 +18,24 @@ struct Answer {
   unsigned status;
   std::string body;
   std::string policy;  // Content-Security-Policy
+  std::string allowed_origin;
 };
 
 // A GET with a short timeout: a server that blocks fails the test instead of hanging it.
-Answer get(const std::string& url) {
+Answer get(const std::string& url, const char* origin = nullptr) {
   SoupSession* session = soup_session_new_with_options("timeout", 5, nullptr);
   SoupMessage* message = soup_message_new("GET", url.c_str());
+  if (origin) soup_message_headers_replace(soup_message_get_request_headers(message), "Origin", origin);
   GError* error = nullptr;
   GBytes* bytes = soup_session_send_and_read(session, message, nullptr, &error);
-  Answer answer{0, error ? error->message : "", ""};
+  Answer answer{0, error ? error->message : "", "", ""};
   if (bytes) {
     answer.status = soup_message_get_status(message);
-    const char* policy = soup_message_headers_get_one(soup_message_get_response_headers(message), "Content-Security-Policy");
+    SoupMessageHeaders* headers = soup_message_get_response_headers(message);
+    const char* policy = soup_message_headers_get_one(headers, "Content-Security-Policy");
     answer.policy = policy ? policy : "";
+    const char* allowed = soup_message_headers_get_one(headers, "Access-Control-Allow-Origin");
+    answer.allowed_origin = allowed ? allowed : "";
     gsize size = 0;
     const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
     answer.body.assign(data, size);
@@ -56,7 +61,8 @@ TEST(MediaServer, AFifoOrFolderInScopeAnswersAtOnceAndFilesStillLoad) {
   ASSERT_EQ(::mkfifo((dir / "pipe.webm").c_str(), 0600), 0);
   std::filesystem::create_directory(dir.path() / "folder.webm");
   std::filesystem::create_symlink("/proc/self/environ", dir / "environ.webm");
-  MediaServer server(AssetScope({dir.path().string() + "/**"}, ""));
+  ReplyHandoff handoff;
+  MediaServer server(AssetScope({dir.path().string() + "/**"}, ""), handoff);
   auto url = [&](const std::string& path) { return file_url(server, path); };
   struct Case {
     std::string path;
@@ -80,7 +86,8 @@ TEST(MediaServer, AnHtmlFileIsServedSandboxedAndAPictureIsNot) {
   TempDir dir;
   testing::write_file(dir / "page.html", "<script>fetch('/')</script>");
   testing::write_file(dir / "photo.png", "png bytes");
-  MediaServer server(AssetScope({dir.path().string() + "/**"}, ""));
+  ReplyHandoff handoff;
+  MediaServer server(AssetScope({dir.path().string() + "/**"}, ""), handoff);
   auto url = [&](const std::string& path) { return file_url(server, path); };
   auto page = get(url(dir / "page.html"));
   EXPECT_EQ(page.status, 200u);
@@ -88,6 +95,33 @@ TEST(MediaServer, AnHtmlFileIsServedSandboxedAndAPictureIsNot) {
   auto photo = get(url(dir / "photo.png"));
   EXPECT_EQ(photo.status, 200u);
   EXPECT_EQ(photo.policy, "");
+}
+
+// A held command reply goes to our page's origin once; other callers neither get it nor use it up.
+TEST(MediaServer, AHeldReplyIsHandedToThePageOnce) {
+  TempDir dir;
+  ReplyHandoff handoff;
+  MediaServer server(AssetScope({dir.path().string() + "/**"}, ""), handoff);
+  const std::string url = server.reply_url(handoff.hold({"application/json", "[\"held\"]", {}}));
+  struct Step {
+    const char* origin;
+    unsigned status;
+    std::string body;
+  };
+  const Step steps[] = {
+      {nullptr, 403, "forbidden"},
+      {"null", 403, "forbidden"},
+      {"http://127.0.0.1", 403, "forbidden"},
+      {"tiru://localhost", 200, "[\"held\"]"},
+      {"tiru://localhost", 404, "no such reply"},
+  };
+  for (const auto& step : steps) {
+    auto answer = get(url, step.origin);
+    EXPECT_EQ(answer.status, step.status) << (step.origin ? step.origin : "no origin");
+    EXPECT_EQ(answer.body, step.body) << (step.origin ? step.origin : "no origin");
+    EXPECT_EQ(answer.allowed_origin, "tiru://localhost");
+  }
+  EXPECT_EQ(get(server.base_url() + "reply/x", "tiru://localhost").status, 404u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "app/bridge/ipc_request.h"
+#include "app/bridge/reply_handoff.h"
 
 namespace tiru {
 namespace {
@@ -24,6 +25,12 @@ std::string page_bridge_script(const PageBridgeFacts& facts) {
   // The engine's body reader fails on Blob and File bodies: they are sent as their bytes.
   const BlobType = window.Blob;
   const blobBytes = Function.prototype.call.bind(BlobType.prototype.arrayBuffer);
+  // A large reply waits at the program's loopback server: its answer names the single-use address.
+  const headerOf = Function.prototype.call.bind(window.Headers.prototype.get);
+  const fetchHandedOff = (response) => {{
+    const at = response.ok ? headerOf(response.headers, {handoff}) : null;
+    return at ? send(at, bare({{ cache: 'no-store', credentials: 'omit' }})) : response;
+  }};
   let receiver = null;
   const ipc = {{
     label: {label},
@@ -34,7 +41,7 @@ std::string page_bridge_script(const PageBridgeFacts& facts) {
         method: 'POST',
         body,
         headers: bare({{ 'Content-Type': contentType, {header}: token }}),
-      }}));
+      }})).then(fetchHandedOff);
     }},
     setReceiver(fn) {{ receiver = fn; }},
     dispatch(messages) {{ if (receiver) receiver(messages); }},
@@ -45,7 +52,8 @@ std::string page_bridge_script(const PageBridgeFacts& facts) {
       fmt::arg("token", js_literal(facts.token)), fmt::arg("label", js_literal(facts.label)),
       fmt::arg("media", js_literal(facts.media_base)),
       fmt::arg("prefix", js_literal(std::string(kPageOrigin) + std::string(kIpcPathPrefix))),
-      fmt::arg("header", js_literal(std::string(kTokenHeader))));
+      fmt::arg("header", js_literal(std::string(kTokenHeader))),
+      fmt::arg("handoff", js_literal(std::string(kHandoffHeader))));
 }
 
 std::string page_dispatch_script(const Json& messages) {

@@ -26,6 +26,8 @@ export function assetSchemeUrl(path: string): string {
   return `asset://localhost/${encodeURIComponent(path)}`;
 }
 
+const octetStream = 'application/octet-stream';
+
 function errorText(error: unknown): string {
   return error instanceof Error ? error.message : String(error);
 }
@@ -38,12 +40,40 @@ function newChannelId(taken: Map<number, unknown>): number {
   return ids[0]!;
 }
 
+type CallBody = { body: string | Uint8Array<ArrayBuffer>; contentType: string };
+
+// Byte arguments travel beside the JSON, not inside it as arrays of numbers: the JSON text, one NUL
+// byte (JSON text never holds a raw one), then the bytes, each argument written as
+// {"$bytes": [offset, length]} within them.
+export function partedBody(args: Record<string, unknown>): Uint8Array<ArrayBuffer> | null {
+  const parts: Uint8Array[] = [];
+  let offset = 0;
+  const json = JSON.stringify(args, (_key, value: unknown) => {
+    if (!(value instanceof Uint8Array)) return value;
+    parts.push(value);
+    offset += value.byteLength;
+    return { $bytes: [offset - value.byteLength, value.byteLength] };
+  });
+  if (parts.length === 0) return null;
+  const head = new TextEncoder().encode(json);
+  const body = new Uint8Array(head.byteLength + 1 + offset);
+  body.set(head);
+  let at = head.byteLength + 1;
+  for (const part of parts) {
+    body.set(part, at);
+    at += part.byteLength;
+  }
+  return body;
+}
+
 // Bytes go as a raw body; a Blob or File (a dropped or pasted picture) is read into bytes first, since
 // the program reads only text and byte bodies.
-async function bodyOf(args: InvokeArgs | Blob): Promise<string | Uint8Array<ArrayBuffer>> {
-  if (args instanceof Blob) return new Uint8Array(await args.arrayBuffer());
-  if (args instanceof Uint8Array) return args as Uint8Array<ArrayBuffer>;
-  return JSON.stringify(args);
+async function bodyOf(args: InvokeArgs | Blob): Promise<CallBody> {
+  if (args instanceof Blob) return { body: new Uint8Array(await args.arrayBuffer()), contentType: octetStream };
+  if (args instanceof Uint8Array) return { body: args as Uint8Array<ArrayBuffer>, contentType: octetStream };
+  const parted = partedBody(args);
+  if (parted) return { body: parted, contentType: 'application/x-tiru-parts' };
+  return { body: JSON.stringify(args), contentType: 'application/json' };
 }
 
 // Commands go out as POST requests to the program's own origin; events and channel
@@ -73,13 +103,13 @@ export function createNativeTransport(ipc: NativeIpc): Transport {
   const invoke = async (command: string, args: InvokeArgs): Promise<unknown> => {
     let response: Response;
     try {
-      const body = await bodyOf(args);
-      response = await ipc.post(command, body, typeof body === 'string' ? 'application/json' : 'application/octet-stream');
+      const { body, contentType } = await bodyOf(args);
+      response = await ipc.post(command, body, contentType);
     } catch (error) {
       throw errorText(error);
     }
     if (!response.ok) throw await response.text();
-    if (response.headers.get('Content-Type')?.startsWith('application/octet-stream')) return response.arrayBuffer();
+    if (response.headers.get('Content-Type')?.startsWith(octetStream)) return response.arrayBuffer();
     return response.json();
   };
 

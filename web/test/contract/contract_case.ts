@@ -10,6 +10,7 @@ import { fileURLToPath } from 'node:url';
 // folder), {data} (the data folder), and values captured by earlier steps.
 // Expected values may be matchers: {"$match": regex}, {"$type": "number"}, {"$length": n};
 // {"$repeat": [text, n]} stands for the text repeated n times, in arguments and replies.
+// An argument {"$content": spec} is bytes that the page's bridge sends after the JSON text.
 
 export interface ContentSpec {
   text?: string;
@@ -71,8 +72,13 @@ function isRepeat(value: unknown): value is { $repeat: [string, number] } {
   return value !== null && typeof value === 'object' && '$repeat' in value;
 }
 
+function isContent(value: unknown): value is { $content: ContentSpec } {
+  return value !== null && typeof value === 'object' && '$content' in value;
+}
+
 function substitute(value: unknown, vars: Map<string, string>, inRegExp = false): unknown {
   if (isRepeat(value)) return value.$repeat[0].repeat(value.$repeat[1]);
+  if (isContent(value)) return contentBytes(value.$content);
   if (typeof value === 'string') {
     return value.replace(/\{([A-Za-z]+)\}/g, (whole, name: string) => {
       const found = vars.get(name);

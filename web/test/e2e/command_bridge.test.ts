@@ -1,3 +1,5 @@
+import { readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import { callCommand, collectMessages, commandValue, waitForMessages } from './page.ts';
 import { startProgram, type RunningProgram } from './program.ts';
@@ -40,6 +42,59 @@ test('a 16 MiB raw reply arrives byte for byte as an ArrayBuffer', async () => {
     size,
   );
   expect(result).toEqual({ type: 'application/octet-stream', isBuffer: true, length: size, wrong: 0 });
+});
+
+test('large replies are fetched once from the loopback server; small ones are the answer itself', async () => {
+  const path = join(program.dirs.root, 'large.txt');
+  const text = 'line of text ✓\n'.repeat(200_000);
+  writeFileSync(path, text);
+  const result = await program.driver.executeAsyncScript(
+    `const [path, done] = arguments;
+     const post = (command, args) => window.__TIRU_IPC__.post(command, JSON.stringify(args), 'application/json');
+     (async () => {
+       performance.clearResourceTimings();
+       const small = (await (await post('e2e_raw_bytes', { size: 1000 })).arrayBuffer()).byteLength;
+       const large = (await (await post('e2e_raw_bytes', { size: 2 << 20 })).arrayBuffer()).byteLength;
+       const textLength = (await (await post('read_text_file', { path })).json()).length;
+       const fetched = performance.getEntriesByType('resource').map((e) => e.name).filter((n) => n.includes('/reply/'));
+       const again = await fetch(fetched[0]).then((r) => r.status, (e) => String(e));
+       done({ small, large, textLength, fetched: fetched.length, again });
+     })();`,
+    path,
+  );
+  expect(result).toEqual({ small: 1000, large: 2 << 20, textLength: text.length, fetched: 2, again: 404 });
+});
+
+// Sent as the page's bridge sends byte arguments: the JSON, one NUL byte, then the bytes it points into.
+function postParts(head: object, size: number): Promise<{ status: number; text: string }> {
+  return program.driver.executeAsyncScript(
+    `const [head, size, done] = arguments;
+     const json = new TextEncoder().encode(JSON.stringify(head));
+     const body = new Uint8Array(json.length + 1 + size);
+     body.set(json);
+     for (let i = 0; i < size; i++) body[json.length + 1 + i] = (i * 7 + Math.floor(i / 251)) % 256;
+     window.__TIRU_IPC__.post('write_binary_file', body, 'application/x-tiru-parts').then(
+       async (r) => done({ status: r.status, text: await r.text() }),
+       (e) => done({ status: 0, text: String(e) }));`,
+    head,
+    size,
+  );
+}
+
+test('byte arguments sent after the JSON are written whole, NUL bytes included', async () => {
+  const size = 3 * 1024 * 1024 + 5;
+  const path = join(program.dirs.root, 'parts.bin');
+  const written = await postParts({ path, data: { $bytes: [5, size - 5] } }, size);
+  expect(written).toEqual({ status: 200, text: 'null' });
+  const bytes = readFileSync(path);
+  expect(bytes.length).toBe(size - 5);
+  expect(bytes.findIndex((b, i) => b !== ((i + 5) * 7 + Math.floor((i + 5) / 251)) % 256)).toBe(-1);
+
+  const outside = await postParts({ path, data: { $bytes: [2, 9] } }, 10);
+  expect(outside.text).toBe(
+    "invalid args `data` for command `write_binary_file`: 9 bytes at 2 lie outside the call's 10 bytes of parts",
+  );
+  expect(readFileSync(path).length).toBe(size - 5);
 });
 
 test('a channel delivers 1,000 messages in order', async () => {

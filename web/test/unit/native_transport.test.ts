@@ -59,6 +59,31 @@ describe('native transport', () => {
     }
   });
 
+  test('byte arguments travel after the JSON, each named by its slice', async () => {
+    const { ipc, posts } = fakeIpc(() => json(null));
+    const transport = createNativeTransport(ipc);
+    await transport.invoke('safe_write_binary_file', {
+      path: '/a\u0000b',
+      data: new Uint8Array([0, 1, 255]),
+      expectedData: new Uint8Array([]),
+      nested: { more: new Uint8Array([7]) },
+    });
+    const post = posts.at(-1)!;
+    expect(post.type).toBe('application/x-tiru-parts');
+    const body = post.body as Uint8Array;
+    const end = body.indexOf(0);
+    expect(JSON.parse(new TextDecoder().decode(body.subarray(0, end)))).toEqual({
+      path: '/a\u0000b',
+      data: { $bytes: [0, 3] },
+      expectedData: { $bytes: [3, 0] },
+      nested: { more: { $bytes: [3, 1] } },
+    });
+    expect([...body.subarray(end + 1)]).toEqual([0, 1, 255, 7]);
+
+    await transport.invoke('value', { path: '/a', list: [1, 2] });
+    expect(posts.at(-1)?.type).toBe('application/json');
+  });
+
   test('events reach their listeners; channel messages reach their channel in order', async () => {
     const { ipc, deliver } = fakeIpc(() => json(null));
     const transport = createNativeTransport(ipc);

@@ -1,5 +1,5 @@
-// The file services' commands, one wrapper each. Byte arguments go as arrays of numbers
-// or base64 text, as each command takes them.
+// The file services' commands, one wrapper each. Byte arguments go as bytes beside the JSON
+// or as base64 text, as each command takes them.
 import { invoke } from '../invoke';
 import type {
   Bytes,
@@ -13,13 +13,11 @@ import type {
   SaveTarget,
 } from './records';
 
-const byteArray = (data: Uint8Array): Bytes => Array.from(data);
-
 export const readTextFile = (path: string) => invoke<string>('read_text_file', { path });
 export const readTextFileDecoded = (path: string) => invoke<DecodedText>('read_text_file_decoded', { path });
 export const writeTextFile = (path: string, content: string) => invoke<null>('write_text_file', { path, content });
 export const writeBinaryFile = (path: string, data: Uint8Array) =>
-  invoke<null>('write_binary_file', { path, data: byteArray(data) });
+  invoke<null>('write_binary_file', { path, data });
 export const readBinaryFile = (path: string) => invoke<Bytes>('read_binary_file', { path });
 export const readFileBytes = (path: string) => invoke<ArrayBuffer>('read_file_bytes', { path });
 export const writeBase64File = (path: string, data: string) => invoke<null>('write_base64_file', { path, data });
@@ -28,11 +26,7 @@ export const pathsReadable = (paths: string[]) => invoke<boolean[]>('paths_reada
 export const safeWriteTextFile = (path: string, content: string, expectedContent: string) =>
   invoke<SafeWriteTextResult>('safe_write_text_file', { path, content, expectedContent });
 export const safeWriteBinaryFile = (path: string, data: Uint8Array, expectedData: Uint8Array) =>
-  invoke<SafeWriteTextResult>('safe_write_binary_file', {
-    path,
-    data: byteArray(data),
-    expectedData: byteArray(expectedData),
-  });
+  invoke<SafeWriteTextResult>('safe_write_binary_file', { path, data, expectedData });
 export const replaceBase64File = (path: string, data: string) => invoke<null>('replace_base64_file', { path, data });
 export const listFileVersions = (path: string) => invoke<FileVersionEntry[]>('list_file_versions', { path });
 export const readFileVersion = (path: string, versionId: string) =>

@@ -80,6 +80,7 @@ function decodeValue(kind: ArgKind, value: unknown): unknown {
       if (!Array.isArray(value)) throw invalidType(value, 'a sequence');
       return value.map(text);
     case 'bytes':
+      if (value instanceof Uint8Array) return value.slice(); // sent beside the JSON, as the program takes it
       if (!Array.isArray(value)) throw invalidType(value, 'a sequence');
       return Uint8Array.from(value, (item: unknown) => unsigned(item, 255, 'u8'));
     case 'channel':
