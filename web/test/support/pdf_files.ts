@@ -103,3 +103,39 @@ export function pdfInfo(bytes: Uint8Array): string {
     return execFileSync('pdfinfo', [input], { encoding: 'utf8' });
   });
 }
+
+// One page whose picture is a JPEG 2000 stream (made by ImageMagick) under a line of Helvetica.
+export function jpeg2000Pdf(caption: string): Uint8Array {
+  return inTempFolder((folder) => {
+    const picture = join(folder, 'red.jp2');
+    execFileSync('convert', ['-size', '64x64', 'xc:#d01010', picture]);
+    const out = join(folder, 'out.pdf');
+    const script = `
+import sys
+jp2 = open(sys.argv[1], 'rb').read()
+caption = sys.argv[3].encode('latin-1')
+content = b'q 300 0 0 300 150 400 cm /Im1 Do Q BT /F1 18 Tf 150 360 Td (' + caption + b') Tj ET'
+objects = [
+    b'<< /Type /Catalog /Pages 2 0 R >>',
+    b'<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
+    b'<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /XObject << /Im1 4 0 R >> /Font << /F1 6 0 R >> >> /Contents 5 0 R >>',
+    b'<< /Type /XObject /Subtype /Image /Width 64 /Height 64 /Filter /JPXDecode /Length %d >>\\nstream\\n' % len(jp2) + jp2 + b'\\nendstream',
+    b'<< /Length %d >>\\nstream\\n' % len(content) + content + b'\\nendstream',
+    b'<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>',
+]
+out = bytearray(b'%PDF-1.5\\n')
+offsets = []
+for number, body in enumerate(objects, 1):
+    offsets.append(len(out))
+    out += b'%d 0 obj\\n' % number + body + b'\\nendobj\\n'
+xref = len(out)
+out += b'xref\\n0 %d\\n0000000000 65535 f \\n' % (len(objects) + 1)
+for offset in offsets:
+    out += b'%010d 00000 n \\n' % offset
+out += b'trailer\\n<< /Size %d /Root 1 0 R >>\\nstartxref\\n%d\\n%%%%EOF\\n' % (len(objects) + 1, xref)
+open(sys.argv[2], 'wb').write(out)
+`;
+    execFileSync(PYTHON, ['-c', script, picture, out, caption]);
+    return new Uint8Array(readFileSync(out));
+  });
+}
