@@ -52,11 +52,14 @@ test('PowerPoint view against pptx-preview alone', async () => {
         const host = document.createElement('div');
         document.body.append(host);
         let start = performance.now();
-        await api.init(host, { width: 960, height: 540, mode: 'list' }).preview(data.slice().buffer);
-        const preview = performance.now() - start;
+        // pptx-preview finds no slides in pptxgenjs's own package: it draws the sanitised one, as the view does.
+        const { bytes: drawable } = await api.sanitisePackage(data, async (metafiles: unknown) => api.convertMetafilesHere(metafiles));
+        const sanitiser = performance.now() - start;
         start = performance.now();
-        await api.sanitisePackage(data, async (metafiles: unknown) => api.convertMetafilesHere(metafiles));
-        return { preview, sanitiser: performance.now() - start };
+        await api.init(host, { width: 960, height: 540, mode: 'list' }).preview(drawable.slice().buffer);
+        const preview = performance.now() - start;
+        if (!host.querySelector('.pptx-preview-slide-wrapper')) throw new Error('the floor drew no slide');
+        return { preview, sanitiser };
       });
       samples.floorHeap!.push((await heapMb(floor)) - floorBefore);
       samples.floor!.push(timed.preview);
