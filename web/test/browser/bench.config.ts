@@ -19,6 +19,7 @@ const PAGE_BENCHMARKS = [
   'bench/pptx_repairs_bench.ts',
   'bench/pdf_building_bench.ts',
   'bench/epub_view_bench.ts',
+  'bench/pdf_view_bench.ts',
 ];
 
 export default defineConfig({
