@@ -150,3 +150,29 @@ c.setFont('Helvetica', 400); c.drawString(720, 12000, 'Huge page'); c.showPage()
   expect(drawn.pixels).toBeLessThanOrEqual(67_108_864);
   await expect.poll(() => view(page).getAttribute('data-reading-copy'), { timeout: 30_000 }).toBe('supported');
 });
+
+test('a selection keeps the layers it touches selecting and its start layer\'s end element before its start; a release puts both back', { timeout: 60_000 }, async () => {
+  const { page } = await openPdfFile(reportlabPdf(`
+c.setFont('Helvetica', 14); c.drawString(72, 760, 'Line one'); c.drawString(72, 730, 'Line two'); c.drawString(72, 700, 'Line three'); c.showPage()
+c.setFont('Helvetica', 14); c.drawString(72, 760, 'Other page'); c.showPage()
+`));
+  await expect.poll(() => page.locator('.textLayer').nth(1).textContent().catch(() => ''), { timeout: 30_000 }).toContain('Other page');
+  const state = () =>
+    page.evaluate(() =>
+      Array.from(document.querySelectorAll<HTMLElement>('.textLayer')).map((layer) => ({
+        selecting: layer.classList.contains('selecting'),
+        endBefore: (layer.querySelector('.endOfContent')?.nextElementSibling?.textContent ?? null),
+      })),
+    );
+  await page.evaluate(() => {
+    const start = Array.from(document.querySelectorAll('.textLayer span')).find((span) => span.textContent === 'Line two')!;
+    const range = document.createRange();
+    range.setStart(start.firstChild!, 0);
+    range.setEnd(start.firstChild!, 4);
+    document.getSelection()!.removeAllRanges();
+    document.getSelection()!.addRange(range);
+  });
+  await expect.poll(state).toEqual([{ selecting: true, endBefore: 'Line two' }, { selecting: false, endBefore: null }]);
+  await page.evaluate(() => window.dispatchEvent(new PointerEvent('pointerup')));
+  await expect.poll(state).toEqual([{ selecting: false, endBefore: null }, { selecting: false, endBefore: null }]);
+});

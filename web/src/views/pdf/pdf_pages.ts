@@ -3,6 +3,7 @@
 import type { PDFPageProxy, RenderTask, TextLayer } from 'pdfjs-dist';
 import type { OpenedPdf } from '../../workers/pdf/pdf_setup';
 import { needsRedraw, pageCssWidth, renderScale } from './render_scale';
+import { watchPixelRatio } from './pixel_ratio_watch';
 
 export const MAX_CANVASES = 6;
 const SHARPEN_DELAY_MS = 250;
@@ -58,6 +59,7 @@ export class PdfPages {
   private sharpenTimer: ReturnType<typeof setTimeout> | null = null;
   private remembered: { anchor: ZoomAnchor; position: number } | null = null;
   private readonly resize: ResizeObserver | null;
+  private stopRatioWatch = () => {};
 
   constructor(
     private readonly scroller: HTMLElement,
@@ -94,6 +96,7 @@ export class PdfPages {
     this.layout();
     this.watchViewport();
     this.resize?.observe(this.scroller);
+    this.stopRatioWatch = watchPixelRatio(this.scroller.ownerDocument.defaultView ?? window, () => this.sharpenSoon());
     await this.buildTextLayers();
   }
 
@@ -286,6 +289,7 @@ export class PdfPages {
     if (this.sharpenTimer) clearTimeout(this.sharpenTimer);
     this.observer?.disconnect();
     this.resize?.disconnect();
+    this.stopRatioWatch();
     for (const slot of this.slots) {
       slot.task?.cancel();
       slot.text?.cancel();
