@@ -117,25 +117,25 @@ describe('the mind map view', () => {
     await openFile(page, '/maps/trip.xmind');
     const outline = page.locator('.tiru-xmind__outline');
     const topics = () => outline.locator('.tiru-xmind__topic').allTextContents();
-    await expect.poll(topics, eventually).toEqual(['Trip', 'Train', 'Seat', '(无标题)']);
+    await expect.poll(topics, eventually).toEqual(['Trip', 'Train', 'Seat', '(Untitled)']);
     expect(await page.getByRole('tab').allTextContents()).toEqual(['Plan', 'Other']);
     expect(await outline.getAttribute('data-reading-copy')).toBe('supported');
     expect(await outline.locator('[title="book early"]').getAttribute('data-reading-copy-ignore')).toBe('1');
 
     await outline.getByRole('button', { name: 'Collapse' }).nth(1).click();
-    await expect.poll(topics, eventually).toEqual(['Trip', 'Train', '(无标题)']);
+    await expect.poll(topics, eventually).toEqual(['Trip', 'Train', '(Untitled)']);
 
     await page.getByRole('tab', { name: 'Other' }).click();
     await expect.poll(topics, eventually).toEqual(['Second root']);
     await page.getByRole('tab', { name: 'Plan' }).click();
-    await expect.poll(topics, eventually).toEqual(['Trip', 'Train', 'Seat', '(无标题)']);
+    await expect.poll(topics, eventually).toEqual(['Trip', 'Train', 'Seat', '(Untitled)']);
   });
 
   test('a package without content files says so', async () => {
     const page = await openApp();
     await store(page, '/maps/empty.xmind', await zipOf({ 'manifest.json': '{}' }));
     await openFile(page, '/maps/empty.xmind');
-    await expect.poll(() => page.locator('.tiru-xmind').textContent(), eventually).toContain('不是有效的 XMind 文件（缺 content.json / content.xml）');
+    await expect.poll(() => page.locator('.tiru-xmind').textContent(), eventually).toContain('The XMind file could not be opened：Not a valid XMind file (content.json or content.xml is missing)');
   });
 });
 
