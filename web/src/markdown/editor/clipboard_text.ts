@@ -5,6 +5,7 @@ import { parseAdvancedTable, type AdvancedTableModel } from '../advanced_table.t
 import { parseHtmlFragment } from '../html_fragment.ts';
 import { parseLayout, type LayoutModel } from '../layout_columns.ts';
 import type { RichBlock } from '../rich_block.ts';
+import { ADVANCED_TABLE } from './advanced_table_node.ts';
 
 const collapsed = (text: string): string => text.replace(/\s+/g, ' ').trim();
 
@@ -36,6 +37,7 @@ function nodeText(node: Node): string {
   if (node.isText) return node.text ?? '';
   const name = node.type.name;
   if (name === 'html') return islandText(String(node.attrs.value ?? '')) ?? String(node.attrs.value ?? '');
+  if (name === ADVANCED_TABLE) return advancedTableText(node.attrs.model as AdvancedTableModel);
   if (name === 'hardbreak') return '\n';
   if (name === 'table') return childTexts(node).join('\n');
   if (name === 'table_row' || name === 'table_header_row') return childTexts(node).join('\t');

@@ -13,6 +13,7 @@ import type { EditorView } from '@milkdown/kit/prose/view';
 import { $prose, $remark } from '@milkdown/kit/utils';
 import remarkCjkFriendly from 'remark-cjk-friendly';
 import type { UiLanguage } from '../../i18n/translate.ts';
+import { advancedTableNode } from './advanced_table_node.ts';
 import { alignedParagraph } from './aligned_paragraph_node.ts';
 import { appearanceMarks } from './appearance_marks.ts';
 import { blockEditMenuConfig, type RunInsert } from './block_edit_menu.ts';
@@ -143,6 +144,7 @@ export async function createEditor(host: HTMLElement, markdown: string, options:
     .use(cjkFriendly)
     .use(appearanceMarks)
     .use(alignedParagraph)
+    .use(advancedTableNode)
     .use(tableCellBreak)
     .use(completeChildren)
     .use($prose(() => calloutPlugin()))
