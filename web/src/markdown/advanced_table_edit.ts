@@ -13,7 +13,7 @@ export interface CellAddress {
 }
 
 // A cell with the grid slot of its top-left corner.
-interface PlacedCell {
+export interface PlacedCell {
   row: number;
   column: number;
   cell: AdvancedTableCell;
@@ -51,6 +51,11 @@ function sectionGrid(rows: readonly AdvancedTableRow[], columns: number): Sectio
 
 function gridOf(model: AdvancedTableModel, section: TableSection): SectionGrid | null {
   return isValidAdvancedTableModel(model) ? sectionGrid(model[section], model.widths.length) : null;
+}
+
+// The cells of a section where the grid places them, in reading order; null when unusable.
+export function placedCells(model: AdvancedTableModel, section: TableSection): readonly PlacedCell[] | null {
+  return gridOf(model, section)?.cells ?? null;
 }
 
 // Rows again from placed cells: each row holds the cells whose corner lies in it, by column.

@@ -2,7 +2,9 @@
 // disabled when the table would not allow it.
 import type { UiLanguage } from '../../i18n/translate';
 import { gfmTableAction, gfmTableContext, type GfmTableAction, type GfmTableContext } from '../../markdown/editor/gfm_table_edit';
-import { dangerGroup, toolbarButton, toolbarGroup, type ToolbarContext } from './node_toolbar_parts';
+import { dangerGroup, NOTICE_MS, toolbarButton, toolbarGroup, type ToolbarContext } from './node_toolbar_parts';
+
+const UPDATED_MS = 1500;
 
 const texts = (language: UiLanguage) =>
   language === 'en'
@@ -11,12 +13,14 @@ const texts = (language: UiLanguage) =>
         actions: { 'row-before': 'Row above', 'row-after': 'Row below', 'delete-row': 'Delete row', 'column-before': 'Column left', 'column-after': 'Column right', 'delete-column': 'Delete column', 'align-left': 'Align left', 'align-center': 'Align center', 'align-right': 'Align right' },
         header: 'header row', body: (row: number) => `body row ${row}`, column: (column: number) => `column ${column}`, defaultAlignment: 'default',
         alignments: { left: 'left', center: 'center', right: 'right' },
+        updated: 'Table updated', invalid: 'This operation would make the GFM table invalid',
       }
     : {
         groups: { row: '行', column: '列', alignment: '对齐' },
         actions: { 'row-before': '上方插行', 'row-after': '下方插行', 'delete-row': '删除行', 'column-before': '左侧插列', 'column-after': '右侧插列', 'delete-column': '删除列', 'align-left': '左对齐', 'align-center': '居中', 'align-right': '右对齐' },
         header: '表头', body: (row: number) => `正文第 ${row} 行`, column: (column: number) => `第 ${column} 列`, defaultAlignment: '默认对齐',
         alignments: { left: '左对齐', center: '居中', right: '右对齐' },
+        updated: '表格已更新', invalid: '该操作会使 GFM 表格无效',
       };
 
 const GROUPS: { id: 'row' | 'column' | 'alignment'; actions: GfmTableAction[] }[] = [
@@ -58,6 +62,7 @@ export function gfmTableActions(context: ToolbarContext, row: number, column: nu
     const tr = gfmTableAction(context.view.state, { pos: context.target.pos, nodeSize: context.target.size }, action, row, column);
     context.close();
     if (tr) context.view.dispatch(tr);
+    context.notice(tr ? text.updated : text.invalid, tr ? UPDATED_MS : NOTICE_MS);
     context.view.focus();
   };
   const groups = GROUPS.map(({ id, actions }) =>

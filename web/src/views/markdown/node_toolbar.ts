@@ -7,8 +7,9 @@ import type { EditorView } from '@milkdown/kit/prose/view';
 import type { UiLanguage } from '../../i18n/translate';
 import { codeBlockActions } from './code_block_actions';
 import type { ShowNotice } from './editor_notice';
-import { cellDescription, cellPlace, gfmTableActions, tableContextOf } from './gfm_table_actions';
+import { ADVANCED_TABLE } from '../../markdown/editor/advanced_table_node';
 import type { ToolbarContext, ToolbarTarget } from './node_toolbar_parts';
+import { ADVANCED_TABLE_VIEW, tableSurface } from './table_toolbar';
 import './node_toolbar.css';
 
 export interface NodeToolbarOptions {
@@ -25,7 +26,7 @@ interface KindRule {
 
 const KINDS: Record<Kind, KindRule> = {
   code: { selector: '.milkdown-code-block', nodeType: 'code_block' },
-  table: { selector: '.milkdown-table-block, table', nodeType: 'table' },
+  table: { selector: `.milkdown-table-block, table, ${ADVANCED_TABLE_VIEW}`, nodeType: 'table' },
 };
 const ANY_KIND = Object.values(KINDS).map((rule) => rule.selector).join(', ');
 // Tools a node view draws for itself act on their own.
@@ -62,8 +63,11 @@ export function nodeToolbarPlugin(options: NodeToolbarOptions): Plugin {
       const root = view.dom.parentElement ?? view.dom;
       let target: ToolbarTarget | null = null;
       let frame: HTMLElement | null = null;
+      let disposeSurface = () => {};
 
       const close = () => {
+        disposeSurface();
+        disposeSurface = () => {};
         if (target) {
           target.element.classList.remove('tiru-node-selected');
           target.element.removeAttribute('aria-current');
@@ -74,7 +78,7 @@ export function nodeToolbarPlugin(options: NodeToolbarOptions): Plugin {
         frame = null;
       };
 
-      const place = (kind: Kind) => {
+      const place = (kind: Kind, placeSurface: () => void) => {
         if (!frame || !target) return;
         if (!target.element.isConnected) return close();
         const editor = (root.closest('.editor-canvas') ?? root).getBoundingClientRect();
@@ -85,10 +89,11 @@ export function nodeToolbarPlugin(options: NodeToolbarOptions): Plugin {
         // A tall table toolbar sits just above its table.
         if (kind === 'table' && frame.offsetHeight > 48) top = Math.max(8, node.top - 6 - frame.offsetHeight);
         Object.assign(frame.style, { width: `${width}px`, left: `${left}px`, top: `${top}px` });
+        placeSurface();
       };
       let placeCurrent = () => {};
 
-      const open = (kind: Kind, found: ToolbarTarget, cell: Element | null) => {
+      const open = (kind: Kind, found: ToolbarTarget, clicked: Element, extend: boolean) => {
         close();
         target = found;
         found.element.classList.add('tiru-node-selected');
@@ -105,20 +110,20 @@ export function nodeToolbarPlugin(options: NodeToolbarOptions): Plugin {
           showActions: () => body.replaceChildren(...actions()),
           close,
         };
-        const at = cell ? cellPlace(cell) : null;
-        const table = at && kind === 'table' ? tableContextOf(context, at.row, at.column) : null;
-        const actions = () => (kind === 'code' ? codeBlockActions(context) : gfmTableActions(context, at?.row ?? -1, at?.column ?? -1));
-        const where = table ? cellDescription(options.language, table) : '';
+        const surface = kind === 'table' ? tableSurface(context, clicked, extend) : null;
+        disposeSurface = () => surface?.dispose();
+        const actions = () => (surface ? surface.actions() : codeBlockActions(context));
+        const where = surface?.where ?? '';
 
         frame = document.createElement('div');
         frame.className = 'editor-node-toolbar';
         frame.setAttribute('role', 'toolbar');
         frame.dataset.kind = kind;
-        frame.setAttribute('aria-label', `${text.names[kind]} ${text.actions}${where ? ` · ${where}` : ''}`);
+        frame.setAttribute('aria-label', `${text.names[kind]} ${text.actions}${surface?.labelWhere ? ` · ${surface.labelWhere}` : ''}`);
         const header = document.createElement('div');
         header.className = 'editor-node-toolbar__header';
         const title = document.createElement('span');
-        title.textContent = text.names[kind];
+        title.textContent = surface?.title ?? text.names[kind];
         if (where) {
           const small = document.createElement('small');
           small.textContent = ` ${where}`;
@@ -135,7 +140,7 @@ export function nodeToolbarPlugin(options: NodeToolbarOptions): Plugin {
         frame.append(header, body);
         document.body.append(frame);
         context.showActions();
-        placeCurrent = () => place(kind);
+        placeCurrent = () => place(kind, () => surface?.place());
         placeCurrent();
       };
 
@@ -151,8 +156,9 @@ export function nodeToolbarPlugin(options: NodeToolbarOptions): Plugin {
           const block = element.closest(KINDS.code.selector)!;
           if (selection && !selection.isCollapsed && selection.anchorNode && block.contains(selection.anchorNode)) return close();
         }
-        const found = nodeAt(view, element, KINDS[kind].nodeType);
-        if (found) open(kind, found, kind === 'table' ? element.closest('td, th') : null);
+        const nodeType = kind === 'table' && element.closest(ADVANCED_TABLE_VIEW) ? ADVANCED_TABLE : KINDS[kind].nodeType;
+        const found = nodeAt(view, element, nodeType);
+        if (found) open(kind, found, element, event.shiftKey);
         else close();
       };
       const onPressElsewhere = (event: PointerEvent) => {

@@ -69,3 +69,20 @@ export function dangerGroup(context: ToolbarContext): HTMLElement {
   const text = deleteTexts(context.language);
   return toolbarGroup(text.danger, [toolbarButton(text.label, () => deleteNode(context), 'is-danger')]);
 }
+
+// A panel that stands in for the buttons: a labelled dialog holding the given parts.
+export function toolbarPanel(className: string, label: string, parts: readonly (HTMLElement | string)[]): HTMLElement {
+  const panel = document.createElement('div');
+  panel.className = className;
+  panel.setAttribute('role', 'dialog');
+  panel.setAttribute('aria-label', label);
+  panel.append(...parts);
+  return panel;
+}
+
+// A group whose visible caption is shorter than its name.
+export function captionedGroup(name: string, caption: string, buttons: readonly HTMLElement[]): HTMLElement {
+  const group = toolbarGroup(name, buttons);
+  group.querySelector('.editor-node-toolbar__caption')!.textContent = caption;
+  return group;
+}
