@@ -4,7 +4,9 @@ import { NodeSelection, Selection, TextSelection, type EditorState, type Transac
 import type { EditorView } from '@milkdown/kit/prose/view';
 import { blockCommand, isAvailable, type Capability } from './block_catalogue.ts';
 import { convertListRange, type ConvertibleType } from './block_conversion.ts';
+import { buildLayout } from '../layout_columns.ts';
 import { insertCallout, type CalloutKind } from './callouts.ts';
+import { PERSISTENT_LAYOUT } from './persistent_layout_node.ts';
 
 export type RichLinkKind = 'bookmark' | 'video' | 'audio' | 'file';
 
@@ -100,6 +102,24 @@ function insertTable(state: EditorState, size: TableSize | undefined, at: number
   return tr.setSelection(Selection.near(tr.doc.resolve(at + 1))).scrollIntoView();
 }
 
+// Two columns of empty blocks, then an empty paragraph for the caret (the next block when it
+// already is one). Only a top-level textblock or a top-level boundary takes it.
+function insertColumns(state: EditorState, at: number | undefined): Transaction | null {
+  const type = state.schema.nodes[PERSISTENT_LAYOUT];
+  const model = buildLayout([[], []]);
+  if (!type || !model) return null;
+  const { $from } = state.selection;
+  if (at === undefined && ($from.depth !== 1 || !$from.parent.isTextblock)) return null;
+  if (at !== undefined && (at < 0 || at > state.doc.content.size || state.doc.resolve(at).depth !== 0)) return null;
+  const from = at ?? $from.before();
+  const to = at ?? $from.after();
+  const next = state.doc.resolve(to).nodeAfter;
+  const reuse = next?.type.name === 'paragraph' && next.content.size === 0;
+  const layout = type.create({ model });
+  const tr = state.tr.replaceWith(from, to, reuse ? [layout] : [layout, state.schema.nodes.paragraph!.create()]);
+  return tr.setSelection(Selection.near(tr.doc.resolve(from + layout.nodeSize + 1))).scrollIntoView();
+}
+
 function listItems(state: EditorState, id: string): Node {
   const { nodes } = state.schema;
   const attrs = id === 'task-list' ? { checked: false } : id === 'ordered-list' ? { listType: 'ordered' } : {};
@@ -138,6 +158,8 @@ function runEntry(view: EditorView, id: string, options: InsertOptions): boolean
   switch (id) {
     case 'table':
       return apply(view, insertTable(state, options.tableSize, options.at));
+    case 'columns':
+      return apply(view, insertColumns(state, options.at));
     case 'text':
       return apply(view, replaceTextblock(state, [nodes.paragraph!.create()]));
     case 'code':

@@ -27,6 +27,7 @@ import { remarkCompleteChildren } from './complete_children.ts';
 import { gfmWriterOptions, writerOptions } from './markdown_writer.ts';
 import type { ImageStore } from './media_blocks.ts';
 import { pageTitlePlugin } from './page_title_plugin.ts';
+import { persistentLayout } from './persistent_layout_node.ts';
 import { remarkImageTitles } from './image_titles.ts';
 import { richLinkBlocksPlugin } from './rich_link_blocks.ts';
 import { remarkTableCellBreaks } from './table_cell_breaks.ts';
@@ -145,6 +146,7 @@ export async function createEditor(host: HTMLElement, markdown: string, options:
     .use(appearanceMarks)
     .use(alignedParagraph)
     .use(advancedTableNode)
+    .use(persistentLayout({ language: options.language, imageUrl: options.imageUrl }))
     .use(tableCellBreak)
     .use(completeChildren)
     .use($prose(() => calloutPlugin()))

@@ -39,6 +39,7 @@ import { usePositionMemory } from './position_restore';
 import '@milkdown/crepe/theme/common/style.css';
 import '@milkdown/crepe/theme/frame.css';
 import './block_editor.css';
+import './persistent_layout.css';
 
 export interface BlockEditorProps {
   value: string;

@@ -57,9 +57,9 @@ describe('inserting from a slash query', () => {
   it.each([
     { name: 'an unknown entry', id: 'nothing', capabilities: ALL_CAPABILITIES },
     { name: 'an entry whose capability is missing', id: 'table', capabilities: new Set<never>() },
-    { name: 'columns, which this editor has no block for', id: 'columns', capabilities: ALL_CAPABILITIES },
-  ])('refuses $name', ({ id, capabilities }) => {
-    typedQuery('a\n\n/x\n', '/x');
+    { name: 'columns inside a quote, where no top-level block holds the caret', id: 'columns', capabilities: ALL_CAPABILITIES, markdown: '> /x\n' },
+  ])('refuses $name', ({ id, capabilities, markdown }) => {
+    typedQuery(markdown ?? 'a\n\n/x\n', '/x');
     expect(insertBlock(kit.view, id, { capabilities })).toBe(false);
   });
 
