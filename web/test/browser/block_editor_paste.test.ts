@@ -135,7 +135,7 @@ test.each([
   await expect.poll(() => blockEditor(page).locator('.block-selected-single').count()).toBe(1);
   await page.keyboard.press('Control+c');
   await expect.poll(() => recordedCopies(page).then((copies) => copies.length)).toBe(1);
-  const [{ data }] = await recordedCopies(page);
+  const { data } = (await recordedCopies(page))[0]!;
   // the copy leaves the document, so its picture is named by its full path
   expect(data['text/plain']).toMatch(/^!\[\]\(\/docs\/pics\/a\.png\)/);
   expect(data['text/html']).toContain('src="/docs/pics/a.png"');

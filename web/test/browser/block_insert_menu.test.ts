@@ -199,7 +199,7 @@ test('Ctrl- and Shift-clicks on the grip select blocks, never the title; Ctrl+C 
   await expect(page.locator('#tiru-block-state-status').textContent()).resolves.toBe('2 blocks selected');
   await page.keyboard.press('Control+c');
   await expect.poll(() => recordedCopies(page).then((copies) => copies.map(({ data }) => data['text/plain']))).toEqual(['- two\n- more\n\nthree *em*']);
-  const [{ data }] = await recordedCopies(page);
+  const { data } = (await recordedCopies(page))[0]!;
   expect(data[OWN_COPY_TYPE]).toBeTruthy();
   expect(data['text/html']).toContain('<em>em</em>');
   await expect(page.locator('.tiru-editor-notice').textContent()).resolves.toBe('2 blocks copied');

@@ -90,7 +90,7 @@ test('copy gives the block\'s Markdown through a marked copy, and a table added 
   await expect(menu(page).locator('[data-action="list-sink"]').isDisabled()).resolves.toBe(true);
   await menu(page).locator('[data-action="copy"]').click();
   await expect.poll(() => recordedCopies(page).then((copies) => copies.length)).toBe(1);
-  const [{ data }] = await recordedCopies(page);
+  const { data } = (await recordedCopies(page))[0]!;
   expect(data['text/plain']).toBe('- a\n- b');
   expect(data['text/html']).toMatch(/^<ul [^>]*data-pm-slice="0 0 \[\]">.*<p>a<\/p>.*<p>b<\/p>.*<\/ul>$/);
   expect(data[OWN_COPY_TYPE]).toMatch(/^[0-9a-f-]{36}$/);
