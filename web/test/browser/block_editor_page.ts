@@ -84,3 +84,24 @@ export async function editingMarkdown(harness: BrowserHarness, text: string): Pr
   await blockEditor(page).waitFor();
   return { page, path };
 }
+
+export interface CopiedData {
+  // every type the copy put on the clipboard, with its value
+  data: Record<string, string>;
+}
+
+// Records what each copy event leaves on the clipboard once every handler has run.
+export async function recordCopies(page: Page): Promise<void> {
+  await page.evaluate(() => {
+    const copies: CopiedData[] = [];
+    (window as unknown as { copies: CopiedData[] }).copies = copies;
+    window.addEventListener('copy', (event) => {
+      const transfer = event.clipboardData!;
+      copies.push({ data: Object.fromEntries(transfer.types.map((type) => [type, transfer.getData(type)])) });
+    });
+  });
+}
+
+export const recordedCopies = (page: Page): Promise<CopiedData[]> => page.evaluate(() => (window as unknown as { copies: CopiedData[] }).copies);
+
+export const OWN_COPY_TYPE = 'application/x-tiru-editor-copy';

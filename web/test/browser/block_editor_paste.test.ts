@@ -1,7 +1,7 @@
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import { startBrowserHarness, type BrowserHarness } from './browser_harness.ts';
-import { blockEditor, caretAfter, diskText, editingMarkdown } from './block_editor_page.ts';
+import { blockEditor, caretAfter, diskText, editingMarkdown, OWN_COPY_TYPE, recordCopies, recordedCopies } from './block_editor_page.ts';
 
 let harness: BrowserHarness;
 
@@ -18,12 +18,15 @@ interface Clipboard {
   html?: string;
   // PNG files by name
   images?: string[];
+  // any other types, with their values
+  other?: Record<string, string>;
 }
 
 // A real paste event into the editor, as the system clipboard would send it.
 function paste(page: Page, clipboard: Clipboard): Promise<void> {
-  return blockEditor(page).evaluate((element, { text, html, images }) => {
+  return blockEditor(page).evaluate((element, { text, html, images, other }) => {
     const data = new DataTransfer();
+    for (const [type, value] of Object.entries(other ?? {})) data.setData(type, value);
     if (text !== undefined) data.setData('text/plain', text);
     if (html !== undefined) data.setData('text/html', html);
     const pixel = Uint8Array.from(atob('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg=='), (c) => c.charCodeAt(0));
@@ -115,4 +118,34 @@ test('the bookmark entry asks for an address and refuses an unsupported one', as
   await page.keyboard.press('Control+s');
   // the empty line after the block keeps the caret and adds nothing to the file's end
   await expect.poll(() => diskText(page, path)).toBe('# Media\n\nabove\n\n[docs.example](https://docs.example/start "tiru:bookmark")\n');
+});
+
+test.each([
+  { marked: true, saved: /^# Pics\n\n!\[\]\(pics\/a\.png\)\n\nend\n\n!\[\]\(pics\/a\.png\)\n<!-- tiru:image-ratio=[\d.]+ -->\n$/ },
+  // a foreign copy of the same text may not bring a local picture in
+  { marked: false, saved: /^# Pics\n\n!\[\]\(pics\/a\.png\)\n\nend\n$/ },
+])('an image block copied from its grip and pasted back keeps its picture only with this run\'s marker (marked: $marked)', async ({ marked, saved }) => {
+  const { page, path } = await editingMarkdown(harness, '# Pics\n\n![](pics/a.png)\n\nend\n');
+  await recordCopies(page);
+  const image = blockEditor(page).locator('.milkdown-image-block').first();
+  await image.hover();
+  const grip = page.locator('.milkdown-block-handle .operation-item').last();
+  await grip.waitFor({ state: 'visible' });
+  await grip.click({ modifiers: ['Control'] });
+  await expect.poll(() => blockEditor(page).locator('.block-selected-single').count()).toBe(1);
+  await page.keyboard.press('Control+c');
+  await expect.poll(() => recordedCopies(page).then((copies) => copies.length)).toBe(1);
+  const { data } = (await recordedCopies(page))[0]!;
+  // the copy leaves the document, so its picture is named by its full path
+  expect(data['text/plain']).toMatch(/^!\[\]\(\/docs\/pics\/a\.png\)/);
+  expect(data['text/html']).toContain('src="/docs/pics/a.png"');
+  await page.keyboard.press('Escape');
+  await caretAfter(page, 'end');
+  await page.keyboard.press('Enter');
+  const { 'text/plain': text, 'text/html': html, ...other } = data;
+  if (!marked) delete other[OWN_COPY_TYPE];
+  await paste(page, { text, html, other });
+  await page.waitForTimeout(600);
+  await page.keyboard.press('Control+s');
+  await expect.poll(() => diskText(page, path)).toMatch(saved);
 });

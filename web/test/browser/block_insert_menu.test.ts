@@ -2,7 +2,7 @@
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import { startBrowserHarness, type BrowserHarness } from './browser_harness.ts';
-import { blockEditor, caretAfter, diskText, editingMarkdown } from './block_editor_page.ts';
+import { blockEditor, caretAfter, diskText, editingMarkdown, OWN_COPY_TYPE, recordCopies, recordedCopies } from './block_editor_page.ts';
 
 let harness: BrowserHarness;
 
@@ -176,11 +176,7 @@ test('the selection toolbar underlines and colours the background, and the file 
 
 test('Ctrl- and Shift-clicks on the grip select blocks, never the title; Ctrl+C copies them as Markdown and Delete removes them', async () => {
   const { page, path } = await editingMarkdown(harness, '# Title\n\none\n\n- two\n- more\n\nthree *em*\n\nfour\n');
-  await page.evaluate(() => {
-    const copied: string[] = [];
-    (window as unknown as { copied: string[] }).copied = copied;
-    navigator.clipboard.writeText = async (text: string) => void copied.push(text);
-  });
+  await recordCopies(page);
   const grip = page.locator('.milkdown-block-handle .operation-item').last();
   const clickGrip = async (text: string, modifier: 'Control' | 'Shift') => {
     await blockEditor(page).locator(':scope > *', { hasText: text }).first().hover();
@@ -202,7 +198,10 @@ test('Ctrl- and Shift-clicks on the grip select blocks, never the title; Ctrl+C 
   await expect.poll(() => page.locator('.block-selected-multi').count()).toBe(2);
   await expect(page.locator('#tiru-block-state-status').textContent()).resolves.toBe('2 blocks selected');
   await page.keyboard.press('Control+c');
-  await expect.poll(() => page.evaluate(() => (window as unknown as { copied: string[] }).copied)).toEqual(['- two\n- more\n\nthree *em*']);
+  await expect.poll(() => recordedCopies(page).then((copies) => copies.map(({ data }) => data['text/plain']))).toEqual(['- two\n- more\n\nthree *em*']);
+  const { data } = (await recordedCopies(page))[0]!;
+  expect(data[OWN_COPY_TYPE]).toBeTruthy();
+  expect(data['text/html']).toContain('<em>em</em>');
   await expect(page.locator('.tiru-editor-notice').textContent()).resolves.toBe('2 blocks copied');
   await page.keyboard.press('Delete');
   await expect.poll(() => page.locator('.tiru-editor-notice').textContent()).toBe('2 blocks deleted');

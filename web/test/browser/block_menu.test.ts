@@ -2,7 +2,7 @@
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import { startBrowserHarness, type BrowserHarness } from './browser_harness.ts';
-import { blockEditor, caretAfter, diskText, editingMarkdown } from './block_editor_page.ts';
+import { blockEditor, caretAfter, diskText, editingMarkdown, OWN_COPY_TYPE, recordCopies, recordedCopies } from './block_editor_page.ts';
 
 let harness: BrowserHarness;
 
@@ -81,19 +81,19 @@ test('keys move among the buttons, moves are disabled at the ends, Delete delete
   await expectSaved(page, path, '# Title\n\ntwo\n\nthree\n');
 });
 
-test('copy gives the block\'s Markdown, and a table added below comes right after the block', async () => {
+test('copy gives the block\'s Markdown through a marked copy, and a table added below comes right after the block', async () => {
   const { page, path } = await editingMarkdown(harness, '# Title\n\n- a\n- b\n\nend\n');
-  await page.evaluate(() => {
-    const copied: string[] = [];
-    (window as unknown as { copied: string[] }).copied = copied;
-    navigator.clipboard.writeText = async (text: string) => void copied.push(text);
-  });
+  await recordCopies(page);
   await caretAfter(page, 'a');
   await page.keyboard.press('Control+/');
   await expect(menu(page).locator('.tiru-block-menu__note').textContent()).resolves.toBe('Portable Markdown list hierarchy');
   await expect(menu(page).locator('[data-action="list-sink"]').isDisabled()).resolves.toBe(true);
   await menu(page).locator('[data-action="copy"]').click();
-  await expect.poll(() => page.evaluate(() => (window as unknown as { copied: string[] }).copied)).toEqual(['- a\n- b']);
+  await expect.poll(() => recordedCopies(page).then((copies) => copies.length)).toBe(1);
+  const { data } = (await recordedCopies(page))[0]!;
+  expect(data['text/plain']).toBe('- a\n- b');
+  expect(data['text/html']).toMatch(/^<ul [^>]*data-pm-slice="0 0 \[\]">.*<p>a<\/p>.*<p>b<\/p>.*<\/ul>$/);
+  expect(data[OWN_COPY_TYPE]).toMatch(/^[0-9a-f-]{36}$/);
   await expect(page.locator('.tiru-editor-notice').textContent()).resolves.toBe('Block copied');
   await caretAfter(page, 'a');
   await page.keyboard.press('Control+/');

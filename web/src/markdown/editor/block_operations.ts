@@ -74,6 +74,8 @@ function blocksAt(doc: Node, indices: Iterable<number>): BlockAt[] {
   return blocks;
 }
 
+export const blockNodes = (doc: Node, indices: Iterable<number>): Node[] => blocksAt(doc, indices).map(({ node }) => node);
+
 const indexAt = (doc: Node, pos: number) => doc.resolve(pos).index(0);
 
 // The indices with every block hidden under a folded heading among them; `widened` says
@@ -92,7 +94,7 @@ export function withFoldedSections(state: EditorState, indices: Iterable<number>
 // The Markdown of the blocks: each written alone and joined by a blank line, or all written
 // together when a folded section brought hidden blocks along.
 export function blocksMarkdown(doc: Node, indices: readonly number[], together: boolean, write: (document: Node) => string): string {
-  const blocks = blocksAt(doc, indices).map(({ node }) => node);
+  const blocks = blockNodes(doc, indices);
   const one = (nodes: Node[]) => {
     try {
       return write(doc.type.create(doc.attrs, nodes)).replace(/\s+$/, '');

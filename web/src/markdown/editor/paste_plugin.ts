@@ -7,7 +7,7 @@ import type { UiLanguage } from '../../i18n/translate.ts';
 import { toEditorImages } from '../image_ratio_lines.ts';
 import { IMAGE_RATIO_COMMENT } from '../markdown_blocks.ts';
 import { clipboardText } from './clipboard_text.ts';
-import { absoluteImageReferences } from './image_references.ts';
+import { isOwnCopy, markOwnCopy } from './copy_marker.ts';
 import { isImageFile } from './image_sources.ts';
 import type { LinkRange } from './link_display.ts';
 import { classifyLinkPaste } from './link_rules.ts';
@@ -30,10 +30,6 @@ export interface PastePluginOptions {
 }
 
 export const IMAGE_DROP_EVENT = 'tiru:editor-image-drop';
-// Copies from this editor carry this run's token in a private type: only such pastes may
-// bring local image paths in.
-const RUN_MARKER_TYPE = 'application/x-tiru-editor-copy';
-const RUN_TOKEN = crypto.randomUUID();
 const DRAG_CLASS = 'is-external-image-drag';
 
 interface ImageDropDetail {
@@ -153,7 +149,7 @@ export function pastePlugin(options: PastePluginOptions): Plugin {
     const files = Array.from(data.files);
     const hasFileItems = Array.from(data.items ?? []).some((item) => item.kind === 'file');
     pasteCarriesFiles = files.length > 0 || hasFileItems;
-    fromThisProgram = data.getData(RUN_MARKER_TYPE) === RUN_TOKEN;
+    fromThisProgram = isOwnCopy(data);
     schedulePathImport(view);
     if (files.length > 0 && files.every(isImageFile) && view.editable) {
       const pos = emptyParagraphAtCaret(view.state, options.newDocument);
@@ -204,14 +200,7 @@ export function pastePlugin(options: PastePluginOptions): Plugin {
   }
 
   function markCopy(event: ClipboardEvent): void {
-    const data = event.clipboardData;
-    if (!data) return;
-    data.setData(RUN_MARKER_TYPE, RUN_TOKEN);
-    if (!options.documentPath) return;
-    for (const type of ['text/html', 'text/plain']) {
-      const value = data.getData(type);
-      if (value !== '') data.setData(type, absoluteImageReferences(value, options.documentPath));
-    }
+    if (event.clipboardData) markOwnCopy(event.clipboardData, options.documentPath);
   }
 
   return new Plugin({

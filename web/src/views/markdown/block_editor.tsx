@@ -158,6 +158,7 @@ export const BlockEditor = forwardRef<MarkdownEditorHandle, BlockEditorProps>(fu
       notice: notice.show,
       statusElement: () => canvasElement.querySelector<HTMLElement>('#tiru-block-state-status'),
       write: (document: Node) => absoluteImageReferences(editorOutput(kitRef.current?.serialiser.serializeDocument(document) ?? ''), latest.current.documentPath),
+      documentPath: latest.current.documentPath,
     };
     const blockSelection = blockSelectionPlugin(blockOptions);
     const blockMenu = blockMenuTrigger({ ...blockOptions, openRichLink });

@@ -3,15 +3,15 @@
 import type { Node } from '@milkdown/kit/prose/model';
 import { Selection, TextSelection } from '@milkdown/kit/prose/state';
 import type { EditorView } from '@milkdown/kit/prose/view';
-import { copyText } from '../../bridge/copy_text';
 import type { UiLanguage } from '../../i18n/translate';
 import { ALL_CAPABILITIES, BLOCK_CATEGORIES, blockCommands, isAvailable, labelIn, type BlockCommand } from '../../markdown/editor/block_catalogue';
 import { canTurnInto, conversionType, turnBlockInto, type ConvertibleType } from '../../markdown/editor/block_conversion';
 import type { RichLinkKind, TableSize } from '../../markdown/editor/block_insert';
 import { actionLabel, actionMatches, catalogueMatches, CONTENT_ACTIONS, SHORTCUT_TEXT, TURN_INTO_ALL, TURN_INTO_SHORTCUTS, type BlockMenuAction } from '../../markdown/editor/block_menu_items';
-import { blocksMarkdown, canMove, deleteBlocks, duplicateBlocks, isProtectedBlock, moveOneStep, moveTargetIndex } from '../../markdown/editor/block_operations';
+import { blockNodes, blocksMarkdown, canMove, deleteBlocks, duplicateBlocks, isProtectedBlock, moveOneStep, moveTargetIndex } from '../../markdown/editor/block_operations';
 import { blockTypeEntry } from '../../markdown/editor/block_types';
 import { RICH_LINK_KINDS } from '../../markdown/editor/link_rules';
+import { copyBlocks } from './block_clipboard';
 import type { ShowNotice } from './editor_notice';
 import { requestInsert } from './insert_request';
 import { element } from './slash_menu';
@@ -26,6 +26,7 @@ export interface BlockMenuContext {
   statusElement(): HTMLElement | null;
   // The Markdown of a document, as it goes to the clipboard.
   write(document: Node): string;
+  documentPath: string | null;
   openRichLink(kind: RichLinkKind, at: number | null): boolean;
   clearBlockSelection(): void;
 }
@@ -161,7 +162,7 @@ export function openBlockMenu(context: BlockMenuContext, indices: readonly numbe
     } catch {
       return context.notice(text.copyFailed, 2600);
     }
-    copyText(markdown).then(
+    copyBlocks(view, { blocks: blockNodes(view.state.doc, set), markdown, documentPath: context.documentPath }).then(
       () => context.notice(count > 1 ? text.copiedMany(count) : text.copied, 1500),
       () => context.notice(text.copyFailed, 2600),
     );

@@ -3,9 +3,9 @@
 import type { Node } from '@milkdown/kit/prose/model';
 import { Plugin, PluginKey, type EditorState } from '@milkdown/kit/prose/state';
 import { Decoration, DecorationSet, type EditorView } from '@milkdown/kit/prose/view';
-import { copyText } from '../../bridge/copy_text';
 import type { UiLanguage } from '../../i18n/translate';
-import { blocksMarkdown, clickSelection, deleteBlocks, isProtectedBlock, NO_BLOCKS, withFoldedSections, type BlockSelection } from '../../markdown/editor/block_operations';
+import { blockNodes, blocksMarkdown, clickSelection, deleteBlocks, isProtectedBlock, NO_BLOCKS, withFoldedSections, type BlockSelection } from '../../markdown/editor/block_operations';
+import { copyBlocks } from './block_clipboard';
 import type { ShowNotice } from './editor_notice';
 
 const selectionKey = new PluginKey<BlockSelection>('tiru-block-selection');
@@ -16,8 +16,9 @@ export interface BlockSelectionOptions {
   newDocument: boolean;
   notice: ShowNotice;
   statusElement(): HTMLElement | null;
-  // The Markdown of a document, as it goes to disk.
+  // The Markdown of a document, as it goes to the clipboard.
   write(document: Node): string;
+  documentPath: string | null;
 }
 
 const texts = (language: UiLanguage) =>
@@ -70,7 +71,7 @@ export function blockSelectionPlugin(options: BlockSelectionOptions): Plugin<Blo
     } catch {
       return options.notice(text.copyFailed, 2600);
     }
-    copyText(markdown).then(
+    copyBlocks(view, { blocks: blockNodes(view.state.doc, indices), markdown, documentPath: options.documentPath }).then(
       () => options.notice(text.copied(indices.length), 1500),
       () => options.notice(text.copyFailed, 2600),
     );
