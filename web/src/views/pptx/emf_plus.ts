@@ -104,10 +104,19 @@ function findImage(bytes: Uint8Array): ImageObject {
   return image!;
 }
 
-function decodePixels(bytes: Uint8Array, image: ImageObject): Uint8Array | null {
+// Whether any pixel of the bitmap is drawn: a wholly transparent one stays EMF.
+function hasVisiblePixel(bytes: Uint8Array, { width, height, stride, format, pixels }: ImageObject): boolean {
+  if (format.alpha === 'none') return true;
+  for (let y = 0; y < height; y++) {
+    const row = pixels + y * Math.abs(stride);
+    for (let x = 0; x < width; x++) if (bytes[row + x * format.bytes + 3] !== 0) return true;
+  }
+  return false;
+}
+
+function decodePixels(bytes: Uint8Array, image: ImageObject): Uint8Array {
   const { width, height, stride, format } = image;
   const rgba = new Uint8Array(width * height * 4);
-  let visible = false;
   for (let y = 0; y < height; y++) {
     const sourceRow = stride > 0 ? y : height - 1 - y;
     let from = image.pixels + sourceRow * Math.abs(stride);
@@ -127,22 +136,29 @@ function decodePixels(bytes: Uint8Array, image: ImageObject): Uint8Array | null 
       rgba[to + 1] = green;
       rgba[to + 2] = blue;
       rgba[to + 3] = alpha;
-      if (alpha !== 0) visible = true;
     }
   }
-  return visible ? rgba : null;
+  return rgba;
 }
 
-// The picture's pixels, or null when the file is not exactly one drawn bitmap, the bitmap is
-// wholly transparent, or it has more than `pixelBudget` pixels.
-export function readEmfPlusBitmap(bytes: Uint8Array, pixelBudget = Infinity): EmfBitmap | null {
+// The one drawn bitmap, or null when the file is not exactly one drawn bitmap or it is wholly transparent.
+function drawnImage(bytes: Uint8Array): ImageObject | null {
   try {
     const image = findImage(bytes);
-    if (image.width * image.height > pixelBudget) return null;
-    const rgba = decodePixels(bytes, image);
-    return rgba && { width: image.width, height: image.height, rgba };
+    return hasVisiblePixel(bytes, image) ? image : null;
   } catch (error) {
     if (error instanceof NotConvertible || error instanceof RangeError) return null;
     throw error;
   }
+}
+
+// The converter's answer without its pixels: whether `readEmfPlusBitmap` would give a bitmap.
+export const isEmfPlusBitmap = (bytes: Uint8Array): boolean => drawnImage(bytes) !== null;
+
+// The picture's pixels, or null when the file is not exactly one drawn bitmap, the bitmap is
+// wholly transparent, or it has more than `pixelBudget` pixels.
+export function readEmfPlusBitmap(bytes: Uint8Array, pixelBudget = Infinity): EmfBitmap | null {
+  const image = drawnImage(bytes);
+  if (!image || image.width * image.height > pixelBudget) return null;
+  return { width: image.width, height: image.height, rgba: decodePixels(bytes, image) };
 }

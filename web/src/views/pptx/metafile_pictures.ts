@@ -8,6 +8,18 @@ import { readEmfPlusBitmap } from './emf_plus';
 export const PIXELS_PER_PACKAGE = 67_108_864;
 const ANSWER_MS = 60_000;
 
+const METAFILES_PER_PACKAGE = 16;
+const METAFILE_BYTES = 20_971_520;
+const isMetafile = (name: string) => /^ppt\/media\/.*[^/]\.(emf|wmf)$/i.test(name);
+
+// The EMF members given to the converter: those of at most 20 MiB among the package's first 16 metafiles.
+export function metafilesToConvert(names: Iterable<string>, sizeOf: (name: string) => number): string[] {
+  return [...names]
+    .filter(isMetafile)
+    .slice(0, METAFILES_PER_PACKAGE)
+    .filter((name) => /\.emf$/i.test(name) && sizeOf(name) <= METAFILE_BYTES);
+}
+
 export interface Metafile {
   name: string;
   bytes: Uint8Array;

@@ -1,5 +1,5 @@
 import { strFromU8, strToU8, unzipSync, zipSync, type Zippable } from 'fflate';
-import type { ConvertMetafiles, Metafile } from './metafile_pictures';
+import { metafilesToConvert, type ConvertMetafiles, type Metafile } from './metafile_pictures';
 
 // Prepares a package for drawing: content types of parts that are gone make the drawing
 // library stop, and it cannot show EMF pictures. Never fails: on any trouble the original
@@ -15,8 +15,6 @@ export interface SanitiseReport {
 }
 
 const CONTENT_TYPES = '[Content_Types].xml';
-const METAFILES_PER_PACKAGE = 16;
-const METAFILE_BYTES = 20_971_520;
 const OVERRIDE = /<Override\b[^>]*?(?:\/>|>[\s\S]*?<\/Override\s*>)/g;
 const RELATIONSHIP = /<Relationship\b[^>]*?\/?>/g;
 const PNG_DEFAULT = /<Default\b[^>]*\bExtension\s*=\s*["']png["']/i;
@@ -44,7 +42,6 @@ function withoutStaleOverrides(types: string, present: Set<string>): { text: str
   return { text, removed };
 }
 
-const isMetafile = (name: string) => /^ppt\/media\/.*[^/]\.(emf|wmf)$/i.test(name);
 
 // The name a converted picture takes: its own with .png, or .tiru-n.png when that is taken.
 function pngName(name: string, taken: Set<string>): string {
@@ -93,11 +90,7 @@ function retargeted(rels: string, folder: string, converted: Map<string, string>
 }
 
 async function convertPictures(members: Record<string, Uint8Array>, convert: ConvertMetafiles): Promise<Map<string, string>> {
-  const chosen: Metafile[] = Object.keys(members)
-    .filter(isMetafile)
-    .slice(0, METAFILES_PER_PACKAGE)
-    .filter((name) => /\.emf$/i.test(name) && members[name]!.length <= METAFILE_BYTES)
-    .map((name) => ({ name, bytes: members[name]! }));
+  const chosen: Metafile[] = metafilesToConvert(Object.keys(members), (name) => members[name]!.length).map((name) => ({ name, bytes: members[name]! }));
   if (chosen.length === 0) return new Map();
   const pictures = await convert(chosen);
   const taken = new Set(Object.keys(members).map(lower));

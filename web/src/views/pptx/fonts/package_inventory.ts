@@ -1,3 +1,5 @@
+import { isEmfPlusBitmap } from '../emf_plus';
+import { metafilesToConvert } from '../metafile_pictures';
 import { formatAutoNumber } from '../repairs/auto_numbers';
 import { eachElement, relationshipsOrNone, relationshipsPart, resolveTarget, type PackageParts } from './package_parts';
 
@@ -119,6 +121,15 @@ const FIELD_KIND: Array<[RegExp, string]> = [
 ];
 const METAFILE = /\.(?:emf|wmf)$/i;
 
+// The metafile members the view shows as bitmaps: those the converter is given and turns into one.
+function bitmapMetafiles(parts: PackageParts): Set<string> {
+  const chosen = metafilesToConvert(parts.sizes.keys(), (name) => parts.sizes.get(name)!);
+  return new Set(chosen.filter((name) => {
+    const bytes = parts.read(name);
+    return bytes !== null && isEmfPlusBitmap(bytes);
+  }));
+}
+
 function tally(table: Record<string, Tally>, key: string, support: Support): void {
   const entry = (table[key] ??= { count: 0, support });
   entry.count++;
@@ -137,6 +148,7 @@ function shownFieldKinds(text: string): Set<string> | null {
 export function readInventory(parts: PackageParts): Inventory {
   const inventory: Inventory = { xmlParts: 0, requestedFonts: [], textElements: {}, textAttributes: {}, features: {} };
   const fonts = new Set<string>();
+  let bitmaps: Set<string> | null = null;
   // Element and attribute names are local: "a:latin" is met as "latin".
   for (const [member, text] of parts.xml) {
     if (!/\.xml$/i.test(member) || !member.startsWith('ppt/')) continue;
@@ -160,7 +172,12 @@ export function readInventory(parts: PackageParts): Inventory {
         if (name === 'effectRef' && Number(attributes.idx) > 0) feature('theme-effect-reference', RESTORED);
         if (name === 'blip') {
           const target = pictures.get(attributes.embed ?? '')?.target;
-          if (target && METAFILE.test(resolveTarget(member, target))) feature('metafile-image', LATER);
+          const pictureMember = target === undefined ? '' : resolveTarget(member, target);
+          if (METAFILE.test(pictureMember)) {
+            bitmaps ??= bitmapMetafiles(parts);
+            if (bitmaps.has(pictureMember)) feature('emf-plus-bitmap', RESTORED);
+            else feature('metafile-image', LATER);
+          }
         }
         if (!ancestors.some((ancestor) => TEXT_CONTAINERS.has(ancestor)) && !TEXT_CONTAINERS.has(name)) return;
         tally(inventory.textElements, name, known?.[1] ?? (NONVISUAL.has(name) ? 'nonvisual' : NATIVE));

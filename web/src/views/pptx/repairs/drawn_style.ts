@@ -1,3 +1,5 @@
+import { parseCssRgb, type Rgba } from './colour_model';
+
 // Inline declarations written only when they change the drawing, so a pass run twice can tell
 // that the second run did nothing.
 
@@ -16,3 +18,16 @@ export function setDeclarations(element: HTMLElement | SVGElement, declarations:
 }
 
 export const pxOf = (value: string) => (value.endsWith('px') ? Number(value.slice(0, -2)) : Number.NaN);
+
+// The colour the drawing library gave the element, kept on it when first asked for: phClr's
+// transforms then start from that colour on every run, not from the one a run before wrote.
+export const DRAWN_COLOUR = 'data-pptx-drawn-color';
+
+export function drawnColour(element: HTMLElement): Rgba | null {
+  let colour = element.getAttribute(DRAWN_COLOUR);
+  if (colour === null) {
+    colour = element.ownerDocument.defaultView?.getComputedStyle(element).color ?? '';
+    element.setAttribute(DRAWN_COLOUR, colour);
+  }
+  return parseCssRgb(colour);
+}

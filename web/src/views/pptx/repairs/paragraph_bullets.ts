@@ -1,6 +1,6 @@
 import { formatAutoNumber, type AutoNumberCounter } from './auto_numbers';
-import { cssColour, parseCssRgb, percentage, resolveColour, type ColourContext, type Rgba } from './colour_model';
-import { pxOf, setDeclarations } from './drawn_style';
+import { cssColour, percentage, resolveColour, type ColourContext, type Rgba } from './colour_model';
+import { drawnColour, pxOf, setDeclarations } from './drawn_style';
 import { attr, child, type ModelElement } from './model_xml';
 import { chainChild, fontSizeOf } from './paragraph_format';
 import { fontFamilyList, type ThemeFonts } from './run_fonts';
@@ -84,7 +84,7 @@ export function formatBullet({ p, runs, chain, modelProps, level, numbers, theme
   const firstRunSize = runs[0] instanceof HTMLElement && pxOf(runs[0].style.fontSize) > 0 ? pxOf(runs[0].style.fontSize) : fontSizeOf(p);
   if (Number.isInteger(points) && points > 0 && points <= 400_000) declarations['font-size'] = `${points / 100}px`;
   else if (share !== null && share > 0 && share <= 4) declarations['font-size'] = `${Number((share * firstRunSize).toFixed(4))}px`;
-  const current = () => parseCssRgb(bullet.ownerDocument.defaultView?.getComputedStyle(bullet).color ?? '');
+  const current = () => drawnColour(bullet);
   const colour = resolveColour(chainChild(chain, 'a:buClr'), colourContext(current));
   if (colour) declarations.color = cssColour(colour);
   if (setDeclarations(bullet, declarations)) changed = true;

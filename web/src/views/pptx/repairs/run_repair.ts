@@ -1,5 +1,5 @@
-import { cssColour, parseCssRgb, resolveColour } from './colour_model';
-import { setDeclaration, setDeclarations } from './drawn_style';
+import { cssColour, resolveColour } from './colour_model';
+import { drawnColour, setDeclaration, setDeclarations } from './drawn_style';
 import { attr, child, type ModelElement } from './model_xml';
 import { overlayRunProperties } from './paragraph_chain';
 import type { Layer, ModelSlide } from './presentation_model';
@@ -45,7 +45,7 @@ export function repairRun(drawn: HTMLElement, rPr: ModelElement | null, text: st
   if (fonts && setDeclaration(element, 'font-family', fonts)) context.counters.fontFamilyRuns++;
   const { letterSpacing, ...typography } = runTypography(properties);
   if (letterSpacing && setDeclaration(element, 'letter-spacing', letterSpacing)) context.counters.characterSpacing++;
-  const current = () => parseCssRgb(element.ownerDocument.defaultView?.getComputedStyle(element).color ?? '');
+  const current = () => drawnColour(element);
   const language = attr(properties, 'lang');
   if (language && element.lang !== language) element.lang = language;
   const colours = slideColourContext(context.slide, current, context.namedColour);

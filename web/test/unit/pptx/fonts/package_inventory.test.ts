@@ -2,6 +2,7 @@ import { strToU8, zipSync } from 'fflate';
 import { expect, test } from 'vitest';
 import { readInventory } from '../../../../src/views/pptx/fonts/package_inventory';
 import { openPackage } from '../../../../src/views/pptx/fonts/package_parts';
+import { singleBitmapEmf, solidBitmap } from '../../../support/emf_files';
 
 const NS = 'xmlns:a="a" xmlns:p="p" xmlns:r="r"';
 const slide = (body: string) => `<p:sld ${NS}><p:cSld><p:spTree>${body}</p:spTree></p:cSld></p:sld>`;
@@ -53,4 +54,28 @@ test('typefaces, text elements and attributes, and features with their support',
 
 test('a member that does not parse fails the inventory with its name', () => {
   expect(() => inventoryOf({ 'ppt/slides/slide1.xml': '<p:sld><a:p>' })).toThrow('invalid PPTX XML: ppt/slides/slide1.xml');
+});
+
+test('metafile pictures count as bitmaps only when the converter would turn them into one', () => {
+  const opaque = singleBitmapEmf(solidBitmap(2, 2));
+  const transparent = singleBitmapEmf(solidBitmap(2, 2, [1, 2, 3, 0]));
+  // Past the sixteenth metafile of the package the converter is not given the file.
+  const before = Object.fromEntries(Array.from({ length: 16 }, (_, n) => [`ppt/media/early${n}.wmf`, new Uint8Array(8)]));
+  const media: Record<string, Uint8Array> = { 'ppt/media/shot.emf': opaque, 'ppt/media/clear.emf': transparent, ...before, 'ppt/media/late.emf': opaque };
+  const pictures = ['shot.emf', 'shot.emf', 'clear.emf', 'early0.wmf', 'late.emf'];
+  const rels = pictures.map((name, n) => `<Relationship Id="rId${n}" Type="image" Target="../media/${name}"/>`).join('');
+  const blips = pictures.map((_, n) => `<p:pic><p:blipFill><a:blip r:embed="rId${n}"/></p:blipFill></p:pic>`).join('');
+  const inventory = readInventory(
+    openPackage(
+      zipSync({
+        ...media,
+        'ppt/slides/slide1.xml': strToU8(slide(blips)),
+        'ppt/slides/_rels/slide1.xml.rels': strToU8(`<Relationships>${rels}</Relationships>`),
+      }),
+    ),
+  );
+  expect(inventory.features).toMatchObject({
+    'emf-plus-bitmap': { count: 2, support: 'restored' },
+    'metafile-image': { count: 3, support: 'not-yet-restored' },
+  });
 });

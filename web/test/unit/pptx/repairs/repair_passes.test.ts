@@ -188,3 +188,19 @@ describe('click links', () => {
     expect(host.innerHTML).toBe(once);
   });
 });
+
+test('a placeholder colour with transforms starts from the drawn colour on every run', () => {
+  const host = page([[10, 10]]);
+  const span = host.querySelector<HTMLElement>('.text-wrapper span')!;
+  span.style.color = 'rgb(200, 100, 0)';
+  const node = shapeNode(10, 10);
+  const rPr = (node.source['p:txBody'] as { 'a:p': { 'a:r': { 'a:rPr': Record<string, unknown> } } })['a:p']['a:r']['a:rPr'];
+  rPr['a:solidFill'] = { attrs: { order: 4 }, 'a:schemeClr': { attrs: { val: 'phClr', order: 5 }, 'a:lumMod': { attrs: { val: '50000', order: 6 } } } };
+  const presentation = { slides: [{ nodes: [node] }] };
+  repairText(host, presentation, []);
+  const once = host.innerHTML;
+  expect(span.style.color).toBe('rgb(100, 50, 0)');
+  repairText(host, presentation, []);
+  expect(span.style.color).toBe('rgb(100, 50, 0)');
+  expect(host.innerHTML).toBe(once);
+});
