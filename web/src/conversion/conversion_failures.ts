@@ -1,15 +1,25 @@
-// The converters' failures travel as dictionary keys (a worker can only hand back text) and
-// become sentences in the interface language where they are shown.
+// The converters' and the workbook reader's failures travel as dictionary keys (a worker can only
+// hand back text) and become sentences in the interface language where they are shown.
 import type { I18nKey } from '../i18n/dictionary';
 import type { Lookup } from '../i18n/translate';
 import { EMPTY_WORKBOOK } from '../workers/sheet/hardened_workbook';
-import { SHEET_TIMED_OUT, SHEET_TOO_LARGE, SHEET_WORKER_FAILED } from '../workers/sheet/sheet_worker';
+import {
+  SHEET_TIMED_OUT,
+  SHEET_TOO_LARGE,
+  SHEET_WORKER_FAILED,
+  WORKBOOK_READ_FAILED,
+  WORKBOOK_READ_TIMED_OUT,
+  WORKBOOK_TOO_LARGE,
+} from '../workers/sheet/sheet_worker';
 import { DECODE_FAILED, ENCODE_FAILED, NO_CANVAS, READ_FAILED } from './image_convert';
 
 const FAILURE_KEYS: ReadonlySet<string> = new Set<I18nKey>([
   SHEET_TOO_LARGE,
   SHEET_TIMED_OUT,
   SHEET_WORKER_FAILED,
+  WORKBOOK_READ_TIMED_OUT,
+  WORKBOOK_TOO_LARGE,
+  WORKBOOK_READ_FAILED,
   EMPTY_WORKBOOK,
   DECODE_FAILED,
   NO_CANVAS,

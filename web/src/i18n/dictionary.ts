@@ -761,6 +761,9 @@ const PageTexts = {
   xmindEmpty: ["(空)", "(Empty)"],
   xmindNoContent: ["不是有效的 XMind 文件（缺 content.json / content.xml）", "Not a valid XMind file (content.json or content.xml is missing)"],
   archiveMemberMissing: ["包内找不到：{path}", "Not found in the archive: {path}"],
+  workbookReadTimedOut: ["读取表格超时，已停止（文件可能已损坏或过于复杂）", "workbook read timed out (the file may be damaged or too complex)"],
+  workbookTooLarge: ["表格太大，无法打开", "workbook is too large to open"],
+  workbookReadFailed: ["无法读取表格", "workbook could not be read"],
 } as const satisfies Texts;
 
 export const I18nDictionary = { ...ListedTexts, ...PageTexts };

@@ -1,5 +1,6 @@
 import { useEffect, useImperativeHandle, useMemo, useRef, useState, type Ref } from 'react';
 import type { WorkBook } from 'xlsx-js-style';
+import { conversionFailureText } from '../../conversion/conversion_failures';
 import { DebugLog } from '../../debug/debug_log';
 import { extensionOf } from '../../documents/paths';
 import { fillPlaceholder, fillPlaceholders, type Lookup } from '../../i18n/translate';
@@ -69,7 +70,7 @@ export function SheetView({ path, generation, zoom = 1, t, editing = false, sour
     const urls = new PictureUrls();
     const fail = (error: unknown) => {
       if (signal.aborted) return;
-      const message = failureMessage(error);
+      const message = conversionFailureText(failureMessage(error), reported.current.t);
       setPhase({ phase: 'failed', message });
       reported.current.onReadyError?.(message);
     };

@@ -16,9 +16,9 @@ export const SHEET_WORKER_FAILED = 'convertSheetFailed' satisfies I18nKey;
 // The sheet view's reading of a workbook: a parse may take two minutes, and a legacy workbook
 // (which has no ZIP guard) may be at most 256 MiB.
 export const WORKBOOK_READ_LIMITS = { answerMs: 120_000, legacyBytes: 256 * 1024 * 1024 };
-export const WORKBOOK_READ_TIMED_OUT = 'workbook read timed out';
-export const WORKBOOK_TOO_LARGE = 'workbook is too large to open';
-export const WORKBOOK_READ_FAILED = 'workbook could not be read';
+export const WORKBOOK_READ_TIMED_OUT = 'workbookReadTimedOut' satisfies I18nKey;
+export const WORKBOOK_TOO_LARGE = 'workbookTooLarge' satisfies I18nKey;
+export const WORKBOOK_READ_FAILED = 'workbookReadFailed' satisfies I18nKey;
 
 export type WorkbookBookType = 'xlsx' | 'xlsm' | 'xls';
 
