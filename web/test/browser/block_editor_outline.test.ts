@@ -38,7 +38,7 @@ test('the outline lists the headings; folding hides the section view-only, going
   await expect(page.locator('[data-save-state]').getAttribute('data-save-state')).resolves.toBe('clean');
 
   // Going to a heading inside a folded section shows it again.
-  await panel.getByRole('button', { name: 'H3Details' }).click();
+  await panel.getByRole('button', { name: 'H3 Details' }).click();
   await expect.poll(() => shownVisibleText(page)).toContain('More steps.');
   await expect.poll(() => page.evaluate(() => window.getSelection()!.anchorNode?.textContent)).toBe('Details');
   await expect.poll(() => blockEditor(page).evaluate((element) => element === document.activeElement)).toBe(true);
@@ -65,10 +65,11 @@ test('cutting the whole page leaves an empty title and an empty paragraph, and t
   const { page } = await editingMarkdown(harness, '# Title\n\n- one\n- two\n\nlast\n');
   await caretAfter(page, 'last');
   await selectEverything(page);
-  const copied = await blockEditor(page).evaluate((element) =>
+  const copied = await blockEditor(page).evaluate((element: HTMLElement) =>
     new Promise<string>((resolve) => {
-      element.addEventListener('cut', (event) => setTimeout(() => resolve((event as ClipboardEvent).clipboardData!.getData('text/plain'))), { once: true });
-      document.execCommand('cut');
+      // After the editor's own handler has filled the clipboard.
+      window.addEventListener('cut', (event) => resolve(event.clipboardData!.getData('text/plain')), { once: true });
+      element.ownerDocument.execCommand('cut');
     }),
   );
   expect(copied).toContain('Title');
