@@ -13,7 +13,7 @@ export async function bundleForPage(entry: string, globalName: string): Promise<
     // Library mode leaves this in; some packages (echarts) read it.
     define: { 'process.env.NODE_ENV': '"production"' },
     // Entries outside web/ (the benchmarks) take their packages from web/ too.
-    resolve: { dedupe: ['@codemirror/commands', '@codemirror/language', '@codemirror/state', '@codemirror/view', 'docx-preview', 'fflate', 'three', 'online-3d-viewer', 'pptx-preview', 'dxf-viewer'] },
+    resolve: { dedupe: ['@codemirror/commands', '@codemirror/language', '@codemirror/state', '@codemirror/view', 'docx-preview', 'fflate', 'three', 'online-3d-viewer', 'pptx-preview', 'dxf-viewer', '@milkdown/kit'] },
     build: {
       write: false,
       minify: false,

@@ -20,6 +20,7 @@ const PAGE_BENCHMARKS = [
   'bench/pdf_building_bench.ts',
   'bench/epub_view_bench.ts',
   'bench/pdf_view_bench.ts',
+  'bench/block_editor_bench.ts',
 ];
 
 export default defineConfig({

@@ -68,6 +68,9 @@ export function titleKeyDecision(facts: TitleKeyFacts): TitleKeyDecision {
   return 'none';
 }
 
+export const selectsWholeDocument = ({ doc, selection }: EditorState): boolean =>
+  !selection.empty && selection.from <= 1 && selection.to >= doc.content.size - 1;
+
 // The facts of a key press in `state`.
 export function titleKeyFacts(state: EditorState, event: Pick<KeyboardEvent, 'key' | 'metaKey' | 'ctrlKey' | 'altKey'>, blocksSelected: boolean): TitleKeyFacts {
   const { doc, selection } = state;
@@ -82,7 +85,7 @@ export function titleKeyFacts(state: EditorState, event: Pick<KeyboardEvent, 'ke
     modified: event.metaKey || event.ctrlKey || event.altKey,
     blocksSelected,
     collapsed: selection.empty,
-    wholeDocument: !selection.empty && selection.from <= 1 && selection.to >= doc.content.size - 1,
+    wholeDocument: selectsWholeDocument(state),
     titleIndex: title?.index ?? -1,
     bodyIndex,
     bodyStartsWithTextblock: body?.isTextblock ?? false,

@@ -29,6 +29,8 @@ import { blockShortcuts } from './block_shortcuts';
 import { codeLanguageChanges } from './code_language_change';
 import { editorKeys } from './editor_keys';
 import { editorNotice } from './editor_notice';
+import { brushNotices } from './brush_notices';
+import { headingOutlinePlugin } from './heading_outline';
 import { requestInsert } from './insert_request';
 import { openLinkDisplayPicker } from './link_display_picker';
 import { openRichLinkDialog } from './rich_link_dialog';
@@ -145,6 +147,7 @@ export const BlockEditor = forwardRef<MarkdownEditorHandle, BlockEditorProps>(fu
     const languageChanges = codeLanguageChanges();
     const keys = editorKeys({ flush: () => frame !== 0 && (report(), true) });
     const notice = editorNotice(canvasElement);
+    const stopBrushNotices = brushNotices(canvasElement, language, notice.show);
     const openRichLink = (kind: RichLinkKind, at: number | null) => kitRef.current !== null && openRichLinkDialog(kitRef.current.view, kind, at, { language, newDocument, notice: notice.show });
     const slashMenu = slashMenuPlugin({
       host: element,
@@ -178,7 +181,7 @@ export const BlockEditor = forwardRef<MarkdownEditorHandle, BlockEditorProps>(fu
     const selectionToolbar = selectionToolbarPlugin({ language, newDocument, closeOthers: () => (closeBlockMenu(), closeLinkDisplay()) });
     let stopSuppressing = () => {};
     const runInsert = (view: EditorView, id: string) => void requestInsert({ view, newDocument, language, notice: notice.show, openRichLink }, { id, source: 'browse' });
-    createEditor(element, initial, { language, onDocumentChange: changed, runInsert, images, imageUrl: imageDisplayResolver(documentPath, (path) => assetUrl(path)), plugins: [keys, slashMenu, blockShortcuts({ language, newDocument, notice: notice.show }), blockSelection, blockDragPlugin(blockOptions), nodeToolbarPlugin(blockOptions), advancedTableViewPlugin(language), gfmTableResizePlugin({ language, notice: notice.show }), blockMenu, paste, linkToolbar, selectionToolbar, selectTextblockPlugin(), languageChanges.plugin] })
+    createEditor(element, initial, { language, onDocumentChange: changed, runInsert, images, imageUrl: imageDisplayResolver(documentPath, (path) => assetUrl(path)), plugins: [keys, slashMenu, blockShortcuts({ language, newDocument, notice: notice.show }), blockSelection, blockDragPlugin(blockOptions), nodeToolbarPlugin(blockOptions), advancedTableViewPlugin(language), gfmTableResizePlugin({ language, notice: notice.show }), blockMenu, paste, linkToolbar, selectionToolbar, selectTextblockPlugin(), languageChanges.plugin, headingOutlinePlugin({ canvas: canvasElement, language })] })
       .then((created) => {
         if (disposed) return void created.destroy();
         kit = created;
@@ -212,6 +215,7 @@ export const BlockEditor = forwardRef<MarkdownEditorHandle, BlockEditorProps>(fu
       positions.remember();
       stopSuppressing();
       closeLinkDisplay();
+      stopBrushNotices();
       notice.dispose();
       kitRef.current = null;
       void kit?.destroy();

@@ -1,8 +1,8 @@
 // The shell's keys inside the block editor: save sees the last keystroke, the page title
-// is protected, and a typed space runs the list-item rules.
+// is protected (also from cutting everything), and a typed space runs the list-item rules.
 import { Plugin } from '@milkdown/kit/prose/state';
 import { listItemSpaceRule } from '../../markdown/editor/list_input_rules';
-import { pageTitle, applyTitleKey, titleKeyDecision, titleKeyFacts } from '../../markdown/editor/page_title';
+import { pageTitle, applyTitleKey, emptyPage, selectsWholeDocument, titleKeyDecision, titleKeyFacts } from '../../markdown/editor/page_title';
 
 export interface EditorKeysOptions {
   // Reports a change not yet reported; answers whether there was one.
@@ -23,6 +23,11 @@ function resendToWindow(event: KeyboardEvent): void {
 export function editorKeys({ flush }: EditorKeysOptions): Plugin {
   let compositionEnded = -Infinity;
   return new Plugin({
+    // Cutting the whole page leaves an empty title and an empty paragraph, as clearing it does.
+    appendTransaction(transactions, before, after) {
+      const cut = transactions.some((tr) => tr.getMeta('uiEvent') === 'cut');
+      return cut && pageTitle(before.doc) !== null && selectsWholeDocument(before) ? emptyPage(after) : null;
+    },
     props: {
       handleDOMEvents: {
         compositionend: () => {

@@ -1,23 +1,28 @@
 // A short spoken notice over the block editor ("Block copied", "This block couldn't be inserted").
-export type ShowNotice = (text: string, durationMs: number) => void;
+export type NoticeKind = 'loading' | 'success' | 'error';
+
+export type ShowNotice = (text: string, durationMs: number, kind?: NoticeKind) => void;
 
 export function editorNotice(canvas: HTMLElement): { show: ShowNotice; dispose(): void } {
   const element = canvas.ownerDocument.createElement('div');
-  element.className = 'tiru-editor-notice';
+  element.className = 'tiru-editor-notice editor-notice';
   element.setAttribute('role', 'status');
   element.setAttribute('aria-live', 'polite');
   element.hidden = true;
   canvas.append(element);
   let timer = 0;
+  const hide = () => {
+    element.hidden = true;
+    element.textContent = '';
+  };
   return {
-    show(text, durationMs) {
+    // A duration of 0 keeps the notice until the next one.
+    show(text, durationMs, kind = 'success') {
       window.clearTimeout(timer);
       element.textContent = text;
+      element.className = `tiru-editor-notice editor-notice is-${kind}`;
       element.hidden = false;
-      timer = window.setTimeout(() => {
-        element.hidden = true;
-        element.textContent = '';
-      }, durationMs);
+      if (durationMs > 0) timer = window.setTimeout(hide, durationMs);
     },
     dispose() {
       window.clearTimeout(timer);
