@@ -7,6 +7,7 @@ import type { UiLanguage } from '../../i18n/translate';
 import { blockNodes, blocksMarkdown, clickSelection, deleteBlocks, isProtectedBlock, NO_BLOCKS, withFoldedSections, type BlockSelection } from '../../markdown/editor/block_operations';
 import { copyBlocks } from './block_clipboard';
 import type { ShowNotice } from './editor_notice';
+import { selectionOverlays } from './block_selection_overlays';
 
 const selectionKey = new PluginKey<BlockSelection>('tiru-block-selection');
 export const GRIP = '.milkdown-block-handle .operation-item:last-child';
@@ -96,6 +97,16 @@ export function blockSelectionPlugin(options: BlockSelectionOptions): Plugin<Blo
     props: { decorations },
     view(view) {
       const host = view.dom.parentElement ?? view.dom;
+      const overlays = selectionOverlays(host, (count) => (count === 1 ? text.single : text.multi(count)));
+      const selectedElements = () => {
+        const { indices } = blockSelectionOf(view.state);
+        const found: HTMLElement[] = [];
+        view.state.doc.forEach((_node, pos, index) => {
+          const dom = indices.has(index) ? view.nodeDOM(pos) : null;
+          if (dom instanceof HTMLElement) found.push(dom);
+        });
+        return found;
+      };
       const onPointerDown = (event: PointerEvent) => {
         const grip = (event.target as Element | null)?.closest?.(GRIP);
         const toggle = event.ctrlKey || event.metaKey;
@@ -125,7 +136,10 @@ export function blockSelectionPlugin(options: BlockSelectionOptions): Plugin<Blo
       host.addEventListener('pointerdown', onPointerDown, true);
       window.addEventListener('keydown', onKeyDown, true);
       return {
+        // Every change may move or re-render the selected blocks.
+        update: () => overlays.show(selectedElements),
         destroy() {
+          overlays.dispose();
           host.removeEventListener('pointerdown', onPointerDown, true);
           window.removeEventListener('keydown', onKeyDown, true);
         },
