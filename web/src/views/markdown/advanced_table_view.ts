@@ -13,6 +13,9 @@ import { ADVANCED_TABLE } from '../../markdown/editor/advanced_table_node';
 import { sanitiseRendered } from '../../markdown/trusted_islands';
 import { layoutColumnPixels } from '../../markdown/width_apportion';
 import { cellAddress, clearCellSelection, dragMoved, moveCellDrag, selectCell, tableCellOf } from './advanced_table_selection';
+import type { ShowNotice } from './editor_notice';
+import { gfmTableResizePlugin } from './gfm_table_resize';
+import { tableCellMarksPlugin } from './table_cell_marks';
 import './advanced_table_view.css';
 
 const KEY_STEP_UNITS = 250;
@@ -262,6 +265,16 @@ class AdvancedTableView implements NodeView {
     return Boolean(target?.closest?.('.tiru-advanced-table-resize-handle'));
   }
 
+  // Selected as a node it only shows so: a draggable table would turn a cell drag into a
+  // drag of the whole table.
+  selectNode(): void {
+    this.dom.classList.add('ProseMirror-selectednode');
+  }
+
+  deselectNode(): void {
+    this.dom.classList.remove('ProseMirror-selectednode');
+  }
+
   ignoreMutation(): boolean {
     return true;
   }
@@ -296,10 +309,18 @@ function suppressNextClick(): void {
   }, CLICK_SUPPRESS_MS);
 }
 
-export function advancedTableViewPlugin(language: UiLanguage): Plugin {
+function advancedTableViewPlugin(language: UiLanguage): Plugin {
   return new Plugin({
     props: {
       nodeViews: { [ADVANCED_TABLE]: (node, view, getPos) => new AdvancedTableView(node, view, getPos, language) },
     },
   });
 }
+
+// Everything tables add to the editor: the advanced table's view, the GFM column resize and
+// the selected GFM cell's marks.
+export const tablePlugins = (options: { language: UiLanguage; notice: ShowNotice }): Plugin[] => [
+  advancedTableViewPlugin(options.language),
+  gfmTableResizePlugin(options),
+  tableCellMarksPlugin(),
+];

@@ -23,8 +23,7 @@ import { linkToolbarPlugin } from './link_toolbar';
 import { blockSelectionPlugin } from './block_selection';
 import { blockDragPlugin } from './block_drag';
 import { nodeToolbarPlugin } from './node_toolbar';
-import { advancedTableViewPlugin } from './advanced_table_view';
-import { gfmTableResizePlugin } from './gfm_table_resize';
+import { tablePlugins } from './advanced_table_view';
 import { blockShortcuts } from './block_shortcuts';
 import { codeLanguageChanges } from './code_language_change';
 import { editorKeys } from './editor_keys';
@@ -181,7 +180,7 @@ export const BlockEditor = forwardRef<MarkdownEditorHandle, BlockEditorProps>(fu
     const selectionToolbar = selectionToolbarPlugin({ language, newDocument, closeOthers: () => (closeBlockMenu(), closeLinkDisplay()) });
     let stopSuppressing = () => {};
     const runInsert = (view: EditorView, id: string) => void requestInsert({ view, newDocument, language, notice: notice.show, openRichLink }, { id, source: 'browse' });
-    createEditor(element, initial, { language, onDocumentChange: changed, runInsert, images, imageUrl: imageDisplayResolver(documentPath, (path) => assetUrl(path)), plugins: [keys, slashMenu, blockShortcuts({ language, newDocument, notice: notice.show }), blockSelection, blockDragPlugin(blockOptions), nodeToolbarPlugin(blockOptions), advancedTableViewPlugin(language), gfmTableResizePlugin({ language, notice: notice.show }), blockMenu, paste, linkToolbar, selectionToolbar, selectTextblockPlugin(), languageChanges.plugin, headingOutlinePlugin({ canvas: canvasElement, language })] })
+    createEditor(element, initial, { language, onDocumentChange: changed, runInsert, images, imageUrl: imageDisplayResolver(documentPath, (path) => assetUrl(path)), plugins: [keys, slashMenu, blockShortcuts({ language, newDocument, notice: notice.show }), blockSelection, blockDragPlugin(blockOptions), nodeToolbarPlugin(blockOptions), ...tablePlugins({ language, notice: notice.show }), blockMenu, paste, linkToolbar, selectionToolbar, selectTextblockPlugin(), languageChanges.plugin, headingOutlinePlugin({ canvas: canvasElement, language })] })
       .then((created) => {
         if (disposed) return void created.destroy();
         kit = created;

@@ -2,9 +2,10 @@
 // overlay, or the advanced table's cell selection; the buttons of each.
 import type { UiLanguage } from '../../i18n/translate';
 import { advancedCellDescription, advancedTableActions, type AdvancedCellState } from './advanced_table_actions';
-import { cellAddress, clearCellSelection, CELL_SELECTED, selectCell, tableCellOf } from './advanced_table_selection';
+import { cellAddress, clearCellSelection, selectCell, tableCellOf } from './advanced_table_selection';
 import { cellDescription, cellPlace, gfmTableActions, tableContextOf } from './gfm_table_actions';
 import type { ToolbarContext } from './node_toolbar_parts';
+import { cellPosition, markTableCell } from './table_cell_marks';
 import { upgradeButton } from './table_transition';
 
 export const ADVANCED_TABLE_VIEW = '[data-tiru-advanced-table-view]';
@@ -40,10 +41,8 @@ function advancedSurface(context: ToolbarContext, cell: HTMLElement | null, exte
 }
 
 // The marks and the status overlay of a selected GFM cell.
-function markGfmCell(cell: HTMLElement, label: string): { place(): void; dispose(): void } {
-  cell.classList.add(CELL_SELECTED);
-  cell.setAttribute('aria-current', 'true');
-  cell.setAttribute('aria-label', label);
+function markGfmCell(context: ToolbarContext, cell: HTMLElement, label: string): { place(): void; dispose(): void } {
+  markTableCell(context.view, cellPosition(context.view, cell), label);
   const overlay = document.createElement('div');
   overlay.className = 'editor-table-cell-selection-overlay';
   overlay.setAttribute('aria-label', label);
@@ -56,9 +55,7 @@ function markGfmCell(cell: HTMLElement, label: string): { place(): void; dispose
   return {
     place,
     dispose: () => {
-      cell.classList.remove(CELL_SELECTED);
-      cell.removeAttribute('aria-current');
-      cell.removeAttribute('aria-label');
+      if (!context.view.isDestroyed) markTableCell(context.view, null);
       overlay.remove();
     },
   };
@@ -69,7 +66,7 @@ function gfmSurface(context: ToolbarContext, cell: HTMLElement | null): TableSur
   const at = cell ? cellPlace(cell) : null;
   const table = at ? tableContextOf(context, at.row, at.column) : null;
   const where = table ? cellDescription(context.language, table) : '';
-  const marks = cell && at && table ? markGfmCell(cell, text.cell(at.row + 1, at.column + 1)) : null;
+  const marks = cell && at && table ? markGfmCell(context, cell, text.cell(at.row + 1, at.column + 1)) : null;
   return {
     title: text.table,
     where,
