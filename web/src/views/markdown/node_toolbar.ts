@@ -1,14 +1,21 @@
-// The node toolbar: a click in a code block or a table opens a floating set of actions for
-// that node. Any change of the document closes it, so it never acts on a node that moved
-// under it; so do Escape, a press elsewhere and its close button.
+// The node toolbar: a click in a code block, table, image, layout, formula or rich-link block
+// opens a floating set of actions for that node. Any change of the document closes it, so it
+// never acts on a node that moved under it; so do Escape, a press elsewhere and its close button.
 import type { Node } from '@milkdown/kit/prose/model';
-import { Plugin } from '@milkdown/kit/prose/state';
+import { NodeSelection, Plugin } from '@milkdown/kit/prose/state';
 import type { EditorView } from '@milkdown/kit/prose/view';
 import type { UiLanguage } from '../../i18n/translate';
+import { ADVANCED_TABLE } from '../../markdown/editor/advanced_table_node';
+import { RICH_LINK_KINDS, type RichLinkKind } from '../../markdown/editor/link_rules';
+import { PERSISTENT_LAYOUT } from '../../markdown/editor/persistent_layout_node';
+import { richLinkBlockKind } from '../../markdown/editor/rich_link_blocks';
 import { codeBlockActions } from './code_block_actions';
 import type { ShowNotice } from './editor_notice';
-import { ADVANCED_TABLE } from '../../markdown/editor/advanced_table_node';
+import { imageActions } from './image_actions';
+import { layoutActions } from './layout_actions';
 import type { ToolbarContext, ToolbarTarget } from './node_toolbar_parts';
+import { formulaActions, richLinkActions } from './rich_link_actions';
+import { isSwallowedClick } from './synthetic_click';
 import { ADVANCED_TABLE_VIEW, tableSurface } from './table_toolbar';
 import './node_toolbar.css';
 
@@ -17,31 +24,41 @@ export interface NodeToolbarOptions {
   notice: ShowNotice;
 }
 
-type Kind = 'code' | 'table';
+type Kind = RichLinkKind | 'layout' | 'image' | 'table' | 'math' | 'code';
 
 interface KindRule {
+  kind: Kind;
   selector: string;
-  nodeType: string;
+  accepts(node: Node): boolean;
 }
 
-const KINDS: Record<Kind, KindRule> = {
-  code: { selector: '.milkdown-code-block', nodeType: 'code_block' },
-  table: { selector: `.milkdown-table-block, table, ${ADVANCED_TABLE_VIEW}`, nodeType: 'table' },
-};
-const ANY_KIND = Object.values(KINDS).map((rule) => rule.selector).join(', ');
+const isFormulaBlock = (node: Node) => node.type.name === 'code_block' && String(node.attrs.language ?? '').toLowerCase() === 'latex';
+const CODE_SELECTOR = '.milkdown-code-block';
+
+// In the order a click is matched: the first kind whose element holds the click and whose node
+// is found wins.
+const KINDS: readonly KindRule[] = [
+  ...RICH_LINK_KINDS.map((kind): KindRule => ({ kind, selector: `[data-tiru-rich-link="${kind}"]`, accepts: (node) => richLinkBlockKind(node) === kind })),
+  { kind: 'layout', selector: '[data-tiru-layout-view="1"]', accepts: (node) => node.type.name === PERSISTENT_LAYOUT },
+  { kind: 'image', selector: '.milkdown-image-block', accepts: (node) => node.type.name === 'image-block' },
+  { kind: 'table', selector: `.milkdown-table-block, table, ${ADVANCED_TABLE_VIEW}`, accepts: (node) => node.type.name === 'table' || node.type.name === ADVANCED_TABLE },
+  { kind: 'math', selector: `span[data-type="math_inline"], ${CODE_SELECTOR}`, accepts: (node) => node.type.name === 'math_inline' || isFormulaBlock(node) },
+  { kind: 'code', selector: CODE_SELECTOR, accepts: (node) => node.type.name === 'code_block' && !isFormulaBlock(node) },
+];
+const ANY_KIND = [...new Set(KINDS.map((rule) => rule.selector))].join(', ');
 // Tools a node view draws for itself act on their own.
-const OWN_TOOLS = 'button, input, .tools, .language-picker, .preview-panel, .cell-handle, .line-handle';
+const OWN_TOOLS = 'button:not(.tiru-persistent-layout-drag-handle), input, .tools, .language-picker, .preview-panel, .cell-handle, .line-handle, .image-edit, .caption-input';
 
 const texts = (language: UiLanguage) =>
   language === 'en'
-    ? { names: { code: 'Code block', table: 'Table' }, actions: 'actions', selected: 'selected', close: 'Close node actions' }
-    : { names: { code: '代码块', table: '表格' }, actions: '操作', selected: '已选中', close: '关闭节点操作' };
+    ? { names: { code: 'Code block', bookmark: 'Web bookmark', audio: 'Audio', video: 'Video', file: 'File', image: 'Image', table: 'Table', math: 'Equation', layout: 'Columns' }, actions: 'actions', selected: 'selected', close: 'Close node actions' }
+    : { names: { code: '代码块', bookmark: '网页书签', audio: '音频', video: '视频', file: '文件', image: '图片', table: '表格', math: '公式', layout: '分栏' }, actions: '操作', selected: '已选中', close: '关闭节点操作' };
 
-// The innermost node of the type whose element is or holds the clicked element.
-function nodeAt(view: EditorView, element: Element, nodeType: string): ToolbarTarget | null {
+// The innermost node the rule accepts whose element is or holds the clicked element.
+function nodeAt(view: EditorView, element: Element, rule: KindRule): ToolbarTarget | null {
   let found: ToolbarTarget | null = null;
   view.state.doc.descendants((node: Node, pos) => {
-    if (node.type.name !== nodeType) return true;
+    if (!rule.accepts(node)) return true;
     const dom = view.nodeDOM(pos);
     if (dom instanceof HTMLElement && (dom === element || dom.contains(element))) found = { pos, size: node.nodeSize, element: dom };
     return true;
@@ -49,11 +66,29 @@ function nodeAt(view: EditorView, element: Element, nodeType: string): ToolbarTa
   return found;
 }
 
-function kindOf(element: Element): Kind | null {
-  const code = element.closest(KINDS.code.selector);
-  const table = element.closest(KINDS.table.selector);
-  if (code && (!table || table.contains(code))) return 'code';
-  return table ? 'table' : null;
+function targetOf(view: EditorView, element: Element): { kind: Kind; found: ToolbarTarget } | null {
+  for (const rule of KINDS) {
+    if (!element.closest(rule.selector)) continue;
+    const found = nodeAt(view, element, rule);
+    if (found) return { kind: rule.kind, found };
+  }
+  return null;
+}
+
+// Tables bring their own surface; every other kind its buttons.
+function actionsOf(kind: Exclude<Kind, 'table'>, context: ToolbarContext): HTMLElement[] {
+  switch (kind) {
+    case 'code':
+      return codeBlockActions(context);
+    case 'layout':
+      return layoutActions(context);
+    case 'image':
+      return imageActions(context);
+    case 'math':
+      return formulaActions(context);
+    default:
+      return richLinkActions(context, kind);
+  }
 }
 
 export function nodeToolbarPlugin(options: NodeToolbarOptions): Plugin {
@@ -112,7 +147,7 @@ export function nodeToolbarPlugin(options: NodeToolbarOptions): Plugin {
         };
         const surface = kind === 'table' ? tableSurface(context, clicked, extend) : null;
         disposeSurface = () => surface?.dispose();
-        const actions = () => (surface ? surface.actions() : codeBlockActions(context));
+        const actions = () => (surface ? surface.actions() : actionsOf(kind as Exclude<Kind, 'table'>, context));
         const where = surface?.where ?? '';
 
         frame = document.createElement('div');
@@ -140,6 +175,7 @@ export function nodeToolbarPlugin(options: NodeToolbarOptions): Plugin {
         frame.append(header, body);
         document.body.append(frame);
         context.showActions();
+        if (kind === 'layout') view.dispatch(view.state.tr.setSelection(NodeSelection.create(view.state.doc, found.pos)));
         placeCurrent = () => place(kind, () => surface?.place());
         placeCurrent();
       };
@@ -147,19 +183,18 @@ export function nodeToolbarPlugin(options: NodeToolbarOptions): Plugin {
       const onClick = (event: MouseEvent) => {
         const element = event.target as Element | null;
         if (!element?.closest || frame?.contains(element)) return;
-        const kind = kindOf(element);
-        if (!kind) return close();
-        if (element.closest(OWN_TOOLS)) return;
-        if (kind === 'code') {
+        if (isSwallowedClick(event)) return;
+        const hit = targetOf(view, element);
+        if (!hit) return close();
+        if (hit.kind !== 'layout' && element.closest(OWN_TOOLS)) return;
+        if (hit.kind === 'code') {
           // Text selected in the code is for the selection toolbar.
           const selection = window.getSelection();
-          const block = element.closest(KINDS.code.selector)!;
-          if (selection && !selection.isCollapsed && selection.anchorNode && block.contains(selection.anchorNode)) return close();
+          if (selection && !selection.isCollapsed && selection.anchorNode && hit.found.element.contains(selection.anchorNode)) return close();
+        } else {
+          event.preventDefault();
         }
-        const nodeType = kind === 'table' && element.closest(ADVANCED_TABLE_VIEW) ? ADVANCED_TABLE : KINDS[kind].nodeType;
-        const found = nodeAt(view, element, nodeType);
-        if (found) open(kind, found, element, event.shiftKey);
-        else close();
+        open(hit.kind, hit.found, element, event.shiftKey);
       };
       const onPressElsewhere = (event: PointerEvent) => {
         const element = event.target as Element | null;

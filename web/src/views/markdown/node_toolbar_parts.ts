@@ -1,4 +1,5 @@
 // Pieces every node toolbar panel is made of, and what a panel is given to act with.
+import type { Node } from '@milkdown/kit/prose/model';
 import type { EditorView } from '@milkdown/kit/prose/view';
 import type { UiLanguage } from '../../i18n/translate';
 import type { ShowNotice } from './editor_notice';
@@ -85,4 +86,52 @@ export function captionedGroup(name: string, caption: string, buttons: readonly 
   const group = toolbarGroup(name, buttons);
   group.querySelector('.editor-node-toolbar__caption')!.textContent = caption;
   return group;
+}
+// The node the toolbar was opened on, when it is still there with the same type and size.
+export function targetNode(context: ToolbarContext, typeName: string): Node | null {
+  const node = context.view.state.doc.nodeAt(context.target.pos);
+  return node?.type.name === typeName && node.nodeSize === context.target.size ? node : null;
+}
+
+export interface FormPanel {
+  label: string;
+  value: string;
+  save: string;
+  cancel: string;
+  // Answers whether the form is done; a refused value keeps the form open.
+  onSave(value: string): boolean;
+}
+
+// One input with Save and Cancel; Cancel brings the buttons back.
+export function toolbarForm(context: ToolbarContext, form: FormPanel): HTMLElement {
+  const element = document.createElement('form');
+  element.className = 'editor-node-toolbar__form';
+  const input = document.createElement('input');
+  input.type = 'text';
+  input.value = form.value;
+  input.spellcheck = false;
+  input.setAttribute('aria-label', form.label);
+  const save = document.createElement('button');
+  save.type = 'submit';
+  save.className = 'editor-node-toolbar__button';
+  save.textContent = form.save;
+  element.addEventListener('submit', (event) => {
+    event.preventDefault();
+    form.onSave(input.value);
+  });
+  element.append(input, save, toolbarButton(form.cancel, () => context.showActions()));
+  queueMicrotask(() => input.focus());
+  return element;
+}
+
+// A confirmation with its message, a confirm and a cancel button.
+export function confirmPanel(context: ToolbarContext, options: { label: string; message: string; confirm: string; cancel: string; onConfirm(): void }): HTMLElement {
+  const panel = document.createElement('div');
+  panel.className = 'editor-table-transition';
+  panel.setAttribute('role', 'dialog');
+  panel.setAttribute('aria-label', options.label);
+  const message = document.createElement('p');
+  message.textContent = options.message;
+  panel.append(message, toolbarButton(options.confirm, options.onConfirm), toolbarButton(options.cancel, () => context.showActions()));
+  return panel;
 }

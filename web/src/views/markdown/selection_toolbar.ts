@@ -9,6 +9,7 @@ import { applyFormat, formatState, type FormatCommand } from '../../markdown/edi
 import { safeWebAddress } from '../../markdown/editor/link_rules';
 import { convertSelection, selectedBlocks, typeModel } from '../../markdown/editor/selection_type_model';
 import { installSelectionShell, type SelectionShell, type SelectionShellCallbacks } from './selection_shell';
+import { activeSurface, selectionToolbarMayShow } from './surface_owner';
 
 export interface SelectionToolbarOptions {
   language: UiLanguage;
@@ -91,7 +92,9 @@ export function selectionToolbarPlugin(options: SelectionToolbarOptions): Plugin
       let toolbar: HTMLElement | null = null;
       const callbacks = shellCallbacks(view, options, () => shell);
       // Refreshed only while shown: the type model walks the top-level blocks.
-      const shown = new MutationObserver(() => toolbar?.dataset.show === 'true' && shell?.refresh());
+      // Another surface that owns the selection keeps the toolbar hidden.
+      const gate = () => toolbar?.toggleAttribute('data-tiru-surface-owned', toolbar.dataset.show === 'true' && !selectionToolbarMayShow(activeSurface(view)));
+      const shown = new MutationObserver(() => (gate(), toolbar?.dataset.show === 'true' && shell?.refresh()));
       const install = () => {
         if (shell) return;
         toolbar = view.dom.parentElement?.querySelector<HTMLElement>(':scope > .milkdown-toolbar') ?? null;
@@ -108,6 +111,7 @@ export function selectionToolbarPlugin(options: SelectionToolbarOptions): Plugin
       return {
         update() {
           install();
+          gate();
           if (toolbar?.dataset.show === 'true') shell?.refresh();
           else shell?.closeMenus();
         },

@@ -7,6 +7,7 @@ import { BLOCK_CATEGORIES, labelIn, otherLabel, searchBlockCommands, type BlockC
 import { placeMenu } from '../../markdown/editor/menu_placement';
 import { slashQuery, startsWithSlash } from '../../markdown/editor/slash_trigger';
 import type { TableSize } from '../../markdown/editor/block_insert';
+import { activeSurface, slashMenuMayShow } from './surface_owner';
 import { tableSizePicker, type TableSizePicker } from './table_size_picker';
 
 export const MENU_ID = 'tiru-slash-command-menu';
@@ -91,6 +92,7 @@ class SlashMenu {
     if (query === null || this.dismissed === this.blockKey()) return this.close();
     this.dismissed = null;
     if (!this.view.hasFocus() && !this.isOpen) return;
+    if (!slashMenuMayShow(activeSurface(this.view))) return this.close();
     if (query !== this.query) this.active = 0;
     const opening = !this.isOpen;
     this.query = query;
