@@ -216,15 +216,49 @@ test('Ctrl- and Shift-clicks on the grip select blocks, never the title; Ctrl+C 
   await expect.poll(() => diskText(page, path)).toBe('# Title\n\none\n\nfour\n');
 });
 
-test('the handle\'s "+" menu offers the catalogue in its five groups and inserts the chosen block', async () => {
+test('the handle\'s "+" shows only beside an empty paragraph and opens the browse menu, which inserts the chosen block', async () => {
   const { page, path } = await editingMarkdown(harness, '# Title\n\none\n');
-  await blockEditor(page).locator('p', { hasText: 'one' }).hover();
   const add = page.locator('.milkdown-block-handle .operation-item').first();
+  await blockEditor(page).locator('p', { hasText: 'one' }).hover();
+  await expect.poll(() => add.getAttribute('data-tiru-unavailable')).toBe('');
+  await expect(add.isVisible()).resolves.toBe(false);
+  await caretAfter(page, 'one');
+  await page.keyboard.press('Enter');
+  const empty = blockEditor(page).locator(':scope > p').last();
+  await empty.hover();
   await add.waitFor({ state: 'visible' });
+  await expect.poll(async () => {
+    const [addBox, blockBox] = await Promise.all([add.boundingBox(), empty.boundingBox()]);
+    return addBox !== null && blockBox !== null && Math.abs(addBox.y + addBox.height / 2 - (blockBox.y + blockBox.height / 2)) < blockBox.height;
+  }).toBe(true);
+  await expect(add.getAttribute('aria-label')).resolves.toBe('Add block');
   await add.click();
-  const frameworkMenu = page.locator('.milkdown-slash-menu[data-show="true"]');
-  await expect.poll(() => frameworkMenu.locator('.menu-group h6').allTextContents()).toEqual(['Basics', 'Lists', 'Media & attachments', 'Structure & data', 'Callouts']);
-  await frameworkMenu.locator('li', { hasText: 'To-do List' }).first().click();
+  const menu = page.getByRole('menu', { name: 'Browse insert blocks' });
+  await expect(menu.locator('.tiru-browse-menu__title').textContent()).resolves.toBe('Add a block');
+  await expect(menu.locator('.tiru-browse-menu__group-heading').allTextContents()).resolves.toEqual(['Common', 'Basics', 'Lists', 'Media & attachments', 'Structure & data', 'Callouts']);
+  await expect(menu.getByRole('group', { name: 'Common' }).locator('.tiru-browse-menu__label').allTextContents()).resolves.toEqual(
+    ['Heading 1', 'Heading 2', 'Heading 3', 'Ordered List', 'Bullet List', 'To-do List', 'Code Block', 'Quote', 'Callout · Note', 'Divider'],
+  );
+  const focused = () => page.evaluate(() => (document.activeElement as HTMLElement | null)?.textContent);
+  await expect.poll(focused).toBe('H1Heading 1');
+  // the keys stop at both ends
+  await page.keyboard.press('ArrowUp');
+  await expect.poll(focused).toBe('H1Heading 1');
+  await page.keyboard.press('ArrowDown');
+  await expect.poll(focused).toBe('H2Heading 2');
+  await page.keyboard.press('End');
+  await page.keyboard.press('ArrowDown');
+  await expect.poll(focused).toBe('!Callout · Caution提示框·警告');
+  await page.keyboard.press('Escape');
+  await expect.poll(() => menu.count()).toBe(0);
+  // a press on the scrim closes it too
+  await add.click();
+  await menu.waitFor();
+  await page.mouse.click(5, 5);
+  await expect.poll(() => menu.count()).toBe(0);
+  await add.click();
+  await menu.getByRole('group', { name: 'Lists' }).getByRole('menuitem', { name: /To-do List/ }).click();
+  await expect.poll(() => menu.count()).toBe(0);
   await page.keyboard.type('task');
   await page.keyboard.press('Control+s');
   // the editor keeps an empty paragraph after a closing list, written as one more line end

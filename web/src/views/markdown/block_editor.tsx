@@ -6,7 +6,7 @@ import { assetUrl } from '../../bridge/asset_url';
 import type { UiLanguage } from '../../i18n/translate';
 import { documentTitleState } from '../../markdown/editor/document_title';
 import { createEditor, type BlockEditorKit } from '../../markdown/editor/editor_kit';
-import type { RichLinkKind } from '../../markdown/editor/block_insert';
+import type { RichLinkKind, TableSize } from '../../markdown/editor/block_insert';
 import { absoluteImageReferences } from '../../markdown/editor/image_references';
 import { editorOutput, editorText } from '../../markdown/editor/initial_text';
 import { imageDisplayResolver } from '../../markdown/editor/image_display';
@@ -18,6 +18,7 @@ import { RoundTripSession } from '../../markdown/round_trip_session';
 import type { MarkdownEditorHandle } from '../view_contract';
 import type { LinkRange } from '../../markdown/editor/link_display';
 import { closeBlockMenu } from './block_menu';
+import { addBlockButtonPlugin } from './add_block_button';
 import { blockMenuTrigger } from './block_menu_trigger';
 import { linkToolbarPlugin } from './link_toolbar';
 import { blockSelectionPlugin } from './block_selection';
@@ -179,8 +180,8 @@ export const BlockEditor = forwardRef<MarkdownEditorHandle, BlockEditorProps>(fu
     const linkToolbar = linkToolbarPlugin({ language, notice: notice.show, openDisplay: showLinkDisplay, closeOthers: () => (closeBlockMenu(), closeLinkDisplay()) });
     const selectionToolbar = selectionToolbarPlugin({ language, newDocument, closeOthers: () => (closeBlockMenu(), closeLinkDisplay()) });
     let stopSuppressing = () => {};
-    const runInsert = (view: EditorView, id: string) => void requestInsert({ view, newDocument, language, notice: notice.show, openRichLink }, { id, source: 'browse' });
-    createEditor(element, initial, { language, onDocumentChange: changed, runInsert, images, imageUrl: imageDisplayResolver(documentPath, (path) => assetUrl(path)), plugins: [keys, slashMenu, blockShortcuts({ language, newDocument, notice: notice.show }), blockSelection, blockDragPlugin(blockOptions), nodeToolbarPlugin(blockOptions), ...tablePlugins({ language, notice: notice.show }), blockMenu, paste, linkToolbar, selectionToolbar, selectTextblockPlugin(), languageChanges.plugin, headingOutlinePlugin({ canvas: canvasElement, language })] })
+    const runInsert = (view: EditorView, id: string, tableSize?: TableSize) => void requestInsert({ view, newDocument, language, notice: notice.show, openRichLink }, { id, source: 'browse', tableSize });
+    createEditor(element, initial, { language, onDocumentChange: changed, runInsert, images, imageUrl: imageDisplayResolver(documentPath, (path) => assetUrl(path)), plugins: [keys, slashMenu, blockShortcuts({ language, newDocument, notice: notice.show }), blockSelection, blockDragPlugin(blockOptions), nodeToolbarPlugin(blockOptions), ...tablePlugins({ language, notice: notice.show }), blockMenu, addBlockButtonPlugin({ language, newDocument, insert: runInsert }), paste, linkToolbar, selectionToolbar, selectTextblockPlugin(), languageChanges.plugin, headingOutlinePlugin({ canvas: canvasElement, language })] })
       .then((created) => {
         if (disposed) return void created.destroy();
         kit = created;

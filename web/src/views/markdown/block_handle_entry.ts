@@ -4,6 +4,7 @@ import type { EditorView } from '@milkdown/kit/prose/view';
 import type { UiLanguage } from '../../i18n/translate';
 import { blockTypeLabel, blockTypeOf } from '../../markdown/editor/block_types';
 import { pageTitle } from '../../markdown/editor/page_title';
+import { offersAdd } from './add_block_button';
 
 const isMac = () => /Mac|iPhone|iPad/.test(navigator.platform);
 
@@ -15,11 +16,20 @@ export function entryHint(language: UiLanguage, mac: boolean): string {
 }
 
 // Brings the handle up to date for the top-level block at `index`.
-export function describeHandle(view: EditorView, handle: HTMLElement, index: number, language: UiLanguage): void {
+export function describeHandle(view: EditorView, handle: HTMLElement, index: number, language: UiLanguage, newDocument: boolean): void {
   const { doc } = view.state;
   const block = doc.maybeChild(index);
   handle.toggleAttribute('data-tiru-beside-title', pageTitle(doc)?.index === index);
   handle.dataset.pointerReorder = 'true';
+  const add = handle.querySelector<HTMLElement>('.operation-item:first-child');
+  if (add) {
+    const offered = offersAdd(view, index, newDocument);
+    add.toggleAttribute('data-tiru-unavailable', !offered);
+    add.setAttribute('role', 'button');
+    add.tabIndex = offered ? 0 : -1;
+    add.setAttribute('aria-hidden', String(!offered));
+    add.setAttribute('aria-label', language === 'en' ? 'Add block' : '添加区块');
+  }
   const entry = handle.querySelector<HTMLElement>('.operation-item:last-child');
   if (!block || !entry) return;
   const type = blockTypeOf(block);

@@ -59,7 +59,7 @@ export function blockMenuTrigger(options: BlockMenuOptions): Plugin {
         frame = 0;
         const handle = host.querySelector<HTMLElement>('.milkdown-block-handle');
         const index = handle ? blockIndexAt(view, lastY) : null;
-        if (handle && index !== null) describeHandle(view, handle, index, options.language);
+        if (handle && index !== null) describeHandle(view, handle, index, options.language, options.newDocument);
       };
       const onPointerMove = (event: PointerEvent) => {
         if ((event.target as Element | null)?.closest?.('.milkdown-block-handle')) return;
