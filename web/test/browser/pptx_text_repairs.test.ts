@@ -1,7 +1,7 @@
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import { strFromU8, unzipSync } from 'fflate';
-import { deck, withMembers } from '../support/pptx_files.ts';
+import { deck, editShape, withMembers } from '../support/pptx_files.ts';
 import { startBrowserHarness, type BrowserHarness } from './browser_harness.ts';
 import { writeFakeFile } from './fake_bridge_page.ts';
 
@@ -91,13 +91,6 @@ test('a 45 degree shadow on a 30 degree shape is drawn at 15 degrees, or at 45 w
   expect(degrees(fixed.offsets!)).toBeCloseTo(15, 1);
   expect(degrees(turning.offsets!)).toBeCloseTo(45, 1);
 });
-
-// The slide's shapes, the n-th changed by `edit`.
-function editShape(slide: string, n: number, edit: (shape: string) => string): string {
-  const parts = slide.split('<p:sp>');
-  parts[n + 1] = edit(parts[n + 1]!);
-  return parts.join('<p:sp>');
-}
 
 test('body properties, a cached slide number, a refused script link and a centred reflection are drawn', async () => {
   const drawn = await deck((slide) => {

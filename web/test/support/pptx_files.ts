@@ -21,6 +21,13 @@ export function withMembers(bytes: Uint8Array, changes: Record<string, Uint8Arra
   return zipSync(out);
 }
 
+// The slide's XML with its n-th shape (from 0) changed by `edit`.
+export function editShape(slide: string, n: number, edit: (shape: string) => string): string {
+  const parts = slide.split('<p:sp>');
+  parts[n + 1] = edit(parts[n + 1]!);
+  return parts.join('<p:sp>');
+}
+
 // A three-second VP8 test picture, 64 × 48.
 export function webmVideo(): Uint8Array {
   const args = ['-hide_banner', '-loglevel', 'error', '-f', 'lavfi', '-i', 'testsrc=size=64x48:rate=10', '-t', '3', '-c:v', 'libvpx', '-b:v', '50k', '-f', 'webm', 'pipe:1'];
