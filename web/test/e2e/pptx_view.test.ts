@@ -1,8 +1,7 @@
 import { copyFileSync, mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { strFromU8, unzipSync } from 'fflate';
 import { afterEach, expect, test } from 'vitest';
-import { deck, editShape, withMembers } from '../support/pptx_files.ts';
+import { deck, effectsDeck } from '../support/pptx_files.ts';
 import { openDrawnDeck } from './office_editing.ts';
 import { startProgram, type RunningProgram } from './program.ts';
 
@@ -64,29 +63,6 @@ test('a font of the pack in the data folder is loaded and a deck asking for its 
   expect(record.available).toContain(PACK_FAMILY);
   expect(record.missing).not.toContain(PACK_FAMILY);
 });
-
-// Row one: an outer shadow, a plain twin, a glow. Row two: a soft edge, an inner shadow, a reflection.
-async function effectsDeck(): Promise<Uint8Array> {
-  const fill = { color: '4472C4' };
-  const drawn = await deck((slide) => {
-    slide.addShape('rect', { x: 0.5, y: 0.5, w: 2, h: 1, fill, shadow: { type: 'outer', angle: 45, blur: 2, offset: 8, color: '000000', opacity: 0.8 } });
-    for (const [x, y] of [
-      [3.5, 0.5],
-      [6.5, 0.5],
-      [0.5, 2.5],
-      [3.5, 2.5],
-      [6.5, 2.5],
-    ] as const)
-      slide.addShape('rect', { x, y, w: 2, h: 1, fill });
-  });
-  const effects = (list: string) => (shape: string) => shape.replace('</p:spPr>', `<a:effectLst>${list}</a:effectLst></p:spPr>`);
-  let slide = strFromU8(unzipSync(drawn)['ppt/slides/slide1.xml']!);
-  slide = editShape(slide, 2, effects('<a:glow rad="127000"><a:srgbClr val="FFC000"><a:alpha val="60000"/></a:srgbClr></a:glow>'));
-  slide = editShape(slide, 3, effects('<a:softEdge rad="127000"/>'));
-  slide = editShape(slide, 4, effects('<a:innerShdw blurRad="63500" dist="38100" dir="2700000"><a:srgbClr val="000000"><a:alpha val="60000"/></a:srgbClr></a:innerShdw>'));
-  slide = editShape(slide, 5, effects('<a:reflection blurRad="0" stA="50000" endPos="60000" dist="0" dir="5400000" sy="-100000" algn="bl" rotWithShape="0"/>'));
-  return withMembers(drawn, { 'ppt/slides/slide1.xml': slide });
-}
 
 interface DrawnEffects {
   markers: string[][];
