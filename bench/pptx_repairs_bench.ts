@@ -34,7 +34,7 @@ function formattedDeck(): Promise<Uint8Array> {
 
 test('text and effect repairs against pptx-preview alone', async () => {
   const bytes = await formattedDeck();
-  const script = await bundleForPage('../bench/pptx_repairs_page.ts', 'PptxRepairs');
+  const script = await bundleForPage('test/support/pptx_repairs_page.ts', 'PptxRepairs');
   const harness = await startBrowserHarness();
   const samples: Record<string, number[]> = { floor: [], passes: [], again: [] };
   let counters: unknown = null;

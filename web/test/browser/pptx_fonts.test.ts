@@ -83,6 +83,17 @@ test('an embedded font loads, changes measured widths and is audited with the fa
   await expect.poll(() => page.evaluate(() => (window as unknown as { audits?: unknown[] }).audits ?? [])).toEqual([record]);
 });
 
+test("Debian's Bebas Neue, an OpenType font with CFF outlines, loads from its EOT wrapping and changes measured widths", async () => {
+  const family = 'Tiru Embedded Bebas';
+  const drawn = await deck((slide) => slide.addText(SAMPLE, { x: 0.5, y: 0.5, w: 9, h: 1, fontFace: family }));
+  const page = await openDeck(withEmbeddedFonts(drawn, [{ family, eot: mkeot('/usr/share/fonts/opentype/bebas-neue/BebasNeue-Regular.otf') }]));
+  const record = await audit(page);
+  expect(record.available).toContain(family);
+  const loaded = await page.evaluate((name) => [...document.fonts].filter((face) => face.family.replace(/"/g, '') === name).map((face) => face.status), family);
+  expect(loaded).toEqual(['loaded']);
+  expect(await widthIn(page, family)).not.toBeCloseTo(await widthIn(page, 'Nowhere Sans Probe'), 0);
+});
+
 test('a preview-and-print font is withdrawn when editing starts', async () => {
   const page = await openDeck(await fontDeck(0x4));
   const faces = () => page.evaluate((family) => [...document.fonts].filter((face) => face.family.replace(/"/g, '') === family && face.status === 'loaded').length, EMBEDDED);

@@ -1,7 +1,8 @@
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import { strFromU8, unzipSync } from 'fflate';
-import { deck, withMembers } from '../support/pptx_files.ts';
+import { bundleForPage } from '../page_bundle.ts';
+import { deck, editShape, effectsDeck, withMembers } from '../support/pptx_files.ts';
 import { startBrowserHarness, type BrowserHarness } from './browser_harness.ts';
 import { writeFakeFile } from './fake_bridge_page.ts';
 
@@ -92,13 +93,6 @@ test('a 45 degree shadow on a 30 degree shape is drawn at 15 degrees, or at 45 w
   expect(degrees(turning.offsets!)).toBeCloseTo(45, 1);
 });
 
-// The slide's shapes, the n-th changed by `edit`.
-function editShape(slide: string, n: number, edit: (shape: string) => string): string {
-  const parts = slide.split('<p:sp>');
-  parts[n + 1] = edit(parts[n + 1]!);
-  return parts.join('<p:sp>');
-}
-
 test('body properties, a cached slide number, a refused script link and a centred reflection are drawn', async () => {
   const drawn = await deck((slide) => {
     slide.addText('Vertical words', { x: 0.5, y: 0.5, w: 1, h: 3 });
@@ -144,4 +138,43 @@ test('body properties, a cached slide number, a refused script link and a centre
     // The centre of the 144 × 72 shape.
     reflection: ['72px 36px', 'true', true],
   });
+});
+
+test('running both passes twice over a drawn deck leaves its HTML unchanged the second time', async () => {
+  const drawn = await effectsDeck((slide) => {
+    const runs = ['Numbered bold ', 'spaced ', 'linked'].map((text, n) => ({
+      text,
+      options: { bold: n === 0, charSpacing: n === 1 ? 3 : undefined, color: 'C00000', fontFace: n === 2 ? 'Calibri' : 'Arial', bullet: n === 0 ? { type: 'number' as const, numberStartAt: 5 } : undefined, hyperlink: n === 2 ? { url: 'https://example.com/' } : undefined },
+    }));
+    slide.addText(runs, { x: 0.5, y: 0.5, w: 6, h: 2, fontSize: 14, lineSpacing: 20, paraSpaceBefore: 6, align: 'justify' });
+    slide.addText('Vertical', { x: 7, y: 0.5, w: 1, h: 3, vert: 'vert' });
+  });
+  // One run's colour is the placeholder colour darkened: a second run must not darken it again.
+  const second = strFromU8(unzipSync(drawn)['ppt/slides/slide2.xml']!);
+  const placeholder = second.replace(/<a:srgbClr val="C00000"\s*\/>|<a:srgbClr val="C00000">\s*<\/a:srgbClr>/, '<a:schemeClr val="phClr"><a:lumMod val="50000"/></a:schemeClr>');
+  expect(placeholder).not.toBe(second);
+  const bytes = withMembers(drawn, { 'ppt/slides/slide2.xml': placeholder });
+  const { page } = await harness.openPage('/');
+  await page.addScriptTag({ content: await bundleForPage('test/support/pptx_repairs_page.ts', 'PptxRepairs') });
+  const seen = await page.evaluate(async (data) => {
+    type Api = { init: Function; repairText: Function; repairEffects: Function; sanitisePackage: Function; convertMetafilesHere: Function; openPackage: Function; readHyperlinkRelationships: Function };
+    const api = (window as unknown as { PptxRepairs: Api }).PptxRepairs;
+    const links = api.readHyperlinkRelationships(api.openPackage(Uint8Array.from(data)));
+    const { bytes: drawable } = await api.sanitisePackage(Uint8Array.from(data), async (metafiles: unknown) => api.convertMetafilesHere(metafiles));
+    const host = document.createElement('div');
+    document.body.replaceChildren(host);
+    const previewer = api.init(host, { width: 960, height: 540, mode: 'list' });
+    await previewer.preview(drawable.slice().buffer);
+    const counters = { text: api.repairText(host, previewer.pptx, links), effects: api.repairEffects(host, previewer.pptx) };
+    const once = host.innerHTML;
+    api.repairText(host, previewer.pptx, links);
+    api.repairEffects(host, previewer.pptx);
+    const twice = host.innerHTML;
+    const at = [...once].findIndex((character, i) => twice[i] !== character);
+    return { counters, changed: once === twice ? null : once.slice(Math.max(0, at - 200), at + 200) };
+  }, [...bytes]);
+  expect(seen.counters.effects).toMatchObject({ outerShadows: 1, glows: 1, softEdges: 1, innerShadows: 1, reflections: 1 });
+  expect(seen.counters.text).toMatchObject({ hyperlinkRuns: 1 });
+  expect(seen.counters.text.fontFamilyRuns).toBeGreaterThan(0);
+  expect(seen.changed).toBeNull();
 });

@@ -1,5 +1,6 @@
 import { By, type WebDriver } from 'selenium-webdriver';
-import { clickTopBarButton } from './page.ts';
+import { clickTopBarButton, dismissSplash } from './page.ts';
+import type { RunningProgram } from './program.ts';
 
 // What the Office editing tests do in the real program: read the shown text, type over a word
 // in edit mode as a user would, and read the save notice.
@@ -33,4 +34,18 @@ export async function typeOver(driver: WebDriver, root: string, word: string, re
 export async function noticeText(driver: WebDriver): Promise<string> {
   await driver.wait(async () => (await driver.findElements(By.css('[data-tiru-save-notice]'))).length > 0, 10_000, 'no save notice');
   return driver.findElement(By.css('[data-tiru-save-notice]')).getText();
+}
+
+// Hands the deck at `path` to the running program by a second launch and waits until the
+// presentation view has drawn it.
+export async function openDrawnDeck(program: RunningProgram, path: string): Promise<void> {
+  const { driver } = program;
+  await dismissSplash(driver);
+  const code = await program.launchAgain([path]);
+  if (code !== 0) throw new Error(`the second launch with ${path} ended with ${code}`);
+  await driver.wait(
+    async () => (await driver.executeScript(`return document.querySelector('[data-tiru-view="PptxView"]')?.getAttribute('data-tiru-pptx-state');`)) === 'drawn',
+    30_000,
+    'the deck was not drawn',
+  );
 }

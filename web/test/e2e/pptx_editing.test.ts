@@ -4,8 +4,8 @@ import { strFromU8, unzipSync } from 'fflate';
 import type { WebDriver } from 'selenium-webdriver';
 import { afterEach, beforeAll, expect, test } from 'vitest';
 import { deck } from '../support/pptx_files.ts';
-import { noticeText, textOf, typeOver as typeOverIn } from './office_editing.ts';
-import { clickTopBarButton, dismissSplash } from './page.ts';
+import { noticeText, openDrawnDeck, textOf, typeOver as typeOverIn } from './office_editing.ts';
+import { clickTopBarButton } from './page.ts';
 import { startProgram, type RunningProgram } from './program.ts';
 
 let program: RunningProgram | undefined;
@@ -27,16 +27,7 @@ const HOST = '.tiru-pptx-host';
 
 const shownText = (driver: WebDriver) => textOf(driver, HOST);
 
-async function openDeck(path: string): Promise<void> {
-  const driver = program!.driver;
-  await dismissSplash(driver);
-  await expect(program!.launchAgain([path])).resolves.toBe(0);
-  await driver.wait(
-    async () => (await driver.executeScript(`return document.querySelector('[data-tiru-view="PptxView"]')?.getAttribute('data-tiru-pptx-state');`)) === 'drawn',
-    30_000,
-    'the deck was not drawn',
-  );
-}
+const openDeck = (path: string) => openDrawnDeck(program!, path);
 
 const typeOver = (word: string, replacement: string) => typeOverIn(program!.driver, HOST, word, replacement);
 
