@@ -1,8 +1,12 @@
 // The CAD view against its floor, in Debian's Chromium (see web/test/browser/bench.config.ts for
 // how to run it), median of TIRU_BENCH_RUNS (3): a generated 30 MB DXF of lines and texts, open
-// to ready in the application, against dxf-viewer's own Load alone in a bare page, once without
-// fonts (texts are then not drawn) and once with the view's CAD font; time and the JavaScript
-// heap after a garbage collection. TIRU_BENCH_CAD_MB sets the drawing's size.
+// to the first painted frame of the drawing in the application, against dxf-viewer's own Load
+// alone in a bare page: with the view's CAD font through the view's own render worker, with the
+// font on the page's thread, and without fonts (texts are then not drawn); time and the
+// JavaScript heap after a garbage collection. TIRU_BENCH_CAD_MB sets the drawing's size.
+// Both sides stop after a paint: a WebGL draw is only queued when its call returns, and on a
+// software GPU the drawing itself takes most of the time.
+import { readdirSync } from 'node:fs';
 import type { Page } from 'playwright-core';
 import { startBrowserHarness, type BrowserHarness } from '../web/test/browser/browser_harness.ts';
 import { handOver, writeFakeFiles } from '../web/test/browser/model3d_page.ts';
@@ -44,28 +48,42 @@ async function application(harness: BrowserHarness, bytes: Buffer): Promise<{ ms
   const view = page.locator('[data-tiru-view="CadView"]');
   const ready = view.getByRole('button', { name: 'Show whole drawing' });
   await ready.or(view.getByRole('alert')).first().waitFor({ timeout: 600_000 });
-  const ms = Date.now() - start;
   if (!(await ready.count())) throw new Error(`the drawing failed: ${await view.getByRole('alert').textContent()}`);
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0))));
+  const ms = Date.now() - start;
   const heap = await heapMb(page);
   await page.close();
   return { ms, heapMb: heap };
 }
 
-async function floor(harness: BrowserHarness, script: string, bytes: Buffer, fonts: string[] | null): Promise<{ ms: number; heapMb: number }> {
+interface FloorRoad {
+  fonts: string[] | null;
+  workerUrl: string | null;
+}
+
+async function floor(harness: BrowserHarness, script: string, bytes: Buffer, road: FloorRoad): Promise<{ ms: number; heapMb: number }> {
   const { page } = await harness.openPage('/');
   await page.setViewportSize({ width: 1280, height: 800 });
   await serve(page, '**/bench-data/drawing', bytes);
   await page.addScriptTag({ content: script });
-  const ms = await page.evaluate(async (fontUrls) => {
+  const ms = await page.evaluate(async ({ fonts, workerUrl }) => {
     document.body.innerHTML = '<div id="floor" style="width:100vw;height:100vh"></div>';
     const start = performance.now();
-    const floors = (window as unknown as { CadFloor: { bareDxfViewer(url: string, parent: HTMLElement, fonts: string[] | null): Promise<void> } }).CadFloor;
-    await floors.bareDxfViewer('/bench-data/drawing', document.getElementById('floor')!, fontUrls);
+    type Floor = { bareDxfViewer(url: string, parent: HTMLElement, fonts: string[] | null, workerUrl: string | null): Promise<void> };
+    const floors = (window as unknown as { CadFloor: Floor }).CadFloor;
+    await floors.bareDxfViewer('/bench-data/drawing', document.getElementById('floor')!, fonts, workerUrl);
     return performance.now() - start;
-  }, fonts);
+  }, road);
   const heap = await heapMb(page);
   await page.close();
   return { ms, heapMb: heap };
+}
+
+// The view's render worker as the build emitted it: the floor's worker road runs the same script.
+function renderWorkerUrl(): string {
+  const name = readdirSync(new URL('../web/dist/assets/', import.meta.url)).find((file) => /^cad_render_worker-.*\.js$/.test(file));
+  if (!name) throw new Error('the build has no CAD render worker: run "npm run build"');
+  return `/assets/${name}`;
 }
 
 let harness: BrowserHarness;
@@ -83,17 +101,22 @@ afterAll(async () => {
 const summary = (name: string, results: { ms: number; heapMb: number }[]) =>
   `${name} ${median(results.map((r) => r.ms)).toFixed(0)} ms, heap ${median(results.map((r) => r.heapMb)).toFixed(0)} MB`;
 
-test('generated DXF: open to ready against dxf-viewer’s Load alone', async () => {
+test('generated DXF: open to the painted drawing against dxf-viewer’s Load alone', async () => {
   const dxf = drawing(megabytes * 1_000_000);
+  const workerUrl = renderWorkerUrl();
   const ours = [];
-  const withFont = [];
+  const throughWorker = [];
+  const onPage = [];
   const bare = [];
   for (let run = 0; run < runs; run++) {
     ours.push(await application(harness, dxf));
-    withFont.push(await floor(harness, script, dxf, [CAD_FONT]));
-    bare.push(await floor(harness, script, dxf, null));
+    throughWorker.push(await floor(harness, script, dxf, { fonts: [CAD_FONT], workerUrl }));
+    onPage.push(await floor(harness, script, dxf, { fonts: [CAD_FONT], workerUrl: null }));
+    bare.push(await floor(harness, script, dxf, { fonts: null, workerUrl: null }));
   }
+  const ratio = median(ours.map((r) => r.ms)) / median(throughWorker.map((r) => r.ms));
   console.log(
-    `${(dxf.length / 1e6).toFixed(0)} MB DXF: ${summary('view', ours)}; ${summary('floor with the CAD font', withFont)}; ${summary('floor without fonts', bare)}`,
+    `${(dxf.length / 1e6).toFixed(0)} MB DXF: ${summary('view', ours)}; ${summary('floor with the CAD font in the render worker', throughWorker)} (ratio ${ratio.toFixed(2)}); ` +
+      `${summary('floor with the CAD font on the page', onPage)}; ${summary('floor without fonts', bare)}`,
   );
 });

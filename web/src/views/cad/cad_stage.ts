@@ -2,9 +2,10 @@
 // geometry worker each time, the camera against the top bar's zoom, layers, and what page
 // capture and agent control ask of it.
 import { Color } from 'three';
-import { DxfViewer, type LayerInfo } from 'dxf-viewer';
+import type { LayerInfo } from 'dxf-viewer';
 import type { ActiveViewer } from '../../capture/active_viewer';
 import { startCadRenderWorker } from '../../workers/cad/cad_workers';
+import { FrameDxfViewer } from './cad_frame_viewer';
 import { screenMap, type ScreenMap } from './cad_edit_rules';
 import { syncZoom, widthForZoom } from './cad_zoom';
 
@@ -27,7 +28,7 @@ const MIN_ACT_FACTOR = 0.1;
 const MAX_ACT_FACTOR = 10;
 
 export class CadStage {
-  readonly viewer: DxfViewer;
+  readonly viewer: FrameDxfViewer;
   baseWidth = 0;
   shownZoom = 1;
   private settingCamera = false;
@@ -38,7 +39,7 @@ export class CadStage {
     encoding: string,
     private readonly events: CadStageEvents,
   ) {
-    this.viewer = new DxfViewer(container, {
+    this.viewer = new FrameDxfViewer(container, {
       autoResize: true,
       antialias: true,
       colorCorrection: true,
@@ -162,7 +163,7 @@ export class CadStage {
   }
 
   private capture(): string {
-    this.viewer.Render();
+    this.viewer.RenderNow();
     const source = this.viewer.GetCanvas();
     const copy = document.createElement('canvas');
     copy.width = source.width;

@@ -9,6 +9,7 @@ import { CadLayersPanel } from './cad_layers_panel';
 import { CadPdfPanel, DEFAULT_PDF_OPTIONS, type CadPdfOptions } from './cad_pdf_panel';
 import { exportCadPdf } from './cad_pdf_export';
 import { bytesAt, CAD_LOAD_MS, drawingTitle, loadCadDrawing, messageOf } from './cad_load';
+import { startLoadLimit } from './cad_load_limit';
 import { CadStage } from './cad_stage';
 import { CadEditBar } from './cad_edit_bar';
 import { CadEditOverlay, type OverlayMark } from './cad_edit_overlay';
@@ -95,7 +96,7 @@ export function CadView({ path, generation, zoom = 1, t, onZoomChange, onReady, 
     const fail = (error: unknown) => {
       if (failed || (abort.signal.aborted && !(error instanceof Error && error.message === 'cadTimeout'))) return;
       failed = true;
-      clearTimeout(timer);
+      limit.clear();
       release();
       const text = messageOf(error);
       DebugLog('cad load FAILED:', text);
@@ -103,17 +104,19 @@ export function CadView({ path, generation, zoom = 1, t, onZoomChange, onReady, 
       setFailure(text);
       reports.current.onReadyError?.(text);
     };
-    const timer = setTimeout(() => fail(new Error('cadTimeout')), CAD_LOAD_MS);
+    const limit = startLoadLimit(CAD_LOAD_MS, abort.signal, () => fail(new Error('cadTimeout')));
     void (async () => {
       const drawing = await loadCadDrawing(path, generation, abort.signal);
-      abort.signal.throwIfAborted();
+      await limit.slice();
       setStatus('cadPreparing');
       refs.original = drawing.original;
       refs.dwg = drawing.dwg;
+      const encoding = dxfEncoding(drawing.dxf);
       refs.originalUrl = refs.shownUrl = URL.createObjectURL(new Blob([drawing.dxf as BlobPart], { type: 'application/dxf' }));
+      await limit.slice();
       let stage: CadStage;
       try {
-        stage = new CadStage(container.current!, dxfEncoding(drawing.dxf), {
+        stage = new CadStage(container.current!, encoding, {
           onZoom: (z) => reports.current.onZoomChange?.(z),
           onMessage: () => setMissingChars(true),
           onViewChanged: () => setViewVersion((v) => v + 1),
@@ -124,21 +127,20 @@ export function CadView({ path, generation, zoom = 1, t, onZoomChange, onReady, 
       stageRef.current = stage;
       if (!stage.hasRenderer) throw new Error('cadWebglFailed');
       await stage.load(refs.originalUrl);
-      abort.signal.throwIfAborted();
+      await limit.slice();
       stage.settle();
       unregister = registerActiveViewer(stage.activeViewer(path));
       reports.current.onZoomChange?.(1);
       setLayers(stage.layers());
       setStatus(null);
-      clearTimeout(timer);
-      stage.viewer.Render();
+      limit.clear();
       DebugLog('cad loaded OK:', drawingTitle(path));
       requestAnimationFrame(() => {
         if (!abort.signal.aborted) reports.current.onReady?.();
       });
     })().catch(fail);
     return () => {
-      clearTimeout(timer);
+      limit.clear();
       release();
     };
   }, [path, generation]);

@@ -3,7 +3,7 @@
 import opentype, { type Font, type Glyph } from 'opentype.js';
 import { beforeAll, describe, expect, test } from 'vitest';
 import { lazyCadFont } from '../../../src/workers/cad/cad_lazy_font.ts';
-import { cadFontBuffer, loadCadFont } from '../cad_pdf/cad_pdf_support.ts';
+import { cadFontBuffer, fullCadFont } from '../cad_pdf/cad_pdf_support.ts';
 
 // The viewer's own listing: every glyph of the set under its `unicode`.
 function listed(font: Font): Map<string, Glyph> {
@@ -19,7 +19,7 @@ let fullFont: Font;
 let lazyFont: Font;
 
 beforeAll(async () => {
-  fullFont = await loadCadFont();
+  fullFont = fullCadFont();
   lazyFont = lazyCadFont(opentype.parse.bind(opentype), cadFontBuffer());
   full = listed(fullFont);
   lazy = listed(lazyFont);

@@ -6,8 +6,8 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import opentype from 'opentype.js';
-import type { Font } from 'opentype.js';
-import { withEveryCodePoint } from '../../../src/workers/cad/cad_font_code_points.ts';
+import type { Font, Glyph } from 'opentype.js';
+import { lazyCadFont } from '../../../src/workers/cad/cad_lazy_font.ts';
 
 const here = fileURLToPath(new URL('.', import.meta.url));
 const fontPath = fileURLToPath(new URL('../../../node_modules/@expo-google-fonts/noto-sans-sc/400Regular/NotoSansSC_400Regular.ttf', import.meta.url));
@@ -24,8 +24,27 @@ export function cadFontBuffer(): ArrayBuffer {
 }
 
 let font: Font | null = null;
+/** The font as the CAD workers read it: glyphs parsed on first use. */
 export async function loadCadFont(): Promise<Font> {
-  return (font ??= withEveryCodePoint(opentype.parse(cadFontBuffer())));
+  return (font ??= lazyCadFont(opentype.parse.bind(opentype), cadFontBuffer()));
+}
+
+// opentype.js files a glyph under its first code point only; the reference lists the others
+// too (文 shares its glyph with a radical), as the lazy font does.
+function withEveryCodePoint(full: Font): Font {
+  const glyphs = full.glyphs.glyphs;
+  for (const glyph of Object.values(glyphs)) {
+    for (const codePoint of glyph.unicodes ?? []) {
+      if (codePoint === glyph.unicode) continue;
+      glyphs[`u${codePoint}`] = Object.assign(Object.create(glyph) as Glyph, { unicode: codePoint });
+    }
+  }
+  return full;
+}
+
+/** The whole font parsed at once: the reference the lazy font is checked against. */
+export function fullCadFont(): Font {
+  return withEveryCodePoint(opentype.parse(cadFontBuffer()));
 }
 
 /** Writes the PDF, checks it with qpdf and answers its path. */
