@@ -1,4 +1,6 @@
-// The sheet view on a generated 100,000 × 20 .xlsx, under Node (jsdom stands in for the page):
+// The sheet view on a generated 100,000 × 20 .xlsx, once with a styles part as spreadsheet programs
+// write one and once without (the reader's style step used to fail once per cell there), under Node
+// (jsdom stands in for the page):
 // - first window: the view's reading (worker side and page side) and the table of its first
 //   1,000 rows, against the floor of xlsx-js-style's read plus sheet_to_html of 1,000 rows;
 // - a 10-edit save: the package patch, against the library's full write of the workbook.
@@ -13,7 +15,7 @@ import { readViewWorkbook } from '../web/src/workers/sheet/hardened_workbook';
 import { plainData } from '../web/src/workers/sheet/plain_data';
 import { installPageDom } from '../web/test/support/node_page_dom';
 import { webRoot } from '../web/test/support/reader_bundle';
-import { xlsx } from '../web/test/support/xlsx_files';
+import { stylesXml, xlsx } from '../web/test/support/xlsx_files';
 
 // The library as the web folder installs it.
 const XLSX = createRequire(join(webRoot, 'package.json'))('xlsx-js-style') as typeof import('xlsx-js-style');
@@ -22,12 +24,25 @@ const ROWS = 100_000;
 const COLUMNS = 20;
 const letter = (col: number) => String.fromCharCode(65 + col);
 
-function bigWorkbook(): Uint8Array {
+const STYLED_PARTS = {
+  styles: stylesXml(
+    '<fonts count="1"><font><sz val="11"/><name val="Calibri"/></font></fonts>' +
+      '<fills count="2"><fill><patternFill patternType="none"/></fill><fill><patternFill patternType="gray125"/></fill></fills>' +
+      '<borders count="1"><border/></borders><cellXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"/></cellXfs>',
+  ),
+  members: {
+    '[Content_Types].xml':
+      '<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">' +
+      '<Override PartName="/xl/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"/></Types>',
+  },
+};
+
+function bigWorkbook(styled: boolean): Uint8Array {
   const rows: string[] = [];
   for (let r = 1; r <= ROWS; r++) {
     rows.push(`<row r="${r}">${Array.from({ length: COLUMNS }, (_, c) => `<c r="${letter(c)}${r}"><v>${(r * 31 + c * 7) % 1000}</v></c>`).join('')}</row>`);
   }
-  return xlsx({ sheets: [{ name: 'Sheet1', xml: `<sheetData>${rows.join('')}</sheetData>` }] });
+  return xlsx({ sheets: [{ name: 'Sheet1', xml: `<sheetData>${rows.join('')}</sheetData>` }], ...(styled ? STYLED_PARTS : {}) });
 }
 
 const gc = () => (globalThis as { gc?: () => void }).gc?.();
@@ -43,10 +58,13 @@ function measure<T>(label: string, run: () => T): T {
   return result;
 }
 
-test('sheet view: first window and a 10-edit save', () => {
+test.each([
+  ['with a styles part', true],
+  ['without a styles part', false],
+])('sheet view: first window and a 10-edit save, %s', (name, styled) => {
   installPageDom();
-  const bytes = bigWorkbook();
-  console.log(`workbook: ${(bytes.byteLength / 1024 / 1024).toFixed(1)} MB, ${ROWS} × ${COLUMNS}`);
+  const bytes = bigWorkbook(styled);
+  console.log(`workbook ${name}: ${(bytes.byteLength / 1024 / 1024).toFixed(1)} MB, ${ROWS} × ${COLUMNS}`);
   const shown = measure('ours, first window', () => {
     const workbook = plainData(readViewWorkbook(bytes, false));
     buildSheetTable(document, { sheet: workbook.Sheets.Sheet1!, model: null, windowStart: 0, rowLimit: 1_000 });

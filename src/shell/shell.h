@@ -34,6 +34,8 @@ struct ShellOptions {
   // The test build's loopback feed and key, over the configuration's updater settings.
   std::optional<Json> updater_settings;
   std::optional<std::string> version;  // the test build's version, read from its bundle
+  // Where replies start to leave through the loopback server; benchmarks move it to time both roads.
+  std::optional<std::size_t> handoff_from;
 };
 
 struct DropWatch;

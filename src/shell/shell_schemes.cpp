@@ -35,7 +35,8 @@ GBytes* bytes_taking(Buffer buffer) {
 
 // Large replies wait at the loopback server, and the answer only says where: the page's bridge fetches
 // them from there, which this web view reads faster than a custom-scheme answer.
-void finish_reply(WebKitURISchemeRequest* request, Reply reply, MediaServer* media, ReplyHandoff& handoff) {
+void finish_reply(WebKitURISchemeRequest* request, Reply reply, MediaServer* media, ReplyHandoff& handoff,
+                  std::size_t handoff_from) {
   if (reply.kind == Reply::Kind::error) return finish_scheme_text(request, 400, reply.error, kNoStore);
   HeldReply held;
   if (reply.kind == Reply::Kind::raw) {
@@ -46,7 +47,7 @@ void finish_reply(WebKitURISchemeRequest* request, Reply reply, MediaServer* med
     held.text = reply.is_written() ? std::move(reply.json_text)
                                    : reply.value.dump(-1, ' ', false, Json::error_handler_t::replace);
   }
-  if (media && held.size() >= kHandoffFrom) {
+  if (media && held.size() >= handoff_from) {
     HeaderList headers = kNoStore;
     headers.emplace_back(kHandoffHeader, media->reply_url(handoff.hold(std::move(held))));
     return finish_scheme_text(request, 200, "", headers);
@@ -107,7 +108,7 @@ void Shell::run_call(WebKitURISchemeRequest* request, const std::string& label, 
 
   g_object_ref(request);
   auto resolve = [this, request](Reply reply) {
-    finish_reply(request, std::move(reply), media_.get(), handoff_);
+    finish_reply(request, std::move(reply), media_.get(), handoff_, options_.handoff_from.value_or(kHandoffFrom));
     g_object_unref(request);
   };
   table_->invoke(CommandCall{command, std::move(*payload), label, std::move(resolve)});

@@ -10,6 +10,7 @@ const PROGRAM_BENCHMARKS = [
   'bench/image_program_bench.ts',
   'bench/statistics_bench.ts',
   'bench/large_log_open_bench.ts',
+  'bench/reply_handoff_bench.ts',
 ];
 
 export default defineConfig({

@@ -4,6 +4,7 @@
 import * as XLSX from 'xlsx-js-style';
 import type { I18nKey } from '../../i18n/dictionary';
 import { guardOfficePackage } from '../office_zip_guard';
+import { packageHasCellFills } from './package_cell_fills';
 import { xlsFrozenPanes } from './xls_frozen_panes';
 
 // A dictionary key, looked up where the failure is shown.
@@ -41,7 +42,8 @@ const isZip = (bytes: Uint8Array) => bytes[0] === 0x50 && bytes[1] === 0x4b;
 // a full write keeps them. The workbook still goes through `plainData` on the page's side.
 export function readViewWorkbook(bytes: Uint8Array, keepMacros: boolean): XLSX.WorkBook {
   if (isZip(bytes)) guardOfficePackage(bytes);
-  const workbook = XLSX.read(bytes, { type: 'array', cellStyles: true, bookVBA: keepMacros });
+  const cellStyles = !isZip(bytes) || packageHasCellFills(bytes);
+  const workbook = XLSX.read(bytes, { type: 'array', cellStyles, bookVBA: keepMacros });
   if (!isZip(bytes)) addLegacyFrozenPanes(workbook, bytes);
   return hardenWorkbook(workbook);
 }
