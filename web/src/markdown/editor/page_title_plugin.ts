@@ -1,9 +1,10 @@
-// Marks the page title for styling and assistive technology, and offers a button that
-// creates one when the document has none.
+// Marks the page title for styling and assistive technology, offers a button that creates
+// one when the document has none, and keeps a pasted text's first line only in the title.
 import { Plugin, PluginKey } from '@milkdown/kit/prose/state';
 import { Decoration, DecorationSet, type EditorView } from '@milkdown/kit/prose/view';
 import type { UiLanguage } from '../../i18n/translate.ts';
 import { pageTitle, setPageTitle } from './page_title.ts';
+import { titlePasteRule } from './title_paste.ts';
 
 export const pageTitleKey = new PluginKey('tiru-page-title');
 
@@ -31,9 +32,12 @@ function placeholderButton(view: EditorView, language: UiLanguage): HTMLElement 
 }
 
 export function pageTitlePlugin(language: UiLanguage): Plugin {
+  const paste = titlePasteRule();
   return new Plugin({
     key: pageTitleKey,
+    appendTransaction: paste.appendTransaction,
     props: {
+      handleDOMEvents: { paste: paste.paste },
       decorations(state) {
         const title = pageTitle(state.doc);
         if (!title) {

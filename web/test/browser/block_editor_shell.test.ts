@@ -88,3 +88,24 @@ function shownVisibleText(page: Awaited<ReturnType<typeof editingMarkdown>>['pag
       .filter((text) => text !== ''),
   );
 }
+
+test('a pasted text of two lines keeps its first line in the empty title and its second after it', async () => {
+  const { page } = await harness.openPage('/');
+  await page.locator('[data-tiru-view="HomeScreen"]').click();
+  await blockEditor(page).waitFor();
+  await blockEditor(page).locator('h1').click();
+  for (const clipboard of [{ 'text/html': '<p>First line<br>Second line</p>' }, { 'text/plain': 'First line\nSecond line' }]) {
+    await blockEditor(page).evaluate((element, data) => {
+      const transfer = new DataTransfer();
+      for (const [type, value] of Object.entries(data)) transfer.setData(type, value);
+      element.dispatchEvent(new ClipboardEvent('paste', { clipboardData: transfer, bubbles: true, cancelable: true }));
+    }, clipboard);
+    await expect.poll(() => blockEditor(page).evaluate((root) => Array.from(root.children).map((child) => `${child.tagName}:${child.textContent}`))).toEqual(['H1:First line', 'P:Second line']);
+    await page.keyboard.type('!');
+    await expect(blockEditor(page).locator('p').first().textContent()).resolves.toBe('Second line!');
+    await page.keyboard.press('Control+z');
+    await page.keyboard.press('Control+z');
+    await expect.poll(() => blockEditor(page).evaluate((root) => Array.from(root.children).map((child) => `${child.tagName}:${child.textContent}`))).toEqual(['H1:', 'P:']);
+    await blockEditor(page).locator('h1').click();
+  }
+});
