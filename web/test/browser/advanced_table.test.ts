@@ -137,14 +137,14 @@ test('cells selected by a drag merge; a rectangle cutting the merged cell is ref
   await cell(page, 'body', 0, 2).click({ modifiers: ['Shift'] });
   await expect.poll(() => action(page, 'table-merge').getAttribute('title')).toBe('Select at least two cells');
   // The whole body holds the merged cell, so it may merge again.
-  await cell(page, 'body', 0, 0).click();
+  await cell(page, 'body', 0, 0).click({ position: { x: 8, y: 8 } });
   await cell(page, 'body', 1, 2).click({ modifiers: ['Shift'] });
   await expect.poll(() => action(page, 'table-merge').isDisabled()).toBe(false);
   await page.keyboard.press('Escape');
 
   await save(page);
   await expect.poll(() => diskText(page, path)).toContain('<tr><td colspan="2" rowspan="2"><p>1</p><p>2</p><p>4</p><p>5</p></td><td><p>3</p></td></tr>');
-  await cell(page, 'body', 0, 0).click();
+  await cell(page, 'body', 0, 0).click({ position: { x: 8, y: 8 } });
   await action(page, 'table-split').click();
   await expect.poll(() => notice(page).textContent()).toBe('Cell split · Undo restores it');
   await save(page);

@@ -15,7 +15,6 @@ import { layoutColumnPixels } from '../../markdown/width_apportion';
 import { cellAddress, clearCellSelection, dragMoved, moveCellDrag, selectCell, tableCellOf } from './advanced_table_selection';
 import type { ShowNotice } from './editor_notice';
 import { gfmTableResizePlugin } from './gfm_table_resize';
-import { tableCellMarksPlugin } from './table_cell_marks';
 import './advanced_table_view.css';
 
 const KEY_STEP_UNITS = 250;
@@ -259,14 +258,13 @@ class AdvancedTableView implements NodeView {
     return true;
   }
 
-  // The view handles its own handles; the editor still sees clicks on the cells.
-  stopEvent(event: Event): boolean {
-    const target = event.target as Element | null;
-    return Boolean(target?.closest?.('.tiru-advanced-table-resize-handle'));
+  // Cells and handles are the view's own: a press the editor handled would select the
+  // table as a node and then make it draggable, so a cell drag would move the table.
+  stopEvent(): boolean {
+    return true;
   }
 
-  // Selected as a node it only shows so: a draggable table would turn a cell drag into a
-  // drag of the whole table.
+  // Selected as a node it only shows so: a draggable table would move on a cell drag.
   selectNode(): void {
     this.dom.classList.add('ProseMirror-selectednode');
   }
@@ -317,10 +315,5 @@ function advancedTableViewPlugin(language: UiLanguage): Plugin {
   });
 }
 
-// Everything tables add to the editor: the advanced table's view, the GFM column resize and
-// the selected GFM cell's marks.
-export const tablePlugins = (options: { language: UiLanguage; notice: ShowNotice }): Plugin[] => [
-  advancedTableViewPlugin(options.language),
-  gfmTableResizePlugin(options),
-  tableCellMarksPlugin(),
-];
+// Everything tables add to the editor: the advanced table's view and the GFM column resize.
+export const tablePlugins = (options: { language: UiLanguage; notice: ShowNotice }): Plugin[] => [advancedTableViewPlugin(options.language), gfmTableResizePlugin(options)];
