@@ -135,7 +135,7 @@ class AdvancedTableView implements NodeView {
 
   // Stores the model's widths moved by `units` at a boundary, as its own undo step.
   private commit(boundary: number, units: number): void {
-    const pos = this.getPos();
+    const pos = this.view.editable ? this.getPos() : undefined;
     const next = pos === undefined ? null : resizeAdvancedColumns(this.model, boundary, units);
     if (pos === undefined || !next) {
       this.widths = [...this.model.widths];

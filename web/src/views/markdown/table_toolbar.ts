@@ -7,6 +7,7 @@ import { cellDescription, cellPlace, gfmTableActions, tableContextOf } from './g
 import type { ToolbarContext } from './node_toolbar_parts';
 import { markTableCell } from './table_cell_marks';
 import { upgradeButton } from './table_transition';
+import './table_toolbar.css';
 
 export const ADVANCED_TABLE_VIEW = '[data-tiru-advanced-table-view]';
 
