@@ -13,8 +13,6 @@ import { ADVANCED_TABLE } from '../../markdown/editor/advanced_table_node';
 import { sanitiseRendered } from '../../markdown/trusted_islands';
 import { layoutColumnPixels } from '../../markdown/width_apportion';
 import { cellAddress, clearCellSelection, dragMoved, moveCellDrag, selectCell, tableCellOf } from './advanced_table_selection';
-import type { ShowNotice } from './editor_notice';
-import { gfmTableResizePlugin } from './gfm_table_resize';
 import './advanced_table_view.css';
 
 const KEY_STEP_UNITS = 250;
@@ -307,13 +305,10 @@ function suppressNextClick(): void {
   }, CLICK_SUPPRESS_MS);
 }
 
-function advancedTableViewPlugin(language: UiLanguage): Plugin {
+export function advancedTableViewPlugin(language: UiLanguage): Plugin {
   return new Plugin({
     props: {
       nodeViews: { [ADVANCED_TABLE]: (node, view, getPos) => new AdvancedTableView(node, view, getPos, language) },
     },
   });
 }
-
-// Everything tables add to the editor: the advanced table's view and the GFM column resize.
-export const tablePlugins = (options: { language: UiLanguage; notice: ShowNotice }): Plugin[] => [advancedTableViewPlugin(options.language), gfmTableResizePlugin(options)];
