@@ -83,7 +83,7 @@ test('a GFM table upgrades behind its confirmation, one Undo restores it, and th
   await expect.poll(() => diskText(page, path)).toBe(original.replace('**2**', '2'));
 });
 
-test('a GFM column boundary dragged 2 px changes nothing; 40 px keeps the widths as an advanced table', async () => {
+test('a GFM column boundary dragged 2 px changes nothing; 3 px keeps the widths as an advanced table', async () => {
   const original = '# T\n\n| a | b |\n| :-: | - |\n| 1 | 2 |\n\nafter\n';
   const { page, path } = await editingMarkdown(harness, original);
   const first = (await blockEditor(page).locator('th').first().boundingBox())!;
@@ -100,19 +100,20 @@ test('a GFM column boundary dragged 2 px changes nothing; 40 px keeps the widths
   };
   await drag(2);
   await expect(blockEditor(page).locator('[data-tiru-advanced-table-view]').count()).resolves.toBe(0);
-  await drag(40);
+  const [left, right] = await blockEditor(page).locator('th').evaluateAll((cells) => cells.map((cell) => cell.getBoundingClientRect().width));
+  await drag(3);
   await expect.poll(() => notice(page).textContent()).toBe('Column widths saved · centered / right-aligned columns are now left-aligned · Undo restores');
   await save(page);
-  const widths = /<col data-tiru-width="(\d+)">\n {4}<col data-tiru-width="(\d+)">/;
-  await expect.poll(() => diskText(page, path)).toMatch(widths);
+  // The same largest-remainder split the editor makes of the dragged pixel widths.
+  const exact = [left! + 3, right! - 3].map((width) => (10000 * width) / (left! + right!));
+  const units = exact.map(Math.floor);
+  units[exact[0]! % 1 >= exact[1]! % 1 ? 0 : 1]! += 10000 - units[0]! - units[1]!;
+  await expect.poll(() => diskText(page, path)).toContain(`<col data-tiru-width="${units[0]}">\n    <col data-tiru-width="${units[1]}">`);
   const saved = (await diskText(page, path))!;
-  const [, left, right] = widths.exec(saved)!;
-  expect(Number(left) + Number(right)).toBe(10000);
-  expect(Number(left)).toBeGreaterThan(5000);
   await reopensIdentical(saved);
 });
 
-test('cells selected by a drag merge; a rectangle cutting the merged cell is refused; split gives the cells back', async () => {
+test('cells selected by a drag merge, Shift+click across sections selects one cell, and split gives the cells back', async () => {
   const original = `# T\n\n${ISLAND}\n\nafter\n`;
   const { page, path } = await editingMarkdown(harness, original);
   await cell(page, 'body', 0, 0).click();
@@ -137,26 +138,31 @@ test('cells selected by a drag merge; a rectangle cutting the merged cell is ref
   await cell(page, 'body', 0, 2).click({ modifiers: ['Shift'] });
   await expect.poll(() => action(page, 'table-merge').getAttribute('title')).toBe('Select at least two cells');
   // The whole body holds the merged cell, so it may merge again.
-  await cell(page, 'body', 0, 0).click();
+  await cell(page, 'body', 0, 0).click({ position: { x: 8, y: 8 } });
   await cell(page, 'body', 1, 2).click({ modifiers: ['Shift'] });
   await expect.poll(() => action(page, 'table-merge').isDisabled()).toBe(false);
   await page.keyboard.press('Escape');
 
   await save(page);
   await expect.poll(() => diskText(page, path)).toContain('<tr><td colspan="2" rowspan="2"><p>1</p><p>2</p><p>4</p><p>5</p></td><td><p>3</p></td></tr>');
-  await cell(page, 'body', 0, 0).click();
+  await cell(page, 'body', 0, 0).click({ position: { x: 8, y: 8 } });
   await action(page, 'table-split').click();
   await expect.poll(() => notice(page).textContent()).toBe('Cell split · Undo restores it');
   await save(page);
   await expect.poll(() => diskText(page, path)).toContain('<tr><td><p>1</p><p>2</p><p>4</p><p>5</p></td><td><p></p></td><td><p>3</p></td></tr>\n    <tr><td><p></p></td><td><p></p></td><td><p>6</p></td></tr>');
 });
 
-test('a rectangle through a merged cell names the whole merged cell', async () => {
+test('a rectangle through a merged cell names the whole merged cell; the table downgrades to paragraphs', async () => {
   const merged = ISLAND.replace('<tr><td><p>1</p></td><td><p>2</p></td>', '<tr><td colspan="2"><p>1</p></td>');
-  const { page } = await editingMarkdown(harness, `# T\n\n${merged}\n\nafter\n`);
+  const { page, path } = await editingMarkdown(harness, `# T\n\n${merged}\n\nafter\n`);
   await cell(page, 'body', 1, 1).click();
   await cell(page, 'body', 0, 2).click({ modifiers: ['Shift'] });
   await expect.poll(() => action(page, 'table-merge').getAttribute('title')).toBe('Select the whole existing merged cell');
+  await action(page, 'table-downgrade').click();
+  await expect(page.getByRole('dialog', { name: 'Confirm GFM downgrade' }).textContent()).resolves.toContain('GFM cannot preserve: merged cells. Text remains in visual order.');
+  await page.getByRole('button', { name: 'Confirm downgrade' }).click();
+  await save(page);
+  await expect.poll(() => diskText(page, path)).toBe('# T\n\na\n\nb\n\nc\n\n1\n\n3\n\n4\n\n5\n\n6\n\nafter\n');
 });
 
 test('backgrounds and cell blocks are edited from their panels and saved', async () => {

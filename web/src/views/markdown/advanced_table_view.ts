@@ -13,9 +13,6 @@ import { ADVANCED_TABLE } from '../../markdown/editor/advanced_table_node';
 import { sanitiseRendered } from '../../markdown/trusted_islands';
 import { layoutColumnPixels } from '../../markdown/width_apportion';
 import { cellAddress, clearCellSelection, dragMoved, moveCellDrag, selectCell, tableCellOf } from './advanced_table_selection';
-import type { ShowNotice } from './editor_notice';
-import { gfmTableResizePlugin } from './gfm_table_resize';
-import { tableCellMarksPlugin } from './table_cell_marks';
 import './advanced_table_view.css';
 
 const KEY_STEP_UNITS = 250;
@@ -136,7 +133,7 @@ class AdvancedTableView implements NodeView {
 
   // Stores the model's widths moved by `units` at a boundary, as its own undo step.
   private commit(boundary: number, units: number): void {
-    const pos = this.getPos();
+    const pos = this.view.editable ? this.getPos() : undefined;
     const next = pos === undefined ? null : resizeAdvancedColumns(this.model, boundary, units);
     if (pos === undefined || !next) {
       this.widths = [...this.model.widths];
@@ -259,14 +256,13 @@ class AdvancedTableView implements NodeView {
     return true;
   }
 
-  // The view handles its own handles; the editor still sees clicks on the cells.
-  stopEvent(event: Event): boolean {
-    const target = event.target as Element | null;
-    return Boolean(target?.closest?.('.tiru-advanced-table-resize-handle'));
+  // Cells and handles are the view's own: a press the editor handled would select the
+  // table as a node and then make it draggable, so a cell drag would move the table.
+  stopEvent(): boolean {
+    return true;
   }
 
-  // Selected as a node it only shows so: a draggable table would turn a cell drag into a
-  // drag of the whole table.
+  // Selected as a node it only shows so: a draggable table would move on a cell drag.
   selectNode(): void {
     this.dom.classList.add('ProseMirror-selectednode');
   }
@@ -309,18 +305,10 @@ function suppressNextClick(): void {
   }, CLICK_SUPPRESS_MS);
 }
 
-function advancedTableViewPlugin(language: UiLanguage): Plugin {
+export function advancedTableViewPlugin(language: UiLanguage): Plugin {
   return new Plugin({
     props: {
       nodeViews: { [ADVANCED_TABLE]: (node, view, getPos) => new AdvancedTableView(node, view, getPos, language) },
     },
   });
 }
-
-// Everything tables add to the editor: the advanced table's view, the GFM column resize and
-// the selected GFM cell's marks.
-export const tablePlugins = (options: { language: UiLanguage; notice: ShowNotice }): Plugin[] => [
-  advancedTableViewPlugin(options.language),
-  gfmTableResizePlugin(options),
-  tableCellMarksPlugin(),
-];

@@ -24,7 +24,7 @@ import { linkToolbarPlugin } from './link_toolbar';
 import { blockSelectionPlugin } from './block_selection';
 import { blockDragPlugin } from './block_drag';
 import { nodeToolbarPlugin } from './node_toolbar';
-import { tablePlugins } from './advanced_table_view';
+import { tablePlugins } from './table_plugins';
 import { blockShortcuts } from './block_shortcuts';
 import { codeLanguageChanges } from './code_language_change';
 import { editorKeys } from './editor_keys';

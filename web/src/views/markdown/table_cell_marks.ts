@@ -1,56 +1,35 @@
-// The selected GFM cell's marks, as a node decoration: the editor draws its cells itself, so
-// attributes set on them by hand would be drawn away again.
-import { Plugin, PluginKey, type EditorState } from '@milkdown/kit/prose/state';
-import { Decoration, DecorationSet, type EditorView } from '@milkdown/kit/prose/view';
+// The selected GFM cell's marks. The editor redraws a cell whose attributes it sees change
+// (and the table's own view then draws the whole table again), so the marks are set while it
+// is not looking; they last until the cell is drawn again, which any change of the document
+// does, and that closes the toolbar anyway.
+import type { EditorView } from '@milkdown/kit/prose/view';
 import { CELL_SELECTED } from './advanced_table_selection';
 
-interface Marked {
-  pos: number;
-  label: string;
+// The editor's own watcher of its DOM, which its published types leave out.
+interface Watched {
+  domObserver?: { stop(): void; start(): void };
 }
 
-const key = new PluginKey<Marked | null>('tiru-table-cell-marks');
-
-export function tableCellMarksPlugin(): Plugin<Marked | null> {
-  return new Plugin<Marked | null>({
-    key,
-    state: {
-      init: () => null,
-      apply: (tr, value) => {
-        const meta = tr.getMeta(key) as Marked | null | undefined;
-        if (meta !== undefined) return meta;
-        return value && !tr.docChanged ? value : null;
-      },
-    },
-    props: {
-      decorations(state: EditorState) {
-        const marked = key.getState(state);
-        const node = marked ? state.doc.nodeAt(marked.pos) : null;
-        if (!marked || !node) return null;
-        const attrs = { class: CELL_SELECTED, 'aria-current': 'true', 'aria-label': marked.label };
-        return DecorationSet.create(state.doc, [Decoration.node(marked.pos, marked.pos + node.nodeSize, attrs)]);
-      },
-    },
-  });
-}
-
-// The position of the table cell that holds a DOM element, or null.
-export function cellPosition(view: EditorView, cell: Element): number | null {
+function unwatched(view: EditorView, change: () => void): void {
+  const observer = (view as unknown as Watched).domObserver;
+  observer?.stop();
   try {
-    const $pos = view.state.doc.resolve(view.posAtDOM(cell, 0));
-    for (let depth = $pos.depth; depth > 0; depth -= 1) {
-      const name = $pos.node(depth).type.name;
-      if (name === 'table_cell' || name === 'table_header') return $pos.before(depth);
-    }
-  } catch {
-    return null;
+    change();
+  } finally {
+    observer?.start();
   }
-  return null;
 }
 
-export function markTableCell(view: EditorView, pos: number | null, label = ''): void {
-  const current = key.getState(view.state);
-  // Cleared already, as every change of the document does.
-  if (current === undefined || (pos === null && current === null)) return;
-  view.dispatch(view.state.tr.setMeta(key, pos === null ? null : { pos, label }));
+export function markTableCell(view: EditorView, cell: HTMLElement, label: string): () => void {
+  unwatched(view, () => {
+    cell.classList.add(CELL_SELECTED);
+    cell.setAttribute('aria-current', 'true');
+    cell.setAttribute('aria-label', label);
+  });
+  return () =>
+    unwatched(view, () => {
+      cell.classList.remove(CELL_SELECTED);
+      cell.removeAttribute('aria-current');
+      cell.removeAttribute('aria-label');
+    });
 }

@@ -5,8 +5,9 @@ import { advancedCellDescription, advancedTableActions, type AdvancedCellState }
 import { cellAddress, clearCellSelection, selectCell, tableCellOf } from './advanced_table_selection';
 import { cellDescription, cellPlace, gfmTableActions, tableContextOf } from './gfm_table_actions';
 import type { ToolbarContext } from './node_toolbar_parts';
-import { cellPosition, markTableCell } from './table_cell_marks';
+import { markTableCell } from './table_cell_marks';
 import { upgradeButton } from './table_transition';
+import './table_toolbar.css';
 
 export const ADVANCED_TABLE_VIEW = '[data-tiru-advanced-table-view]';
 
@@ -42,7 +43,7 @@ function advancedSurface(context: ToolbarContext, cell: HTMLElement | null, exte
 
 // The marks and the status overlay of a selected GFM cell.
 function markGfmCell(context: ToolbarContext, cell: HTMLElement, label: string): { place(): void; dispose(): void } {
-  markTableCell(context.view, cellPosition(context.view, cell), label);
+  const unmark = markTableCell(context.view, cell, label);
   const overlay = document.createElement('div');
   overlay.className = 'editor-table-cell-selection-overlay';
   overlay.setAttribute('aria-label', label);
@@ -55,7 +56,7 @@ function markGfmCell(context: ToolbarContext, cell: HTMLElement, label: string):
   return {
     place,
     dispose: () => {
-      if (!context.view.isDestroyed) markTableCell(context.view, null);
+      unmark();
       overlay.remove();
     },
   };

@@ -8,7 +8,8 @@ import { ADVANCED_TABLE } from '../../../src/markdown/editor/advanced_table_node
 import { advancedToGfm, gfmTableModel, gfmToAdvanced } from '../../../src/markdown/editor/advanced_table_convert.ts';
 import { clipboardText } from '../../../src/markdown/editor/clipboard_text.ts';
 import type { BlockEditorKit } from '../../../src/markdown/editor/editor_kit.ts';
-import { load, openEditor, written } from './editor_dom.ts';
+import { RoundTripSession } from '../../../src/markdown/round_trip_session.ts';
+import { load, openEditor, textPosition, written } from './editor_dom.ts';
 
 let kit: BlockEditorKit;
 beforeAll(async () => {
@@ -57,6 +58,17 @@ describe('reading and writing', () => {
   ])('%s stays raw HTML', (_name, source) => {
     load(kit, `${source}\n\nafter\n`);
     expect(topTypes()).not.toContain(ADVANCED_TABLE);
+  });
+
+  it('an island in its own spelling is kept as it was when another block is edited', () => {
+    const spelled = TABLE.replace('<strong>1</strong>', '<b>1</b>').replaceAll('\n    <tr>', '\n<tr>');
+    const markdown = `${spelled}\n\nafter\n`;
+    load(kit, markdown);
+    const session = new RoundTripSession(markdown);
+    session.markReady(written(kit));
+    const { view } = kit;
+    view.dispatch(view.state.tr.insertText('!', textPosition(view.state.doc, 'after') + 'after'.length));
+    expect(session.next(written(kit)).markdown).toBe(`${spelled}\n\nafter!\n`);
   });
 
   it('copies as tab-separated text', () => {
