@@ -84,3 +84,10 @@ export async function editingMarkdown(harness: BrowserHarness, text: string): Pr
   await blockEditor(page).waitFor();
   return { page, path };
 }
+
+// Saves with the keyboard from the editor and reads what reached the disk.
+export async function savedText(page: Page, path: string): Promise<string | null> {
+  await blockEditor(page).focus();
+  await page.keyboard.press('Control+s');
+  return diskText(page, path);
+}

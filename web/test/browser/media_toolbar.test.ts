@@ -3,7 +3,7 @@
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import { startBrowserHarness, type BrowserHarness } from './browser_harness.ts';
-import { blockEditor, diskText, editingMarkdown } from './block_editor_page.ts';
+import { blockEditor, editingMarkdown, savedText } from './block_editor_page.ts';
 
 let harness: BrowserHarness;
 
@@ -21,11 +21,6 @@ const PIXEL = 'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcS
 const toolbar = (page: Page) => page.locator('.editor-node-toolbar');
 const notice = (page: Page) => page.locator('.tiru-editor-notice');
 
-async function save(page: Page, path: string): Promise<string | null> {
-  await blockEditor(page).focus();
-  await page.keyboard.press('Control+s');
-  return diskText(page, path);
-}
 
 async function openImage(page: Page, index = 0): Promise<void> {
   await blockEditor(page).locator('.milkdown-image-block .image-wrapper').nth(index).click();
@@ -53,7 +48,7 @@ test('an image gets its description as alt text; an unsafe or unchanged source i
   await toolbar(page).getByRole('button', { name: 'Side by side with next image' }).click();
   await expect.poll(() => notice(page).textContent()).toBe('Put another image right above or below first (up to 3 per row)');
   // A changed image carries its ratio on the line after it.
-  await expect.poll(() => save(page, path)).toBe(`# I\n\ntext\n\n![A dot](${PIXEL})\n<!-- tiru:image-ratio=1.00 -->\n\nend\n`);
+  await expect.poll(() => savedText(page, path)).toBe(`# I\n\ntext\n\n![A dot](${PIXEL})\n<!-- tiru:image-ratio=1.00 -->\n\nend\n`);
 });
 
 test('the second of two images joins the first in one row, which is saved as a layout', async () => {
@@ -64,7 +59,7 @@ test('the second of two images joins the first in one row, which is saved as a l
   await expect.poll(() => blockEditor(page).locator('.tiru-persistent-layout-view.is-image-row').count()).toBe(1);
   const figure = (alt: string) => `<figure data-tiru-image="1" data-tiru-ratio="1"><img src="${PIXEL}" alt="${alt}"></figure>`;
   const row = ['<div data-tiru-layout="1" data-tiru-columns="2" data-tiru-widths="5000,5000">', '  <section data-tiru-column="0">', `    ${figure('a')}`, '  </section>', '  <section data-tiru-column="1">', `    ${figure('b')}`, '  </section>', '</div>'].join('\n');
-  await expect.poll(() => save(page, path)).toBe(`# I\n\n${row}\n\nend\n`);
+  await expect.poll(() => savedText(page, path)).toBe(`# I\n\n${row}\n\nend\n`);
 });
 
 test('clicking a bookmark opens its toolbar instead of the link; its source is checked; Display makes it a text link', async () => {
@@ -80,12 +75,12 @@ test('clicking a bookmark opens its toolbar instead of the link; its source is c
   await source.fill('example.org');
   await toolbar(page).getByRole('button', { name: 'Save' }).click();
   await expect.poll(() => notice(page).textContent()).toBe('Source updated');
-  await expect.poll(() => save(page, path)).toBe('# B\n\n[Example](https://example.org/ "tiru:bookmark")\n\nend\n');
+  await expect.poll(() => savedText(page, path)).toBe('# B\n\n[Example](https://example.org/ "tiru:bookmark")\n\nend\n');
 
   await card.click();
   await toolbar(page).getByRole('button', { name: 'Display' }).click();
   await expect.poll(() => notice(page).textContent()).toBe('Shown as a text link');
-  await expect.poll(() => save(page, path)).toBe('# B\n\n[Example](https://example.org/)\n\nend\n');
+  await expect.poll(() => savedText(page, path)).toBe('# B\n\n[Example](https://example.org/)\n\nend\n');
 });
 
 test('an inline formula opens the equation toolbar, and Delete removes only the formula', async () => {
@@ -94,5 +89,5 @@ test('an inline formula opens the equation toolbar, and Delete removes only the 
   await expect.poll(() => toolbar(page).getAttribute('aria-label')).toBe('Equation actions');
   await toolbar(page).getByRole('button', { name: 'Delete', exact: true }).click();
   await expect.poll(() => notice(page).textContent()).toBe('Node deleted');
-  await expect.poll(() => save(page, path)).toBe('# F\n\nsum  here\n');
+  await expect.poll(() => savedText(page, path)).toBe('# F\n\nsum  here\n');
 });
