@@ -115,6 +115,13 @@ test('dragging a handle moves blocks between columns; a column left empty keeps 
   await expect(layoutView(page).locator('.is-layout-drag-selected').textContent()).resolves.toBe('⠿C');
   await dragHandle(page, 'B', { column: 1 });
   await expect.poll(() => columnTexts(page)).toEqual([['A', 'C'], ['B']]);
+  // Undo from the focused handle, which keeps the focus on a handle of the layout.
+  await expect.poll(() => page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toBe('Move block 1 in column 2');
+  await page.keyboard.press('Control+z');
+  await expect.poll(() => columnTexts(page)).toEqual([['A', 'C', 'B'], ['']]);
+  await expect(page.evaluate(() => document.activeElement?.classList.contains('tiru-persistent-layout-drag-handle'))).resolves.toBe(true);
+  await page.keyboard.press('Control+Shift+z');
+  await expect.poll(() => columnTexts(page)).toEqual([['A', 'C'], ['B']]);
   await expect.poll(() => savedText(page, path)).toBe(`# L\n\n${layoutSource('5000,5000', ['<p>A</p>', '<p>C</p>'], ['<p>B</p>'])}\n\nend\n`);
 });
 

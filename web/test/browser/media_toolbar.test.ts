@@ -56,7 +56,8 @@ test('the second of two images joins the first in one row, which is saved as a l
   await openImage(page, 1);
   await toolbar(page).getByRole('button', { name: 'Side by side with next image' }).click();
   await expect.poll(() => notice(page).textContent()).toBe('Images placed in one row');
-  await expect.poll(() => blockEditor(page).locator('.tiru-persistent-layout-view.is-image-row').count()).toBe(1);
+  // Both images are square once loaded, so the row gives them equal room by their shape.
+  await expect.poll(() => blockEditor(page).locator('.tiru-persistent-layout-view.is-image-row').evaluate((row) => (row as HTMLElement).style.gridTemplateColumns)).toBe('1fr 1fr');
   const figure = (alt: string) => `<figure data-tiru-image="1" data-tiru-ratio="1"><img src="${PIXEL}" alt="${alt}"></figure>`;
   const row = ['<div data-tiru-layout="1" data-tiru-columns="2" data-tiru-widths="5000,5000">', '  <section data-tiru-column="0">', `    ${figure('a')}`, '  </section>', '  <section data-tiru-column="1">', `    ${figure('b')}`, '  </section>', '</div>'].join('\n');
   await expect.poll(() => savedText(page, path)).toBe(`# I\n\n${row}\n\nend\n`);
