@@ -22,6 +22,19 @@ const toolbar = (page: Page) => page.locator('.editor-node-toolbar');
 const notice = (page: Page) => page.locator('.tiru-editor-notice');
 
 
+// An uncompressed 24-bit bitmap of one colour.
+function solidBitmap(width: number, height: number): Buffer {
+  const row = Math.ceil((width * 3) / 4) * 4;
+  const file = Buffer.alloc(54 + row * height, 0x80);
+  file.write('BM', 0, 'latin1');
+  for (const [offset, value] of [[2, file.length], [10, 54], [14, 40], [18, width], [22, height], [34, row * height]] as const) file.writeUInt32LE(value, offset);
+  file.writeUInt16LE(1, 26);
+  file.writeUInt16LE(24, 28);
+  file.fill(0, 30, 34);
+  file.fill(0, 38, 54);
+  return file;
+}
+
 async function openImage(page: Page, index = 0): Promise<void> {
   await blockEditor(page).locator('.milkdown-image-block .image-wrapper').nth(index).click();
   await expect.poll(() => toolbar(page).getAttribute('aria-label')).toBe('Image actions');
@@ -91,4 +104,23 @@ test('an inline formula opens the equation toolbar, and Delete removes only the 
   await toolbar(page).getByRole('button', { name: 'Delete', exact: true }).click();
   await expect.poll(() => notice(page).textContent()).toBe('Node deleted');
   await expect.poll(() => savedText(page, path)).toBe('# F\n\nsum  here\n');
+});
+
+test('dragging the right handle of a centred image 10 px outward widens it by 20 px and sets its ratio', async () => {
+  const source = `data:image/bmp;base64,${solidBitmap(200, 100).toString('base64')}`;
+  const { page, path } = await editingMarkdown(harness, `# W\n\n![](${source})\n\nend\n`);
+  const image = blockEditor(page).locator('.milkdown-image-block img');
+  await expect.poll(() => image.evaluate((element) => (element as HTMLImageElement).naturalWidth)).toBe(200);
+  const before = (await image.boundingBox())!;
+  await page.mouse.move(before.x + before.width / 2, before.y + before.height / 2);
+  const handle = page.locator('.tiru-image-width-handle.is-right');
+  await expect.poll(() => handle.isVisible()).toBe(true);
+  const grip = (await handle.boundingBox())!;
+  await page.mouse.move(grip.x + grip.width / 2, grip.y + grip.height / 2);
+  await page.mouse.down();
+  await page.mouse.move(grip.x + grip.width / 2 + 10, grip.y + grip.height / 2, { steps: 4 });
+  await page.mouse.up();
+  await expect.poll(async () => Math.round((await image.boundingBox())!.width - before.width)).toBe(20);
+  // The new ratio reaches the saved text (where the writer puts it is its own rule).
+  await expect.poll(() => savedText(page, path)).toContain('1.10');
 });

@@ -22,6 +22,7 @@ import { blockMenuTrigger } from './block_menu_trigger';
 import { linkToolbarPlugin } from './link_toolbar';
 import { blockSelectionPlugin } from './block_selection';
 import { blockDragPlugin } from './block_drag';
+import { imageWidthHandlesPlugin } from './image_width_handles';
 import { nodeToolbarPlugin } from './node_toolbar';
 import { blockShortcuts } from './block_shortcuts';
 import { codeLanguageChanges } from './code_language_change';
@@ -175,7 +176,7 @@ export const BlockEditor = forwardRef<MarkdownEditorHandle, BlockEditorProps>(fu
     const selectionToolbar = selectionToolbarPlugin({ language, newDocument, closeOthers: () => (closeBlockMenu(), closeLinkDisplay()) });
     let stopSuppressing = () => {};
     const runInsert = (view: EditorView, id: string) => void requestInsert({ view, newDocument, language, notice: notice.show, openRichLink }, { id, source: 'browse' });
-    createEditor(element, initial, { language, onDocumentChange: changed, runInsert, images, imageUrl: imageDisplayResolver(documentPath, (path) => assetUrl(path)), plugins: [keys, slashMenu, blockShortcuts({ language, newDocument, notice: notice.show }), blockSelection, blockDragPlugin(blockOptions), nodeToolbarPlugin(blockOptions), blockMenu, paste, linkToolbar, selectionToolbar, selectTextblockPlugin(), languageChanges.plugin] })
+    createEditor(element, initial, { language, onDocumentChange: changed, runInsert, images, imageUrl: imageDisplayResolver(documentPath, (path) => assetUrl(path)), plugins: [keys, slashMenu, blockShortcuts({ language, newDocument, notice: notice.show }), blockSelection, blockDragPlugin(blockOptions), nodeToolbarPlugin(blockOptions), imageWidthHandlesPlugin(), blockMenu, paste, linkToolbar, selectionToolbar, selectTextblockPlugin(), languageChanges.plugin] })
       .then((created) => {
         if (disposed) return void created.destroy();
         kit = created;
