@@ -106,7 +106,7 @@ test('an inline formula opens the equation toolbar, and Delete removes only the 
   await expect.poll(() => savedText(page, path)).toBe('# F\n\nsum  here\n');
 });
 
-test('dragging the right handle of a centred image 10 px outward widens it by 20 px and sets its ratio', async () => {
+test('dragging the right handle of a centred image 10 px outward widens it by 20 px, and the ratio is saved', async () => {
   const source = `data:image/bmp;base64,${solidBitmap(200, 100).toString('base64')}`;
   const { page, path } = await editingMarkdown(harness, `# W\n\n![](${source})\n\nend\n`);
   const image = blockEditor(page).locator('.milkdown-image-block img');
@@ -121,6 +121,5 @@ test('dragging the right handle of a centred image 10 px outward widens it by 20
   await page.mouse.move(grip.x + grip.width / 2 + 10, grip.y + grip.height / 2, { steps: 4 });
   await page.mouse.up();
   await expect.poll(async () => Math.round((await image.boundingBox())!.width - before.width)).toBe(20);
-  // The new ratio reaches the saved text (where the writer puts it is its own rule).
-  await expect.poll(() => savedText(page, path)).toContain('1.10');
+  await expect.poll(() => savedText(page, path)).toBe(`# W\n\n![](${source})\n<!-- tiru:image-ratio=1.10 -->\n\nend\n`);
 });
