@@ -6,6 +6,10 @@ import cjkFriendly from 'markdown-it-cjk-friendly';
 let parser: MarkdownIt | null = null;
 
 export function structureParser(): MarkdownIt {
-  parser ??= markdownIt({ html: true, linkify: false, typographer: false }).use(cjkFriendly);
+  if (parser) return parser;
+  parser = markdownIt({ html: true, linkify: false, typographer: false }).use(cjkFriendly);
+  // Nothing parsed here is shown: a link the renderer would refuse (an SVG or bitmap data
+  // URI, say) is still a link or an image in the file's structure.
+  parser.validateLink = () => true;
   return parser;
 }

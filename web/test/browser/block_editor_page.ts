@@ -105,3 +105,9 @@ export async function recordCopies(page: Page): Promise<void> {
 export const recordedCopies = (page: Page): Promise<CopiedData[]> => page.evaluate(() => (window as unknown as { copies: CopiedData[] }).copies);
 
 export const OWN_COPY_TYPE = 'application/x-tiru-editor-copy';
+// Saves with the keyboard from the editor and reads what reached the disk.
+export async function savedText(page: Page, path: string): Promise<string | null> {
+  await blockEditor(page).focus();
+  await page.keyboard.press('Control+s');
+  return diskText(page, path);
+}

@@ -3,7 +3,7 @@
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import { startBrowserHarness, type BrowserHarness } from './browser_harness.ts';
-import { blockEditor, caretAfter, diskText, editingMarkdown } from './block_editor_page.ts';
+import { blockEditor, caretAfter, editingMarkdown, savedText } from './block_editor_page.ts';
 
 let harness: BrowserHarness;
 
@@ -23,11 +23,6 @@ const layoutSource = (widths: string, ...columns: string[][]) =>
 const layoutView = (page: Page) => blockEditor(page).locator('.tiru-persistent-layout-view');
 const columnTexts = (page: Page) => layoutView(page).locator('.tiru-persistent-layout-column').evaluateAll((columns) => columns.map((column) => Array.from(column.querySelectorAll('.tiru-persistent-layout-block')).map((block) => (block.textContent ?? '').replace('⠿', ''))));
 
-async function save(page: Page, path: string): Promise<string | null> {
-  await blockEditor(page).focus();
-  await page.keyboard.press('Control+s');
-  return diskText(page, path);
-}
 
 test('a layout island shows as columns with handles and is saved unchanged after an edit elsewhere', async () => {
   const island = layoutSource('6000,4000', ['<p>A</p>', '<p>B</p>'], ['<h2>C</h2>']);
@@ -38,7 +33,7 @@ test('a layout island shows as columns with handles and is saved unchanged after
   await expect(layoutView(page).locator('[data-tiru-layout-drag-handle]').first().getAttribute('aria-label')).resolves.toBe('Move block 1 in column 1');
   await caretAfter(page, 'end');
   await page.keyboard.type('!');
-  await expect.poll(() => save(page, path)).toBe(original.replace('end\n', 'end!\n'));
+  await expect.poll(() => savedText(page, path)).toBe(original.replace('end\n', 'end!\n'));
 });
 
 const toolbar = (page: Page) => page.locator('.editor-node-toolbar');
@@ -66,7 +61,7 @@ test('the layout toolbar refuses the current count, redistributes into three col
   await openToolbar(page, 'A');
   await action(page, 'layout-next').click();
   await expect.poll(() => columnTexts(page)).toEqual([['C', 'D'], ['E'], ['A', 'B']]);
-  await expect.poll(() => save(page, path)).toBe(`# L\n\n${layoutSource('2500,2500,5000', ['<p>C</p>', '<p>D</p>'], ['<p>E</p>'], ['<p>A</p>', '<p>B</p>'])}\n\nend\n`);
+  await expect.poll(() => savedText(page, path)).toBe(`# L\n\n${layoutSource('2500,2500,5000', ['<p>C</p>', '<p>D</p>'], ['<p>E</p>'], ['<p>A</p>', '<p>B</p>'])}\n\nend\n`);
 });
 
 test('removing custom-width columns says so, and keeps the blocks in reading order', async () => {
@@ -80,7 +75,7 @@ test('removing custom-width columns says so, and keeps the blocks in reading ord
   await action(page, 'layout-linearize').click();
   await page.getByRole('dialog', { name: 'Confirm remove columns' }).getByRole('button', { name: 'Remove columns' }).click();
   await expect.poll(() => notice(page).textContent()).toBe('Columns removed; blocks kept in reading order');
-  await expect.poll(() => save(page, path)).toBe('# L\n\nA\n\nB\n\nend\n');
+  await expect.poll(() => savedText(page, path)).toBe('# L\n\nA\n\nB\n\nend\n');
 });
 
 async function dragHandle(page: Page, from: string, to: { column: number; below?: string }): Promise<void> {
@@ -99,12 +94,35 @@ async function dragHandle(page: Page, from: string, to: { column: number; below?
 
 test('dragging a handle moves blocks between columns; a column left empty keeps the empty block, which a later drop replaces', async () => {
   const { page, path } = await editingMarkdown(harness, `# L\n\n${layoutSource('5000,5000', ['<p>A</p>', '<p>B</p>'], ['<p>C</p>'])}\n\nend\n`);
+  // Back onto its own place: no indicator; Escape ends the drag with nothing moved.
+  const handle = (await layoutView(page).locator('.tiru-persistent-layout-block', { hasText: 'A' }).locator('.tiru-persistent-layout-drag-handle').boundingBox())!;
+  await page.mouse.move(handle.x + 4, handle.y + 4);
+  await page.mouse.down();
+  await page.mouse.move(handle.x + 4, handle.y + 12, { steps: 3 });
+  await expect.poll(() => layoutView(page).getAttribute('data-dragging')).toBe('true');
+  await expect(layoutView(page).locator('.tiru-persistent-layout-drop-indicator').count()).resolves.toBe(0);
+  await page.mouse.move(handle.x + 300, handle.y + 4, { steps: 3 });
+  await page.keyboard.press('Escape');
+  await page.mouse.up();
+  await expect.poll(() => layoutView(page).getAttribute('data-dragging')).toBe(null);
+  await expect(columnTexts(page)).resolves.toEqual([['A', 'B'], ['C']]);
+  // The press opened the layout's toolbar over the first rows.
+  await page.keyboard.press('Escape');
+  await expect.poll(() => toolbar(page).count()).toBe(0);
+
   await dragHandle(page, 'C', { column: 0, below: 'A' });
   await expect.poll(() => columnTexts(page)).toEqual([['A', 'C', 'B'], ['']]);
   await expect(layoutView(page).locator('.is-layout-drag-selected').textContent()).resolves.toBe('⠿C');
   await dragHandle(page, 'B', { column: 1 });
   await expect.poll(() => columnTexts(page)).toEqual([['A', 'C'], ['B']]);
-  await expect.poll(() => save(page, path)).toBe(`# L\n\n${layoutSource('5000,5000', ['<p>A</p>', '<p>C</p>'], ['<p>B</p>'])}\n\nend\n`);
+  // Undo from the focused handle, which keeps the focus on a handle of the layout.
+  await expect.poll(() => page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toBe('Move block 1 in column 2');
+  await page.keyboard.press('Control+z');
+  await expect.poll(() => columnTexts(page)).toEqual([['A', 'C', 'B'], ['']]);
+  await expect(page.evaluate(() => document.activeElement?.classList.contains('tiru-persistent-layout-drag-handle'))).resolves.toBe(true);
+  await page.keyboard.press('Control+Shift+z');
+  await expect.poll(() => columnTexts(page)).toEqual([['A', 'C'], ['B']]);
+  await expect.poll(() => savedText(page, path)).toBe(`# L\n\n${layoutSource('5000,5000', ['<p>A</p>', '<p>C</p>'], ['<p>B</p>'])}\n\nend\n`);
 });
 
 test('a layout 600 px wide is stacked, one 700 px wide shows its columns', async () => {

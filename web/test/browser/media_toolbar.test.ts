@@ -3,7 +3,7 @@
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import { startBrowserHarness, type BrowserHarness } from './browser_harness.ts';
-import { blockEditor, diskText, editingMarkdown } from './block_editor_page.ts';
+import { blockEditor, editingMarkdown, savedText } from './block_editor_page.ts';
 
 let harness: BrowserHarness;
 
@@ -21,10 +21,18 @@ const PIXEL = 'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcS
 const toolbar = (page: Page) => page.locator('.editor-node-toolbar');
 const notice = (page: Page) => page.locator('.tiru-editor-notice');
 
-async function save(page: Page, path: string): Promise<string | null> {
-  await blockEditor(page).focus();
-  await page.keyboard.press('Control+s');
-  return diskText(page, path);
+
+// An uncompressed 24-bit bitmap of one colour.
+function solidBitmap(width: number, height: number): Buffer {
+  const row = Math.ceil((width * 3) / 4) * 4;
+  const file = Buffer.alloc(54 + row * height, 0x80);
+  file.write('BM', 0, 'latin1');
+  for (const [offset, value] of [[2, file.length], [10, 54], [14, 40], [18, width], [22, height], [34, row * height]] as const) file.writeUInt32LE(value, offset);
+  file.writeUInt16LE(1, 26);
+  file.writeUInt16LE(24, 28);
+  file.fill(0, 30, 34);
+  file.fill(0, 38, 54);
+  return file;
 }
 
 async function openImage(page: Page, index = 0): Promise<void> {
@@ -53,7 +61,7 @@ test('an image gets its description as alt text; an unsafe or unchanged source i
   await toolbar(page).getByRole('button', { name: 'Side by side with next image' }).click();
   await expect.poll(() => notice(page).textContent()).toBe('Put another image right above or below first (up to 3 per row)');
   // A changed image carries its ratio on the line after it.
-  await expect.poll(() => save(page, path)).toBe(`# I\n\ntext\n\n![A dot](${PIXEL})\n<!-- tiru:image-ratio=1.00 -->\n\nend\n`);
+  await expect.poll(() => savedText(page, path)).toBe(`# I\n\ntext\n\n![A dot](${PIXEL})\n<!-- tiru:image-ratio=1.00 -->\n\nend\n`);
 });
 
 test('the second of two images joins the first in one row, which is saved as a layout', async () => {
@@ -61,10 +69,11 @@ test('the second of two images joins the first in one row, which is saved as a l
   await openImage(page, 1);
   await toolbar(page).getByRole('button', { name: 'Side by side with next image' }).click();
   await expect.poll(() => notice(page).textContent()).toBe('Images placed in one row');
-  await expect.poll(() => blockEditor(page).locator('.tiru-persistent-layout-view.is-image-row').count()).toBe(1);
+  // Both images are square once loaded, so the row gives them equal room by their shape.
+  await expect.poll(() => blockEditor(page).locator('.tiru-persistent-layout-view.is-image-row').evaluate((row) => (row as HTMLElement).style.gridTemplateColumns)).toBe('1fr 1fr');
   const figure = (alt: string) => `<figure data-tiru-image="1" data-tiru-ratio="1"><img src="${PIXEL}" alt="${alt}"></figure>`;
   const row = ['<div data-tiru-layout="1" data-tiru-columns="2" data-tiru-widths="5000,5000">', '  <section data-tiru-column="0">', `    ${figure('a')}`, '  </section>', '  <section data-tiru-column="1">', `    ${figure('b')}`, '  </section>', '</div>'].join('\n');
-  await expect.poll(() => save(page, path)).toBe(`# I\n\n${row}\n\nend\n`);
+  await expect.poll(() => savedText(page, path)).toBe(`# I\n\n${row}\n\nend\n`);
 });
 
 test('clicking a bookmark opens its toolbar instead of the link; its source is checked; Display makes it a text link', async () => {
@@ -80,12 +89,12 @@ test('clicking a bookmark opens its toolbar instead of the link; its source is c
   await source.fill('example.org');
   await toolbar(page).getByRole('button', { name: 'Save' }).click();
   await expect.poll(() => notice(page).textContent()).toBe('Source updated');
-  await expect.poll(() => save(page, path)).toBe('# B\n\n[Example](https://example.org/ "tiru:bookmark")\n\nend\n');
+  await expect.poll(() => savedText(page, path)).toBe('# B\n\n[Example](https://example.org/ "tiru:bookmark")\n\nend\n');
 
   await card.click();
   await toolbar(page).getByRole('button', { name: 'Display' }).click();
   await expect.poll(() => notice(page).textContent()).toBe('Shown as a text link');
-  await expect.poll(() => save(page, path)).toBe('# B\n\n[Example](https://example.org/)\n\nend\n');
+  await expect.poll(() => savedText(page, path)).toBe('# B\n\n[Example](https://example.org/)\n\nend\n');
 });
 
 test('an inline formula opens the equation toolbar, and Delete removes only the formula', async () => {
@@ -94,5 +103,23 @@ test('an inline formula opens the equation toolbar, and Delete removes only the 
   await expect.poll(() => toolbar(page).getAttribute('aria-label')).toBe('Equation actions');
   await toolbar(page).getByRole('button', { name: 'Delete', exact: true }).click();
   await expect.poll(() => notice(page).textContent()).toBe('Node deleted');
-  await expect.poll(() => save(page, path)).toBe('# F\n\nsum  here\n');
+  await expect.poll(() => savedText(page, path)).toBe('# F\n\nsum  here\n');
+});
+
+test('dragging the right handle of a centred image 10 px outward widens it by 20 px, and the ratio is saved', async () => {
+  const source = `data:image/bmp;base64,${solidBitmap(200, 100).toString('base64')}`;
+  const { page, path } = await editingMarkdown(harness, `# W\n\n![](${source})\n\nend\n`);
+  const image = blockEditor(page).locator('.milkdown-image-block img');
+  await expect.poll(() => image.evaluate((element) => (element as HTMLImageElement).naturalWidth)).toBe(200);
+  const before = (await image.boundingBox())!;
+  await page.mouse.move(before.x + before.width / 2, before.y + before.height / 2);
+  const handle = page.locator('.tiru-image-width-handle.is-right');
+  await expect.poll(() => handle.isVisible()).toBe(true);
+  const grip = (await handle.boundingBox())!;
+  await page.mouse.move(grip.x + grip.width / 2, grip.y + grip.height / 2);
+  await page.mouse.down();
+  await page.mouse.move(grip.x + grip.width / 2 + 10, grip.y + grip.height / 2, { steps: 4 });
+  await page.mouse.up();
+  await expect.poll(async () => Math.round((await image.boundingBox())!.width - before.width)).toBe(20);
+  await expect.poll(() => savedText(page, path)).toBe(`# W\n\n![](${source})\n<!-- tiru:image-ratio=1.10 -->\n\nend\n`);
 });

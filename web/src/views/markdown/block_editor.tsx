@@ -23,6 +23,7 @@ import { blockMenuTrigger } from './block_menu_trigger';
 import { linkToolbarPlugin } from './link_toolbar';
 import { blockSelectionPlugin } from './block_selection';
 import { blockDragPlugin } from './block_drag';
+import { imageWidthHandlesPlugin } from './image_width_handles';
 import { nodeToolbarPlugin } from './node_toolbar';
 import { tablePlugins } from './table_plugins';
 import { blockShortcuts } from './block_shortcuts';
@@ -181,7 +182,24 @@ export const BlockEditor = forwardRef<MarkdownEditorHandle, BlockEditorProps>(fu
     const selectionToolbar = selectionToolbarPlugin({ language, newDocument, closeOthers: () => (closeBlockMenu(), closeLinkDisplay()) });
     let stopSuppressing = () => {};
     const runInsert = (view: EditorView, id: string, tableSize?: TableSize) => void requestInsert({ view, newDocument, language, notice: notice.show, openRichLink }, { id, source: 'browse', tableSize });
-    createEditor(element, initial, { language, onDocumentChange: changed, runInsert, images, imageUrl: imageDisplayResolver(documentPath, (path) => assetUrl(path)), plugins: [keys, slashMenu, blockShortcuts({ language, newDocument, notice: notice.show }), blockSelection, blockDragPlugin(blockOptions), nodeToolbarPlugin(blockOptions), ...tablePlugins({ language, notice: notice.show }), blockMenu, addBlockButtonPlugin({ language, newDocument, insert: runInsert }), paste, linkToolbar, selectionToolbar, selectTextblockPlugin(), languageChanges.plugin, headingOutlinePlugin({ canvas: canvasElement, language })] })
+    createEditor(element, initial, { language, onDocumentChange: changed, runInsert, images, imageUrl: imageDisplayResolver(documentPath, (path) => assetUrl(path)), plugins: [
+      keys,
+      slashMenu,
+      blockShortcuts({ language, newDocument, notice: notice.show }),
+      blockSelection,
+      blockDragPlugin(blockOptions),
+      nodeToolbarPlugin(blockOptions),
+      imageWidthHandlesPlugin(),
+      ...tablePlugins({ language, notice: notice.show }),
+      blockMenu,
+      addBlockButtonPlugin({ language, newDocument, insert: runInsert }),
+      paste,
+      linkToolbar,
+      selectionToolbar,
+      selectTextblockPlugin(),
+      languageChanges.plugin,
+      headingOutlinePlugin({ canvas: canvasElement, language }),
+    ] })
       .then((created) => {
         if (disposed) return void created.destroy();
         kit = created;

@@ -136,6 +136,8 @@ describe('image-ratio lines', () => {
     ['an empty source disappears with a doubled blank line', 'a\n\n![1.00]()\n<!-- tiru:image-ratio=1.00 -->\n\nb\n', 'a\n\nb\n'],
     ['a year as alt text stays', '![2024](c.png)\n', '![2024](c.png)\n'],
     ['caption escaping', '![2](a.png "x [y] \\"z\\"")\n', '![x \\[y\\] "z"](a.png)\n<!-- tiru:image-ratio=2.00 -->\n'],
+    ['a bitmap data URI', '![1.10](data:image/bmp;base64,Qk0=)\n', '![](data:image/bmp;base64,Qk0=)\n<!-- tiru:image-ratio=1.10 -->\n'],
+    ['an SVG data URI', '![1.10](data:image/svg+xml;base64,PHN2Zz4=)\n', '![](data:image/svg+xml;base64,PHN2Zz4=)\n<!-- tiru:image-ratio=1.10 -->\n'],
   ])('to disk: %s', (_name, editor, disk) => {
     expect(fromEditorImages(editor)).toBe(disk);
   });
