@@ -125,3 +125,31 @@ test('the grip names its block and opens the menu from the keyboard; a paste clo
   });
   await expect.poll(() => menu(page).count()).toBe(0);
 });
+
+test('opened beside a list item, the menu lowers and raises that item, each only where it can', async () => {
+  const { page, path } = await editingMarkdown(harness, '# Title\n\n- a\n- b\n- c\n');
+  const grip = page.locator('.milkdown-block-handle .operation-item').last();
+  const openBeside = async (text: string) => {
+    const item = (await blockEditor(page).locator('li', { hasText: text }).last().locator('p').first().boundingBox())!;
+    await page.mouse.move(item.x + 20, item.y + item.height / 2);
+    await expect.poll(async () => {
+      const handle = await grip.boundingBox();
+      return handle !== null && Math.abs(handle.y + handle.height / 2 - (item.y + item.height / 2)) < item.height / 2;
+    }).toBe(true);
+    await grip.click();
+    await expect.poll(() => menu(page).isVisible()).toBe(true);
+  };
+  await openBeside('b');
+  await expect(menu(page).locator('[data-action="list-lift"]').getAttribute('title')).resolves.toBe('root-level');
+  await expect(menu(page).locator('[data-action="list-sink"]').isDisabled()).resolves.toBe(false);
+  // the overlay covers the item, not the whole list
+  const [overlay, item] = await Promise.all([page.locator('.editor-block-menu-target-overlay').boundingBox(), blockEditor(page).locator('li', { hasText: 'b' }).last().boundingBox()]);
+  expect(overlay!.height).toBe(item!.height + 4);
+  await menu(page).locator('[data-action="list-sink"]').click();
+  await expect.poll(() => menu(page).count()).toBe(0);
+  await expectSaved(page, path, '# Title\n\n- a\n  - b\n- c\n');
+  await openBeside('b');
+  await expect(menu(page).locator('[data-action="list-sink"]').getAttribute('title')).resolves.toBe('no-previous-sibling');
+  await menu(page).locator('[data-action="list-lift"]').click();
+  await expectSaved(page, path, '# Title\n\n- a\n- b\n- c\n');
+});

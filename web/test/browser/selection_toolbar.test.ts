@@ -115,3 +115,26 @@ test('the link form confirms only a non-blank address and links the selection wi
   await page.keyboard.press('Control+s');
   await expect.poll(() => diskText(page, path)).toBe('# Notes\n\n[read this](https://example.com/page)\n');
 });
+
+test('the toolbar hides while the pointer presses and shows after a drag; a plain click dismisses it', async () => {
+  const { page } = await editingMarkdown(harness, '# Notes\n\nplain words here\n');
+  const host = page.locator('[data-tiru-view="BlockEditor"] .milkdown');
+  const hasClass = (name: string) => host.evaluate((element, wanted) => element.classList.contains(wanted), name);
+  const box = (await blockEditor(page).locator('p', { hasText: 'plain words' }).boundingBox())!;
+  const y = box.y + box.height / 2;
+  await page.mouse.move(box.x + 2, y);
+  await page.mouse.down();
+  await expect.poll(() => hasClass('selection-toolbar-pointer-selecting')).toBe(true);
+  await expect(shell(page).getAttribute('data-tiru-selection-hidden')).resolves.toBe('');
+  await expect(shell(page).getAttribute('aria-hidden')).resolves.toBe('true');
+  await page.mouse.move(box.x + 60, y, { steps: 4 });
+  await page.mouse.up();
+  await expect.poll(() => hasClass('selection-toolbar-ready')).toBe(true);
+  await expect(hasClass('selection-toolbar-has-text')).resolves.toBe(true);
+  await expect(hasClass('selection-toolbar-pointer-selecting')).resolves.toBe(false);
+  await expect.poll(() => shell(page).getAttribute('data-tiru-selection-hidden')).toBe(null);
+  await expect(shell(page).evaluate((element) => (element as HTMLElement).inert)).resolves.toBe(false);
+  await page.mouse.click(box.x + 80, y);
+  await expect.poll(() => hasClass('selection-toolbar-ready')).toBe(false);
+  await expect(shell(page).getAttribute('data-tiru-selection-hidden')).resolves.toBe('');
+});

@@ -28,7 +28,11 @@ export function copyThroughEvent(view: EditorView, copy: BlockCopy): boolean {
     event.preventDefault();
     filled = true;
   };
+  // Some engines enable the copy command over a collapsed selection only when the page
+  // claims it by cancelling "beforecopy".
+  const claim = (event: Event) => event.preventDefault();
   const root = view.dom.ownerDocument;
+  root.addEventListener('beforecopy', claim, true);
   root.addEventListener('copy', fill, true);
   try {
     view.focus();
@@ -36,6 +40,7 @@ export function copyThroughEvent(view: EditorView, copy: BlockCopy): boolean {
   } catch {
     return false;
   } finally {
+    root.removeEventListener('beforecopy', claim, true);
     root.removeEventListener('copy', fill, true);
   }
 }

@@ -52,7 +52,7 @@ function markDecorations(state: EditorState): DecorationSet {
 }
 
 // The list item a press at the height starts, with the items dragged along.
-function listSourceAt(view: EditorView, index: number, x: number, y: number): DragSource['list'] {
+export function listSourceAt(view: EditorView, index: number, x: number, y: number): DragSource['list'] {
   const { state } = view;
   const listPos = blockPosition(state.doc, index);
   const snapshot = listSnapshot(state.doc, listPos);

@@ -10,6 +10,8 @@ import type { RichLinkKind, TableSize } from '../../markdown/editor/block_insert
 import { actionLabel, actionMatches, catalogueMatches, CONTENT_ACTIONS, SHORTCUT_TEXT, TURN_INTO_ALL, TURN_INTO_SHORTCUTS, type BlockMenuAction } from '../../markdown/editor/block_menu_items';
 import { blockNodes, blocksMarkdown, canMove, deleteBlocks, duplicateBlocks, isProtectedBlock, moveOneStep, moveTargetIndex } from '../../markdown/editor/block_operations';
 import { blockTypeEntry } from '../../markdown/editor/block_types';
+import { listSnapshot, type ListSnapshot } from '../../markdown/editor/list_drop';
+import { changeListLevel, listLevelAvailability } from '../../markdown/editor/list_levels';
 import { RICH_LINK_KINDS } from '../../markdown/editor/link_rules';
 import { copyBlocks } from './block_clipboard';
 import type { ShowNotice } from './editor_notice';
@@ -40,6 +42,7 @@ const texts = (language: UiLanguage) =>
         turnInto: 'Turn into', search: 'Search actions…', structure: 'Structure', listNote: 'Portable Markdown list hierarchy', themeNote: 'Alignment and color follow the document theme',
         content: 'Content', addBelow: 'Add below', none: 'No matching actions', open: 'Block actions open',
         copied: 'Block copied', copiedMany: (n: number) => `${n} blocks copied`, copyFailed: "Couldn't copy block", targetGone: 'The target block changed; nothing was inserted', failed: 'Block action failed',
+        levelGone: 'This list level can no longer be changed',
       }
     : {
         menu: (n: number) => (n > 1 ? `${n} 个已选区块` : '区块操作'),
@@ -48,6 +51,7 @@ const texts = (language: UiLanguage) =>
         turnInto: '转换为', search: '搜索操作…', structure: '结构', listNote: '可移植的 Markdown 列表层级', themeNote: '对齐与颜色跟随文档主题',
         content: '内容', addBelow: '下方添加', none: '没有匹配的操作', open: '区块操作已打开',
         copied: '区块已复制', copiedMany: (n: number) => `已复制 ${n} 个区块`, copyFailed: '区块复制失败', targetGone: '目标区块已变化，未插入内容', failed: '区块操作没有完成',
+        levelGone: '当前列表层级已无法更改',
       };
 
 const AFTER_COMPOSITION_MS = 50;
@@ -73,16 +77,23 @@ let openMenu: { close(): void } | null = null;
 
 export const closeBlockMenu = (): void => openMenu?.close();
 
-// Opens the menu for the blocks at `indices` (already widened by folded sections); answers
-// whether it opened.
-export function openBlockMenu(context: BlockMenuContext, indices: readonly number[], anchor: { right: number; top: number }): boolean {
+// The list items a menu opened from a list item acts on for raising and lowering.
+export interface ListTarget {
+  listPos: number;
+  snapshot: ListSnapshot;
+  ids: readonly string[];
+}
+
+// Opens the menu for the blocks at `indices` (already widened by folded sections), or for
+// the targeted items of a list; answers whether it opened.
+export function openBlockMenu(context: BlockMenuContext, indices: readonly number[], anchor: { right: number; top: number }, list: ListTarget | null = null): boolean {
   const { view, language, newDocument } = context;
   const { doc } = view.state;
   const set = [...new Set(indices)].sort((a, b) => a - b);
   if (set.length === 0 || set.some((index) => index >= doc.childCount || isProtectedBlock(doc, index, newDocument))) return false;
   closeBlockMenu();
   const text = texts(language);
-  const count = set.length;
+  const count = list ? list.ids.length : set.length;
   const first = doc.child(set[0]!);
   const convertible = count === 1 && canTurnInto(first);
   const current = count === 1 ? conversionType(first) : null;
@@ -95,7 +106,9 @@ export function openBlockMenu(context: BlockMenuContext, indices: readonly numbe
   const menu = element('div', 'tiru-block-menu');
   menu.setAttribute('role', 'menu');
   menu.setAttribute('aria-label', text.menu(count));
-  const targets = blockElements(view, set);
+  const targets = list
+    ? list.snapshot.entries.filter((entry) => list.ids.includes(entry.id)).map((entry) => view.nodeDOM(entry.pos)).filter((node): node is HTMLElement => node instanceof HTMLElement)
+    : blockElements(view, set);
   for (const target of targets) target.classList.add('block-menu-target');
   const overlay = element('div', 'editor-block-menu-target-overlay block-menu-target');
   overlay.setAttribute('role', 'status');
@@ -151,10 +164,15 @@ export function openBlockMenu(context: BlockMenuContext, indices: readonly numbe
       if (action === 'delete') return dispatch(deleteBlocks(state, set));
       if (action === 'duplicate') return dispatch(duplicateBlocks(state, set));
       if (action === 'move-up' || action === 'move-down') return dispatch(moveOneStep(state, set, newDocument, action === 'move-up' ? 'up' : 'down'));
-      if (action === 'list-lift' || action === 'list-sink') return;
+      if (action === 'list-lift' || action === 'list-sink') return changeLevel(action === 'list-lift' ? 'lift' : 'sink');
       dispatch(turnBlockInto(state, set[0]!, action as ConvertibleType));
     });
   const dispatch = (tr: ReturnType<typeof deleteBlocks>) => tr && view.dispatch(tr);
+  const changeLevel = (action: 'lift' | 'sink') => {
+    const snapshot = list && listSnapshot(view.state.doc, list.listPos);
+    if (!snapshot || !changeListLevel(view, snapshot, list.ids, action)) context.notice(text.levelGone, 2600);
+    context.clearBlockSelection();
+  };
   const copy = () => {
     let markdown: string;
     try {
@@ -239,11 +257,13 @@ export function openBlockMenu(context: BlockMenuContext, indices: readonly numbe
   const note = element('div', 'tiru-block-menu__note', isListBlock ? text.listNote : text.themeNote);
   const structure = section(text.structure, note);
   if (isListBlock) {
+    // Raising and lowering act on list items: without a targeted item they stay disabled.
+    const levels = list ? listLevelAvailability(list.snapshot.entries, list.ids) : { lift: 'missing-item', sink: 'missing-item' };
     for (const action of ['list-lift', 'list-sink'] as const) {
-      // Raising and lowering act on list items, so a whole list block offers them disabled.
       const node = actionButton(action);
-      node.disabled = true;
-      node.title = 'missing-item';
+      const reason = action === 'list-lift' ? levels.lift : levels.sink;
+      node.disabled = reason !== null;
+      if (reason !== null) node.title = reason;
       structure.append(node);
     }
   }

@@ -3,7 +3,8 @@
 import { Plugin } from '@milkdown/kit/prose/state';
 import type { EditorView } from '@milkdown/kit/prose/view';
 import { isClick, withFoldedSections } from '../../markdown/editor/block_operations';
-import { openBlockMenu, closeBlockMenu, type BlockMenuContext } from './block_menu';
+import { openBlockMenu, closeBlockMenu, type BlockMenuContext, type ListTarget } from './block_menu';
+import { listSourceAt } from './block_drag';
 import { describeHandle } from './block_handle_entry';
 import { blockIndexAt, blockSelectionOf, clearBlockSelection, GRIP } from './block_selection';
 
@@ -37,20 +38,24 @@ export function blockMenuTrigger(options: BlockMenuOptions): Plugin {
     },
     view(view) {
       const host = view.dom.parentElement ?? view.dom;
-      let pressed: { x: number; y: number; time: number; index: number; anchor: DOMRect } | null = null;
+      let pressed: { x: number; y: number; time: number; index: number; anchor: DOMRect; list: ListTarget | null } | null = null;
       const onPointerDown = (event: PointerEvent) => {
         pressed = null;
         const grip = (event.target as Element | null)?.closest?.(GRIP);
         if (!grip || event.button !== 0 || event.ctrlKey || event.metaKey || event.shiftKey || event.altKey) return;
         const anchor = grip.getBoundingClientRect();
         const index = blockIndexAt(view, anchor.top + anchor.height / 2);
-        if (index !== null) pressed = { x: event.clientX, y: event.clientY, time: event.timeStamp, index, anchor };
+        if (index === null) return;
+        // A press beside a list item, outside a block selection, targets that item.
+        const source = blockSelectionOf(view.state).indices.has(index) ? null : listSourceAt(view, index, event.clientX, event.clientY);
+        const list = source ? { listPos: source.listPos, snapshot: source.snapshot, ids: source.sourceIds } : null;
+        pressed = { x: event.clientX, y: event.clientY, time: event.timeStamp, index, anchor, list };
       };
       const onPointerUp = (event: PointerEvent) => {
         const down = pressed;
         pressed = null;
         if (!down || !isClick(down, { x: event.clientX, y: event.clientY, time: event.timeStamp })) return;
-        openBlockMenu(contextFor(view), actionSet(view, down.index), down.anchor);
+        openBlockMenu(contextFor(view), actionSet(view, down.index), down.anchor, down.list);
       };
       // The handle follows the pointer; it is described once a frame at most.
       let frame = 0;
