@@ -94,6 +94,25 @@ test("Debian's Bebas Neue, an OpenType font with CFF outlines, loads from its EO
   expect(await widthIn(page, family)).not.toBeCloseTo(await widthIn(page, 'Nowhere Sans Probe'), 0);
 });
 
+test('broken embedded fonts fail one by one and the deck still opens with its good font', async () => {
+  const good = mkeot(BOLD_DEJAVU);
+  const declaring2GB = good.slice();
+  new DataView(declaring2GB.buffer).setUint32(0, 0x80000000, true);
+  new DataView(declaring2GB.buffer).setUint32(4, 0x80000000, true);
+  const broken = [
+    { family: 'Tiru Truncated Probe', eot: good.slice(0, 40) },
+    { family: 'Tiru Huge Probe', eot: declaring2GB },
+    { family: 'Tiru Noise Probe', eot: Uint8Array.from({ length: 4096 }, (_, i) => (i * 7919 + 13) & 0xff) },
+  ];
+  const fonts = [...broken, { family: EMBEDDED, eot: good }];
+  const drawn = await deck((slide) => fonts.forEach(({ family }, n) => slide.addText(SAMPLE, { x: 0.5, y: 0.5 + n, w: 9, h: 0.8, fontFace: family })));
+  const page = await openDeck(withEmbeddedFonts(drawn, fonts));
+  const record = await audit(page);
+  expect(record.available).toContain(EMBEDDED);
+  expect(record.missing).toEqual(expect.arrayContaining(broken.map(({ family }) => family)));
+  expect(await host(page).textContent()).toContain(SAMPLE);
+});
+
 test('a preview-and-print font is withdrawn when editing starts', async () => {
   const page = await openDeck(await fontDeck(0x4));
   const faces = () => page.evaluate((family) => [...document.fonts].filter((face) => face.family.replace(/"/g, '') === family && face.status === 'loaded').length, EMBEDDED);

@@ -140,6 +140,54 @@ test('body properties, a cached slide number, a refused script link and a centre
   });
 });
 
+// What a bare page holds once `drawnBare` has drawn a deck into it.
+interface BarePage {
+  drawnDeck: {
+    api: { repairText: Function; repairEffects: Function };
+    host: HTMLElement;
+    presentation: unknown;
+    links: unknown[];
+  };
+}
+
+// The deck drawn by pptx-preview alone into a bare page, with the repair passes at hand and not yet run.
+async function drawnBare(bytes: Uint8Array): Promise<Page> {
+  const { page } = await harness.openPage('/');
+  await page.addScriptTag({ content: await bundleForPage('test/support/pptx_repairs_page.ts', 'PptxRepairs') });
+  await page.evaluate(async (data) => {
+    type Api = BarePage['drawnDeck']['api'] & { init: Function; sanitisePackage: Function; convertMetafilesHere: Function; openPackage: Function; readHyperlinkRelationships: Function };
+    const api = (window as unknown as { PptxRepairs: Api }).PptxRepairs;
+    const links = api.readHyperlinkRelationships(api.openPackage(Uint8Array.from(data)));
+    const { bytes: drawable } = await api.sanitisePackage(Uint8Array.from(data), async (metafiles: unknown) => api.convertMetafilesHere(metafiles));
+    const host = document.createElement('div');
+    document.body.replaceChildren(host);
+    const previewer = api.init(host, { width: 960, height: 540, mode: 'list' });
+    await previewer.preview(drawable.slice().buffer);
+    (window as unknown as BarePage).drawnDeck = { api, host, presentation: previewer.pptx, links };
+  }, [...bytes]);
+  return page;
+}
+
+test('a shape 0.4 px off its model is repaired and one 0.6 px off is not', async () => {
+  const shadow = () => ({ type: 'outer' as const, angle: 45, blur: 3, offset: 6, color: '000000', opacity: 0.5 });
+  const page = await drawnBare(
+    await deck((slide) => {
+      slide.addShape('rect', { x: 1, y: 1, w: 2, h: 1, fill: { color: '4472C4' }, shadow: shadow() });
+      slide.addShape('rect', { x: 5, y: 1, w: 2, h: 1, fill: { color: '4472C4' }, shadow: shadow() });
+    }),
+  );
+  const seen = await page.evaluate(() => {
+    const { api, host, presentation } = (window as unknown as BarePage).drawnDeck;
+    const [near, far] = host.querySelectorAll<HTMLElement>('.slide-wrapper > .shape-wrapper');
+    near!.style.left = `${parseFloat(near!.style.left) + 0.4}px`;
+    far!.style.top = `${parseFloat(far!.style.top) + 0.6}px`;
+    const counters = api.repairEffects(host, presentation);
+    return { counters, marked: [near!, far!].map((box) => box.hasAttribute('data-pptx-outer-shadow')) };
+  });
+  expect(seen.marked).toEqual([true, false]);
+  expect(seen.counters).toMatchObject({ outerShadows: 1, unmatchedNodes: 1 });
+});
+
 test('running both passes twice over a drawn deck leaves its HTML unchanged the second time', async () => {
   const drawn = await effectsDeck((slide) => {
     const runs = ['Numbered bold ', 'spaced ', 'linked'].map((text, n) => ({
@@ -154,25 +202,17 @@ test('running both passes twice over a drawn deck leaves its HTML unchanged the 
   const placeholder = second.replace(/<a:srgbClr val="C00000"\s*\/>|<a:srgbClr val="C00000">\s*<\/a:srgbClr>/, '<a:schemeClr val="phClr"><a:lumMod val="50000"/></a:schemeClr>');
   expect(placeholder).not.toBe(second);
   const bytes = withMembers(drawn, { 'ppt/slides/slide2.xml': placeholder });
-  const { page } = await harness.openPage('/');
-  await page.addScriptTag({ content: await bundleForPage('test/support/pptx_repairs_page.ts', 'PptxRepairs') });
-  const seen = await page.evaluate(async (data) => {
-    type Api = { init: Function; repairText: Function; repairEffects: Function; sanitisePackage: Function; convertMetafilesHere: Function; openPackage: Function; readHyperlinkRelationships: Function };
-    const api = (window as unknown as { PptxRepairs: Api }).PptxRepairs;
-    const links = api.readHyperlinkRelationships(api.openPackage(Uint8Array.from(data)));
-    const { bytes: drawable } = await api.sanitisePackage(Uint8Array.from(data), async (metafiles: unknown) => api.convertMetafilesHere(metafiles));
-    const host = document.createElement('div');
-    document.body.replaceChildren(host);
-    const previewer = api.init(host, { width: 960, height: 540, mode: 'list' });
-    await previewer.preview(drawable.slice().buffer);
-    const counters = { text: api.repairText(host, previewer.pptx, links), effects: api.repairEffects(host, previewer.pptx) };
+  const page = await drawnBare(bytes);
+  const seen = await page.evaluate(() => {
+    const { api, host, presentation, links } = (window as unknown as BarePage).drawnDeck;
+    const counters = { text: api.repairText(host, presentation, links), effects: api.repairEffects(host, presentation) };
     const once = host.innerHTML;
-    api.repairText(host, previewer.pptx, links);
-    api.repairEffects(host, previewer.pptx);
+    api.repairText(host, presentation, links);
+    api.repairEffects(host, presentation);
     const twice = host.innerHTML;
     const at = [...once].findIndex((character, i) => twice[i] !== character);
     return { counters, changed: once === twice ? null : once.slice(Math.max(0, at - 200), at + 200) };
-  }, [...bytes]);
+  });
   expect(seen.counters.effects).toMatchObject({ outerShadows: 1, glows: 1, softEdges: 1, innerShadows: 1, reflections: 1 });
   expect(seen.counters.text).toMatchObject({ hyperlinkRuns: 1 });
   expect(seen.counters.text.fontFamilyRuns).toBeGreaterThan(0);

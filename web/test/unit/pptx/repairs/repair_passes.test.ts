@@ -204,3 +204,24 @@ test('a placeholder colour with transforms starts from the drawn colour on every
   expect(span.style.color).toBe('rgb(100, 50, 0)');
   expect(host.innerHTML).toBe(once);
 });
+
+test("a theme effect reference draws the theme's effect list, its phClr in the reference's colour", () => {
+  const host = page([
+    [10, 10],
+    [200, 10],
+  ]);
+  const placeholderShadow = { 'a:outerShdw': { attrs: { blurRad: '0', dist: String(10 * EMU), dir: '0', order: 1 }, 'a:schemeClr': { attrs: { val: 'phClr', order: 2 } } } };
+  const effectStyle = (effects: Record<string, unknown>, order: number) => ({ attrs: { order }, 'a:effectLst': { attrs: { order: order + 1 }, ...effects } });
+  const theme = { source: { 'a:theme': { 'a:themeElements': { 'a:fmtScheme': { 'a:effectStyleLst': { 'a:effectStyle': [effectStyle({}, 1), effectStyle(placeholderShadow, 3)] } } } } } };
+  const referring = (idx: string) => {
+    const node = shapeNode(idx === '2' ? 10 : 200, 10);
+    node.source['p:spPr'] = {};
+    node.source['p:style'] = { 'a:effectRef': { attrs: { idx, order: 1 }, 'a:srgbClr': { attrs: { val: 'FF0000', order: 2 } } } };
+    return node;
+  };
+  const presentation = { slides: [{ theme, nodes: [referring('2'), referring('0')] }] };
+  expect(repairEffects(host, presentation)).toMatchObject({ outerShadows: 1 });
+  const [second, none] = host.querySelectorAll('.shape-wrapper');
+  expect(second!.querySelector('svg')!.style.filter).toBe('drop-shadow(10px 0px 0px rgb(255, 0, 0))');
+  expect(none!.hasAttribute('data-pptx-outer-shadow')).toBe(false);
+});
