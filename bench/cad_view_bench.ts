@@ -37,8 +37,23 @@ function drawing(bytes: number): Buffer {
 
 const serve = (page: Page, pattern: string, bytes: Buffer) => page.route(pattern, (route) => route.fulfill({ status: 200, body: bytes }));
 
+// A slow run would end in the view's two-minute load limit before it could be timed: the view's
+// chunk is served with the limit (the one 12e4 in it) at an hour, and the summary says how many
+// runs passed two minutes.
+const LOAD_LIMIT_MS = 120_000;
+
+async function liftLoadLimit(page: Page): Promise<void> {
+  await page.route('**/assets/cad_view-*.js', async (route) => {
+    const response = await route.fetch();
+    const parts = (await response.text()).split('12e4');
+    if (parts.length !== 2) throw new Error(`the view's chunk holds ${parts.length - 1} copies of the load limit, not one`);
+    await route.fulfill({ response, body: parts.join('36e5') });
+  });
+}
+
 async function application(harness: BrowserHarness, bytes: Buffer): Promise<{ ms: number; heapMb: number }> {
   const { page } = await harness.openPage('/', { storage: { 'velt.lang': 'en' } });
+  await liftLoadLimit(page);
   await page.setViewportSize({ width: 1280, height: 800 });
   await page.locator('[data-tiru-topbar]').waitFor();
   await serve(page, `**/__fake_asset/${encodeURIComponent('/bench/big.dxf')}**`, bytes);
@@ -115,8 +130,9 @@ test('generated DXF: open to the painted drawing against dxf-viewer’s Load alo
     bare.push(await floor(harness, script, dxf, { fonts: null, workerUrl: null }));
   }
   const ratio = median(ours.map((r) => r.ms)) / median(throughWorker.map((r) => r.ms));
+  const late = ours.filter((r) => r.ms > LOAD_LIMIT_MS).length;
   console.log(
-    `${(dxf.length / 1e6).toFixed(0)} MB DXF: ${summary('view', ours)}; ${summary('floor with the CAD font in the render worker', throughWorker)} (ratio ${ratio.toFixed(2)}); ` +
+    `${(dxf.length / 1e6).toFixed(0)} MB DXF: ${summary('view', ours)} (${late} of ${runs} past the load limit); ${summary('floor with the CAD font in the render worker', throughWorker)} (ratio ${ratio.toFixed(2)}); ` +
       `${summary('floor with the CAD font on the page', onPage)}; ${summary('floor without fonts', bare)}`,
   );
 });

@@ -22,14 +22,29 @@ afterAll(async () => {
 const drawing = (name: string) => new Uint8Array(readFileSync(join(drawings, `${name}.dxf`)));
 const view = (page: Page) => page.locator('[data-tiru-view="CadView"]');
 
-async function openDrawing(files: Files) {
-  const opened = await harness.openPage('/', { storage: { 'velt.lang': 'en' } });
+async function openDrawing(files: Files, beforePage?: () => void) {
+  const opened = await harness.openPage('/', { storage: { 'velt.lang': 'en' }, beforePage });
   const { page } = opened;
   await page.locator('[data-tiru-topbar]').waitFor();
   await writeFakeFiles(page, files);
   await handOver(page, Object.keys(files)[0]!);
   await view(page).waitFor();
   return opened;
+}
+
+// Runs in the page: counts the WebGL draw calls after each clear of the canvas.
+function countDrawPasses(): void {
+  const passes: number[] = [];
+  (window as unknown as { __drawPasses: number[] }).__drawPasses = passes;
+  const gl = WebGL2RenderingContext.prototype as unknown as Record<string, (...args: unknown[]) => unknown>;
+  for (const name of ['clear', 'drawArrays', 'drawElements', 'drawArraysInstanced', 'drawElementsInstanced']) {
+    const original = gl[name]!;
+    gl[name] = function (this: unknown, ...args: unknown[]) {
+      if (name === 'clear') passes.push(0);
+      else if (passes.length) passes[passes.length - 1]! += 1;
+      return original.apply(this, args);
+    };
+  }
 }
 
 const ready = (page: Page) => view(page).getByRole('button', { name: 'Show whole drawing' }).waitFor({ timeout: 60_000 });
@@ -71,6 +86,16 @@ describe('a DXF drawing', () => {
     expect(await act({ action: 'fit' })).toBe('ok');
     await expect.poll(() => page.locator('.tiru-topbar-zoom-value').textContent()).toBe('100%');
     expect(errors).toEqual([]);
+  });
+
+  // Each draw of the whole scene is seconds of GPU work on a large drawing; the viewer's load
+  // asks for several in one task, and only one may reach the GPU.
+  test('a loaded drawing is drawn once', async () => {
+    const { page } = await openDrawing({ '/data/frames.dxf': drawing('frames') }, countDrawPasses);
+    await ready(page);
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0))));
+    const passes = await page.evaluate(() => (window as unknown as { __drawPasses: number[] }).__drawPasses);
+    expect(passes.filter((draws) => draws > 0)).toHaveLength(1);
   });
 
   test('a hidden layer stays out of the exported PDF', async () => {
@@ -250,11 +275,12 @@ describe('the 64 MiB limit', { timeout: 240_000 }, () => {
 
 describe('failures', () => {
   test.each([
-    ['a DWG of 31 bytes that begins with AC10', '/data/short.dwg', new TextEncoder().encode('AC1032'.padEnd(31, '\0')), 'The file is damaged or holds data that is not supported yet'],
-    ['an empty file', '/data/empty.dxf', new Uint8Array(0), 'Drawings up to 64 MB are supported for now'],
-    ['a drawing with nothing to show', '/data/nothing.dxf', null, 'There are no 2D shapes to show'],
+    ['a DWG of 31 bytes that begins with AC10', '/data/short.dwg', () => new TextEncoder().encode('AC1032'.padEnd(31, '\0')), 'The file is damaged or holds data that is not supported yet'],
+    ['an empty file', '/data/empty.dxf', () => new Uint8Array(0), 'Drawings up to 64 MB are supported for now'],
+    ['a drawing with nothing to show', '/data/nothing.dxf', () => drawing('empty'), 'There are no 2D shapes to show'],
+    ['a DXF cut off part way', '/data/cut.dxf', () => drawing('frames').subarray(0, 9000), 'The file is damaged or holds data that is not supported yet'],
   ])('%s', async (_what, path, bytes, text) => {
-    const { page } = await openDrawing({ [path]: bytes ?? drawing('empty') });
+    const { page } = await openDrawing({ [path]: bytes() });
     await expect.poll(() => view(page).getByRole('alert').textContent(), { timeout: 60_000 }).toBe(`The CAD drawing could not be opened：${text}`);
   });
 
