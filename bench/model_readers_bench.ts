@@ -9,13 +9,12 @@
 import { execFile, spawnSync } from 'node:child_process';
 import { promisify } from 'node:util';
 import { existsSync, statSync } from 'node:fs';
-import { mkdtemp, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { binaryStlChunks } from '../web/test/support/model_files.ts';
 import { startRangeServer } from '../web/test/support/range_server.ts';
-import { bundleReaders, webRoot } from '../web/test/support/reader_bundle.ts';
+import { webRoot } from '../web/test/support/reader_bundle.ts';
+import { useReaderBundle } from '../web/test/support/reader_bundle_setup.ts';
 
 const runs = Number(process.env.TIRU_BENCH_RUNS ?? 3);
 const repo = fileURLToPath(new URL('../', import.meta.url));
@@ -129,11 +128,12 @@ function report(name: string, samples: Array<Sample | null>): void {
   console.log(`${name}: ${median(real.map((s) => s.ms)).toFixed(0)} ms, peak ${median(real.map((s) => s.peakMb)).toFixed(0)} MB (median of ${real.length})`);
 }
 
+const bundle = useReaderBundle('model-bench', { large_parse: 'src/workers/large_parse.worker.ts', step_import: 'src/workers/step_import.ts' });
+
 test('3D readers against the libraries alone', async () => {
-  const outDir = await mkdtemp(join(tmpdir(), 'tiru-model-bench-'));
+  const { outDir } = bundle;
   const server = await startRangeServer();
   try {
-    await bundleReaders(outDir, { large_parse: 'src/workers/large_parse.worker.ts', step_import: 'src/workers/step_import.ts' });
     const worker = join(outDir, 'large_parse.js');
     const triangles = 2_500_000;
     const stlUrl = await server.putChunks('big.stl', binaryStlChunks(triangles));
@@ -158,6 +158,5 @@ test('3D readers against the libraries alone', async () => {
     }
   } finally {
     await server.close();
-    await rm(outDir, { recursive: true, force: true });
   }
 });

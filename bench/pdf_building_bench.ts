@@ -2,12 +2,8 @@
 // of a generated 50-page PDF and markdownToPdf of a Markdown document of about 40 A4 pages.
 // Time and the page's peak heap per run (sampled every 50 ms).
 // Run: cd web && npm run build && npx vitest run --config test/browser/bench.config.ts bench/pdf_building_bench.ts
-import { mkdtemp, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
 import type { Page } from 'playwright-core';
-import { startBrowserHarness, type BrowserHarness } from '../web/test/browser/browser_harness.ts';
-import { bundleReaders, routeBundle } from '../web/test/support/reader_bundle.ts';
+import { useBundledHarness } from '../web/test/support/reader_bundle_setup.ts';
 import { reportlabPdf } from '../web/test/support/pdf_files.ts';
 import { median } from './page_bench_fixtures.ts';
 
@@ -44,26 +40,9 @@ ${'Another paragraph to bring the section near the length of one page. '.repeat(
 `,
 ).join('\n');
 
-let harness: BrowserHarness;
-let outDir: string;
+const bundle = useBundledHarness('pdf-bench', { pdf_entry: 'test/pdf_entry.ts' }, BUNDLE);
 
-beforeAll(async () => {
-  outDir = await mkdtemp(join(tmpdir(), 'tiru-pdf-bench-'));
-  await bundleReaders(outDir, { pdf_entry: 'test/pdf_entry.ts' }, BUNDLE);
-  harness = await startBrowserHarness();
-}, 300_000);
-
-afterAll(async () => {
-  await harness?.close();
-  await rm(outDir, { recursive: true, force: true });
-});
-
-async function servicesPage(): Promise<Page> {
-  const { page } = await harness.openPage('/');
-  await routeBundle(page, outDir, BUNDLE);
-  await page.evaluate(`import('${BUNDLE}pdf_entry.js').then((services) => { window.pdf = services; })`);
-  return page;
-}
+const servicesPage = (): Promise<Page> => bundle.openWithEntry('pdf_entry', 'pdf');
 
 // Runs `work` in a fresh page `runs` times; time in ms and peak heap in MB, both as medians.
 async function measure(name: string, work: (page: Page) => Promise<number>): Promise<void> {

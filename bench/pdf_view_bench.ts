@@ -3,12 +3,8 @@
 // heap while scrolling to the end. The floor is pdf.js alone, through the shared set-up, opening
 // the same bytes and drawing page 1 (getDocument plus render).
 // Run: cd web && npm run build && npx vitest run --config test/browser/bench.config.ts bench/pdf_view_bench.ts
-import { mkdtemp, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import type { CDPSession, Page } from 'playwright-core';
-import { startBrowserHarness, type BrowserHarness } from '../web/test/browser/browser_harness.ts';
-import { bundleReaders, routeBundle } from '../web/test/support/reader_bundle.ts';
+import type { CDPSession } from 'playwright-core';
+import { useBundledHarness } from '../web/test/support/reader_bundle_setup.ts';
 import { numberedPagesPdf } from '../web/test/support/pdf_files.ts';
 import { median } from './page_bench_fixtures.ts';
 
@@ -18,24 +14,12 @@ const BUNDLE = '/__pdf/';
 const pdf = numberedPagesPdf(PAGES);
 const base64 = Buffer.from(pdf).toString('base64');
 
-let harness: BrowserHarness;
-let outDir: string;
-
-beforeAll(async () => {
-  outDir = await mkdtemp(join(tmpdir(), 'tiru-pdf-view-bench-'));
-  await bundleReaders(outDir, { pdf_entry: 'test/pdf_entry.ts' }, BUNDLE);
-  harness = await startBrowserHarness();
-}, 300_000);
-
-afterAll(async () => {
-  await harness?.close();
-  await rm(outDir, { recursive: true, force: true });
-});
+const bundle = useBundledHarness('pdf-view-bench', { pdf_entry: 'test/pdf_entry.ts' }, BUNDLE);
 
 const heapMb = async (session: CDPSession) => (await session.send('Runtime.getHeapUsage')).usedSize / 1024 / 1024;
 
 async function viewRun(): Promise<{ readyMs: number; canvasMb: number; heapMb: number }> {
-  const { page } = await harness.openPage('/', { storage: { 'velt.lang': 'en' } });
+  const { page } = await bundle.harness.openPage('/', { storage: { 'velt.lang': 'en' } });
   await page.locator('[data-tiru-topbar]').waitFor();
   const session = await page.context().newCDPSession(page);
   const readyMs = await page.evaluate(async (base64) => {
@@ -81,9 +65,7 @@ async function viewRun(): Promise<{ readyMs: number; canvasMb: number; heapMb: n
 }
 
 async function floorRun(): Promise<number> {
-  const { page } = await harness.openPage('/');
-  await routeBundle(page, outDir, BUNDLE);
-  await page.evaluate(`import('${BUNDLE}pdf_entry.js').then((services) => { window.pdf = services; })`);
+  const page = await bundle.openWithEntry('pdf_entry', 'pdf');
   const ms = await page.evaluate(async (base64) => {
     const services = (window as unknown as { pdf: typeof import('../web/test/pdf_entry.ts') }).pdf;
     const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));

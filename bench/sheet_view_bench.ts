@@ -1,7 +1,7 @@
 // The sheet view on a generated 100,000 × 20 .xlsx, once with a styles part as spreadsheet programs
 // write one and once without (the reader's style step used to fail once per cell there), under Node
 // (jsdom stands in for the page):
-// - first window: the view's reading (worker side and page side) and the table of its first
+// - first window: the view's reading (worker side, the answer's clone and page side) and the table of its first
 //   1,000 rows, against the floor of xlsx-js-style's read plus sheet_to_html of 1,000 rows;
 // - a 10-edit save: the package patch, against the library's full write of the workbook.
 // Heap is the growth of heapUsed over the step, after a collection (run with --expose-gc).
@@ -66,7 +66,8 @@ test.each([
   const bytes = bigWorkbook(styled);
   console.log(`workbook ${name}: ${(bytes.byteLength / 1024 / 1024).toFixed(1)} MB, ${ROWS} × ${COLUMNS}`);
   const shown = measure('ours, first window', () => {
-    const workbook = plainData(readViewWorkbook(bytes, false));
+    // The worker's answer reaches the page as a structured clone.
+    const workbook = plainData(structuredClone(readViewWorkbook(bytes, false)));
     buildSheetTable(document, { sheet: workbook.Sheets.Sheet1!, model: null, windowStart: 0, rowLimit: 1_000 });
     return workbook;
   });

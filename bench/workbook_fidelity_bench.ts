@@ -8,12 +8,12 @@
 import { execFile } from 'node:child_process';
 import { randomFillSync } from 'node:crypto';
 import { createRequire } from 'node:module';
-import { mkdtemp, rm, writeFile } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
+import { writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { promisify } from 'node:util';
-import { bundleReaders, webRoot } from '../web/test/support/reader_bundle.ts';
+import { webRoot } from '../web/test/support/reader_bundle.ts';
+import { useReaderBundle } from '../web/test/support/reader_bundle_setup.ts';
 import { DRAWING_NS, marker, relationshipsXml, xlsx } from '../web/test/support/xlsx_files.ts';
 
 const runs = Number(process.env.TIRU_BENCH_RUNS ?? 3);
@@ -106,24 +106,20 @@ function peerInstalled(): boolean {
   }
 }
 
+const bundle = useReaderBundle('workbook-bench', { fidelity: 'src/views/sheet/fidelity/workbook_fidelity.worker.ts' });
+
 test('workbook fidelity analysis against xlsx-js-style on a 60 MB workbook', async () => {
-  const dir = await mkdtemp(join(tmpdir(), 'tiru-workbook-bench-'));
-  try {
-    await bundleReaders(join(dir, 'bundle'), { fidelity: 'src/views/sheet/fidelity/workbook_fidelity.worker.ts' });
-    const path = join(dir, 'big.xlsx');
-    const bytes = bigWorkbook();
-    await writeFile(path, bytes);
-    const measure = async (code: string) => {
-      const samples: Sample[] = [];
-      for (let i = 0; i < runs; i++) samples.push(await runChild(code));
-      return { ms: Math.round(median(samples.map((s) => s.ms))), peakMb: Math.round(median(samples.map((s) => s.peakMb))) };
-    };
-    const rows: Record<string, Sample> = { 'fidelity worker': await measure(ourWorker(join(dir, 'bundle/fidelity.js'), path)) };
-    if (peerInstalled()) rows['xlsx-js-style read, cellStyles'] = await measure(peer(path));
-    console.log(`workbook of ${(bytes.length / 1e6).toFixed(1)} MB`);
-    console.table(rows);
-    if (!peerInstalled()) console.log('xlsx-js-style is not installed: the peer was left out');
-  } finally {
-    await rm(dir, { recursive: true, force: true });
-  }
+  const path = join(bundle.outDir, 'big.xlsx');
+  const bytes = bigWorkbook();
+  await writeFile(path, bytes);
+  const measure = async (code: string) => {
+    const samples: Sample[] = [];
+    for (let i = 0; i < runs; i++) samples.push(await runChild(code));
+    return { ms: Math.round(median(samples.map((s) => s.ms))), peakMb: Math.round(median(samples.map((s) => s.peakMb))) };
+  };
+  const rows: Record<string, Sample> = { 'fidelity worker': await measure(ourWorker(join(bundle.outDir, 'fidelity.js'), path)) };
+  if (peerInstalled()) rows['xlsx-js-style read, cellStyles'] = await measure(peer(path));
+  console.log(`workbook of ${(bytes.length / 1e6).toFixed(1)} MB`);
+  console.table(rows);
+  if (!peerInstalled()) console.log('xlsx-js-style is not installed: the peer was left out');
 });

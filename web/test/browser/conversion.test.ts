@@ -1,12 +1,8 @@
-import { mkdtemp, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
 import type { Page } from 'playwright-core';
-import { afterAll, beforeAll, expect, test } from 'vitest';
-import { bundleReaders, routeBundle } from '../support/reader_bundle';
+import { expect, test } from 'vitest';
 import { pdfInfo } from '../support/pdf_files';
 import { slowSpreadsheetXml, xlsx } from '../support/workbook_files';
-import { startBrowserHarness, type BrowserHarness } from './browser_harness.ts';
+import { useBundledHarness } from '../support/reader_bundle_setup';
 
 // The converters as the build ships them (the sheet worker a chunk of its own), in Chromium.
 const BUNDLE = '/__conversion/';
@@ -18,29 +14,14 @@ declare global {
   }
 }
 
-let harness: BrowserHarness;
-let outDir: string;
-
-beforeAll(async () => {
-  outDir = await mkdtemp(join(tmpdir(), 'tiru-conversion-'));
-  await bundleReaders(outDir, { conversion_entry: 'test/conversion_entry.ts' }, BUNDLE);
-  harness = await startBrowserHarness();
-}, 300_000);
-
-afterAll(async () => {
-  await harness?.close();
-  await rm(outDir, { recursive: true, force: true });
-});
+const bundle = useBundledHarness('conversion', { conversion_entry: 'test/conversion_entry.ts' }, BUNDLE);
 
 let opened: Page | null = null;
 
 // One page serves every test: loading the converters is the slow part.
 async function converterPage(): Promise<Page> {
   if (opened) return opened;
-  const { page } = await harness.openPage('/');
-  await routeBundle(page, outDir, BUNDLE);
-  // A string, so that the test runner leaves this import alone.
-  await page.evaluate(`import('${BUNDLE}conversion_entry.js').then((converters) => { window.conversion = converters; })`);
+  const page = await bundle.openWithEntry('conversion_entry', 'conversion');
   opened = page;
   return page;
 }

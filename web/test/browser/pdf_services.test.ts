@@ -1,12 +1,8 @@
-import { mkdtemp, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
 import { unzipSync, strFromU8 } from 'fflate';
 import type { Page } from 'playwright-core';
-import { afterAll, beforeAll, expect, test } from 'vitest';
-import { bundleReaders, routeBundle } from '../support/reader_bundle';
+import { expect, test } from 'vitest';
 import { encryptedPdf, linesPdf, numberedPagesPdf, pdfInfo, qpdfCheck } from '../support/pdf_files';
-import { startBrowserHarness, type BrowserHarness } from './browser_harness.ts';
+import { useBundledHarness } from '../support/reader_bundle_setup';
 
 // The PDF services as the build ships them (pdf.js and its worker as chunks of their own),
 // with their data files served from dist/pdfjs/ as the program embeds them.
@@ -20,31 +16,9 @@ declare global {
   }
 }
 
-let harness: BrowserHarness;
-let outDir: string;
+const bundle = useBundledHarness('pdf-services', { pdf_entry: 'test/pdf_entry.ts' }, BUNDLE);
 
-beforeAll(async () => {
-  outDir = await mkdtemp(join(tmpdir(), 'tiru-pdf-services-'));
-  await bundleReaders(outDir, { pdf_entry: 'test/pdf_entry.ts' }, BUNDLE);
-  harness = await startBrowserHarness();
-}, 300_000);
-
-afterAll(async () => {
-  await harness?.close();
-  await rm(outDir, { recursive: true, force: true });
-});
-
-let routed = false;
-
-async function servicesPage(): Promise<Page> {
-  const { page } = await harness.openPage('/');
-  // On the context, so that the pdf.js worker's requests are answered too.
-  if (!routed) await routeBundle(page, outDir, BUNDLE);
-  routed = true;
-  // A string, so that the test runner leaves this import alone.
-  await page.evaluate(`import('${BUNDLE}pdf_entry.js').then((services) => { window.pdf = services; })`);
-  return page;
-}
+const servicesPage = (): Promise<Page> => bundle.openWithEntry('pdf_entry', 'pdf');
 
 const toBase64 = (bytes: Uint8Array) => Buffer.from(bytes).toString('base64');
 const fromBase64 = (text: string) => new Uint8Array(Buffer.from(text, 'base64'));
@@ -72,7 +46,7 @@ test('a CJK document with a packed character map and standard fonts gives its te
   const page = await servicesPage();
   const pdf = linesPdf([[[24, 'Annual Report'], [12, '中文第一行，中文第二行'], [12, '中文第三行']]]);
   expect(await run(page, 'pdfToMarkdown', pdf)).toBe('# Annual Report\n\n中文第一行，中文第二行中文第三行\n');
-  expect(harness.refusedRequests).toEqual([]);
+  expect(bundle.harness.refusedRequests).toEqual([]);
 });
 
 test('a 120-page PDF gives page-01.png to page-50.png and a note naming 120 and 50', { timeout: 120_000 }, async () => {
@@ -113,8 +87,8 @@ test('the harness refuses any request that leaves 127.0.0.1', async () => {
   const page = await servicesPage();
   const answer = await page.evaluate(() => fetch('http://192.0.2.1/x').then(() => 'answered', () => 'refused'));
   expect(answer).toBe('refused');
-  expect(harness.refusedRequests).toContain('http://192.0.2.1/x');
-  harness.refusedRequests.length = 0;
+  expect(bundle.harness.refusedRequests).toContain('http://192.0.2.1/x');
+  bundle.harness.refusedRequests.length = 0;
 });
 
 async function htmlPdf(page: Page, html: string): Promise<Uint8Array> {

@@ -1,16 +1,13 @@
-import { mkdtemp, readdir, readFile, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
-import { extname, join } from 'node:path';
+import { readdir, readFile } from 'node:fs/promises';
+import { join } from 'node:path';
 import type { Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import { beforeAll, describe, expect, test } from 'vitest';
 import type { ChartModel } from '../../src/views/sheet/fidelity/fidelity_model';
-import { bundleReaders } from '../support/reader_bundle';
 import { PICTURE_BYTES, pictureXml, sheetWithDrawing, twoCellAnchor, xlsx } from '../support/xlsx_files';
-import { startBrowserHarness, type BrowserHarness } from './browser_harness.ts';
+import { useBundledHarness } from '../support/reader_bundle_setup';
 
 // The drawing layer and the analysis's worker as the build ships them, in Chromium.
 const BUNDLE = '/__sheet/';
-const TYPES: Record<string, string> = { '.js': 'text/javascript', '.css': 'text/css' };
 
 type Entry = typeof import('../sheet_fidelity_entry.ts');
 declare global {
@@ -19,36 +16,16 @@ declare global {
   }
 }
 
-let harness: BrowserHarness;
-let outDir: string;
+const bundle = useBundledHarness('sheet-drawings', { sheet_fidelity_entry: 'test/sheet_fidelity_entry.ts' }, BUNDLE);
 let page: Page;
 
 beforeAll(async () => {
-  outDir = await mkdtemp(join(tmpdir(), 'tiru-sheet-drawings-'));
-  await bundleReaders(outDir, { sheet_fidelity_entry: 'test/sheet_fidelity_entry.ts' }, BUNDLE);
-  harness = await startBrowserHarness();
-  ({ page } = await harness.openPage('/'));
-  // On the context, so that the worker's requests are answered too.
-  await page.context().route(`**${BUNDLE}**`, async (route) => {
-    const file = join(outDir, new URL(route.request().url()).pathname.slice(BUNDLE.length));
-    try {
-      await route.fulfill({ status: 200, headers: { 'content-type': TYPES[extname(file)] ?? 'application/octet-stream' }, body: await readFile(file) });
-    } catch {
-      await route.fulfill({ status: 404 });
-    }
-  });
-  // A string, so that the test runner leaves this import alone.
-  await page.evaluate(`import('${BUNDLE}sheet_fidelity_entry.js').then((entry) => { window.sheet = entry; })`);
+  page = await bundle.openWithEntry('sheet_fidelity_entry', 'sheet');
   // The bundle's style sheets, as the page would carry them.
-  for (const file of await readdir(join(outDir, 'assets'))) {
-    if (file.endsWith('.css')) await page.addStyleTag({ content: await readFile(join(outDir, 'assets', file), 'utf8') });
+  for (const file of await readdir(join(bundle.outDir, 'assets'))) {
+    if (file.endsWith('.css')) await page.addStyleTag({ content: await readFile(join(bundle.outDir, 'assets', file), 'utf8') });
   }
 }, 300_000);
-
-afterAll(async () => {
-  await harness?.close();
-  await rm(outDir, { recursive: true, force: true });
-});
 
 interface SvgElementFacts {
   tag: string;

@@ -1,11 +1,9 @@
 import { existsSync } from 'node:fs';
-import { mkdtemp, readFile, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
+import { readFile } from 'node:fs/promises';
 import { extname, join } from 'node:path';
 import type { Route } from 'playwright-core';
-import { afterAll, beforeAll, expect, test } from 'vitest';
-import { bundleReaders } from '../support/reader_bundle';
-import { startBrowserHarness, type BrowserHarness } from './browser_harness.ts';
+import { expect, test } from 'vitest';
+import { useBundledHarness } from '../support/reader_bundle_setup';
 
 // The STEP worker as the build ships it (its importer's WebAssembly an asset of its own),
 // run in Chromium on a file of Debian's occt-misc.
@@ -13,22 +11,11 @@ const SCREW = '/usr/share/opencascade/data/step/screw.step';
 const BUNDLE_PATH = '/__readers/';
 const TYPES: Record<string, string> = { '.js': 'text/javascript', '.wasm': 'application/wasm' };
 
-let harness: BrowserHarness;
-let outDir: string;
-
-beforeAll(async () => {
-  outDir = await mkdtemp(join(tmpdir(), 'tiru-step-worker-'));
-  await bundleReaders(outDir, { step: 'src/workers/step.worker.ts' });
-  harness = await startBrowserHarness();
-}, 300_000);
-
-afterAll(async () => {
-  await harness?.close();
-  await rm(outDir, { recursive: true, force: true });
-});
+const bundle = useBundledHarness('step-worker', { step: 'src/workers/step.worker.ts' });
 
 test.skipIf(!existsSync(SCREW))('the STEP worker turns screw.step into a GLB in a module worker', { timeout: 300_000 }, async () => {
-  const { page } = await harness.openPage('/');
+  const { page } = await bundle.harness.openPage('/');
+  const { outDir } = bundle;
   // The worker script under a path of its own; the importer's WebAssembly where the bundle names it.
   const serve = async (route: Route, file: string) => {
     if (!existsSync(file)) return route.fulfill({ status: 404 });

@@ -29,7 +29,13 @@ export async function bundleReaders(outDir: string, entries: Record<string, stri
   });
 }
 
-const TYPES: Record<string, string> = { '.js': 'text/javascript', '.mjs': 'text/javascript', '.wasm': 'application/wasm', '.woff2': 'font/woff2' };
+const TYPES: Record<string, string> = {
+  '.js': 'text/javascript',
+  '.mjs': 'text/javascript',
+  '.css': 'text/css',
+  '.wasm': 'application/wasm',
+  '.woff2': 'font/woff2',
+};
 
 // Serves a bundle written by bundleReaders under `base` to the page's whole context, so that its
 // workers' requests are answered too.

@@ -1,6 +1,5 @@
 import { createHash } from 'node:crypto';
-import { mkdtemp, readdir, readFile, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
+import { readdir, readFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { Worker } from 'node:worker_threads';
@@ -8,7 +7,8 @@ import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import type { LargeParseMessage } from '../../src/workers/large_parse';
 import { runWorker, type WorkerLike } from '../../src/workers/run_worker';
 import { binaryStl, binaryStlChunks, plyFile } from '../support/model_files';
-import { bundleReaders, webRoot } from '../support/reader_bundle';
+import { webRoot } from '../support/reader_bundle';
+import { useReaderBundle } from '../support/reader_bundle_setup';
 import { startRangeServer, type RangeServer } from '../support/range_server';
 
 class FakeWorker implements WorkerLike {
@@ -64,30 +64,27 @@ describe('running a reader worker', () => {
 });
 
 // The workers as the build ships them.
-let outDir: string;
+const bundle = useReaderBundle('workers', { large_parse: 'src/workers/large_parse.worker.ts', step: 'src/workers/step.worker.ts' });
 let server: RangeServer;
 
 beforeAll(async () => {
-  outDir = await mkdtemp(join(tmpdir(), 'tiru-workers-'));
-  await bundleReaders(outDir, { large_parse: 'src/workers/large_parse.worker.ts', step: 'src/workers/step.worker.ts' });
   server = await startRangeServer();
-}, 300_000);
+});
 
 afterAll(async () => {
   await server?.close();
-  await rm(outDir, { recursive: true, force: true });
 });
 
 const sha = (bytes: Uint8Array) => createHash('sha256').update(bytes).digest('hex');
 
 test('the importer\'s WebAssembly ships unmodified as an asset file of its own', async () => {
-  const assets = await readdir(join(outDir, 'assets'));
+  const assets = await readdir(join(bundle.outDir, 'assets'));
   const wasm = assets.filter((name) => name.endsWith('.wasm'));
   expect(wasm).toHaveLength(1);
-  const shipped = await readFile(join(outDir, 'assets', wasm[0]!));
+  const shipped = await readFile(join(bundle.outDir, 'assets', wasm[0]!));
   const original = await readFile(join(webRoot, 'node_modules/occt-import-js/dist/occt-import-js.wasm'));
   expect(sha(shipped)).toBe(sha(original));
-  expect(await readFile(join(outDir, 'step.js'), 'utf8')).toContain(wasm[0]);
+  expect(await readFile(join(bundle.outDir, 'step.js'), 'utf8')).toContain(wasm[0]);
 });
 
 // A dedicated worker's message functions over a worker thread; messages that arrive
@@ -103,7 +100,7 @@ import(${JSON.stringify(pathToFileURL(bundle).href)}).then(() => {
 `;
 
 function runLargeParse(request: unknown): { messages: Promise<LargeParseMessage[]>; worker: Worker } {
-  const worker = new Worker(bootstrap(join(outDir, 'large_parse.js')), { eval: true });
+  const worker = new Worker(bootstrap(join(bundle.outDir, 'large_parse.js')), { eval: true });
   const messages = new Promise<LargeParseMessage[]>((resolve, reject) => {
     const seen: LargeParseMessage[] = [];
     worker.on('message', (message: LargeParseMessage) => {
