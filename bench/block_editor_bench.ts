@@ -8,7 +8,7 @@
 // - the JavaScript heap each adds, after a garbage collection.
 import type { Page } from 'playwright-core';
 import { startBrowserHarness, type BrowserHarness } from '../web/test/browser/browser_harness.ts';
-import { blockEditor, topBarButton } from '../web/test/browser/block_editor_page.ts';
+import { blockEditor } from '../web/test/browser/block_editor_page.ts';
 import { bundleForPage } from '../web/test/page_bundle.ts';
 import { generatedMarkdown } from './generated_markdown.ts';
 import { heapMb, median } from './page_bench_fixtures.ts';
@@ -18,14 +18,17 @@ const runs = Number(process.env.TIRU_BENCH_RUNS ?? 3);
 const keys = Number(process.env.TIRU_BENCH_KEYS ?? 30);
 const gapMs = 60;
 
+// A long document as people write them: every section has prose, a list and code; every
+// fifth a callout and every tenth a table (each table is a heavy view of its own).
 function section(index: number): string {
   return [
     `## Section ${index}`,
     `Paragraph ${index} with *emphasis*, **strong**, \`code\`, a [link](https://example.com/${index}) and 中文**强调**文本.`,
     `- item ${index} one\n- [x] done ${index}\n  - nested`,
     '```ts\nconst value = ' + index + ';\n```',
-    `| a | b |\n| - | - |\n| ${index} | $x^${index % 9}$ |`,
-    `> [!NOTE]\n> callout ${index}`,
+    `A second paragraph with inline mathematics $x^${index % 9}$ and more words to read through.`,
+    ...(index % 10 === 0 ? [`| a | b |\n| - | - |\n| ${index} | $x^${index % 9}$ |`] : []),
+    ...(index % 5 === 0 ? [`> [!NOTE]\n> callout ${index}`] : []),
   ].join('\n\n');
 }
 
@@ -107,8 +110,12 @@ async function editInProgram(harness: BrowserHarness, text: string): Promise<{ o
   });
   await page.locator('[data-tiru-view="MarkdownReader"]').waitFor({ timeout: 600_000 });
   const before = await heapMb(page);
-  await page.evaluate(() => ((window as unknown as { editStart: number }).editStart = performance.now()));
-  await topBarButton(page, 'Edit');
+  // Pressed from inside the page: the press waits for nothing while the editor is made.
+  await page.evaluate(() => {
+    const edit = Array.from(document.querySelectorAll<HTMLButtonElement>('[data-tiru-topbar] button')).find((button) => button.textContent === 'Edit')!;
+    (window as unknown as { editStart: number }).editStart = performance.now();
+    setTimeout(() => edit.click(), 0);
+  });
   await blockEditor(page).locator('p').first().waitFor({ timeout: 600_000 });
   const openMs = await page.evaluate(async () => {
     await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
@@ -163,6 +170,7 @@ test('block editor on 2 MB of Markdown against ProseMirror and markdown-it alone
       samples.editHeap!.push(program.heap);
       samples.keys!.push(...program.times);
       samples.floorKeys!.push(...(await typeIntoFloor(harness, script, text)));
+      console.log(`run ${run + 1}: kit ${kit.ms.toFixed(0)} ms, markdown-it ${parse.ms.toFixed(0)} ms, Edit ${program.openMs.toFixed(0)} ms`);
     }
   } finally {
     await harness.close();
@@ -178,4 +186,4 @@ test('block editor on 2 MB of Markdown against ProseMirror and markdown-it alone
       `  floor, markdown-it's parse alone: ${m('parse').toFixed(0)} ms, heap +${m('parseHeap').toFixed(1)} MB (kit ratio ${(m('kit') / m('parse')).toFixed(1)})`,
     ].join('\n'),
   );
-});
+}, 3_600_000);

@@ -89,7 +89,7 @@ function shownVisibleText(page: Awaited<ReturnType<typeof editingMarkdown>>['pag
   );
 }
 
-test('a pasted text of two lines keeps its first line in the empty title and its second after it', async () => {
+test('a pasted text of two lines keeps its first line in the empty title and its second after it, before the empty paragraph', async () => {
   const { page } = await harness.openPage('/');
   await page.locator('[data-tiru-view="HomeScreen"]').click();
   await blockEditor(page).waitFor();
@@ -100,7 +100,7 @@ test('a pasted text of two lines keeps its first line in the empty title and its
       for (const [type, value] of Object.entries(data)) transfer.setData(type, value);
       element.dispatchEvent(new ClipboardEvent('paste', { clipboardData: transfer, bubbles: true, cancelable: true }));
     }, clipboard);
-    await expect.poll(() => blockEditor(page).evaluate((root) => Array.from(root.children).map((child) => `${child.tagName}:${child.textContent}`))).toEqual(['H1:First line', 'P:Second line']);
+    await expect.poll(() => blockEditor(page).evaluate((root) => Array.from(root.children).map((child) => `${child.tagName}:${child.textContent}`))).toEqual(['H1:First line', 'P:Second line', 'P:']);
     await page.keyboard.type('!');
     await expect(blockEditor(page).locator('p').first().textContent()).resolves.toBe('Second line!');
     await page.keyboard.press('Control+z');

@@ -34,6 +34,9 @@ const JUSTIFIED_DRIFT: Record<string, string> = {
   'postcss/README.md': 'raw tag over indented lines',
 };
 
+// A package's README may also sit in another package's own node_modules.
+const justifiedDrift = (name: string) => Object.keys(JUSTIFIED_DRIFT).some((key) => name === key || name.endsWith(`/${key}`));
+
 interface Figures {
   documents: number;
   unreadable: number;
@@ -75,7 +78,7 @@ function check(document: CorpusDocument, spelling: string, figures: Figures): vo
       note('cache differs from the whole document');
     }
     load(kit, once);
-    if (kit.serializeDocument() !== once && !(document.name in JUSTIFIED_DRIFT)) {
+    if (kit.serializeDocument() !== once && !justifiedDrift(document.name)) {
       figures.notIdempotent += 1;
       note('second reading writes differently');
     }
