@@ -126,20 +126,22 @@ test('the grip names its block and opens the menu from the keyboard; a paste clo
   await expect.poll(() => menu(page).count()).toBe(0);
 });
 
+// Opens the menu from the grip beside the list item holding `text`.
+async function openBeside(page: Page, text: string): Promise<void> {
+  const grip = page.locator('.milkdown-block-handle .operation-item').last();
+  const item = (await blockEditor(page).locator('li', { hasText: text }).last().locator('p').first().boundingBox())!;
+  await page.mouse.move(item.x + 20, item.y + item.height / 2);
+  await expect.poll(async () => {
+    const handle = await grip.boundingBox();
+    return handle !== null && Math.abs(handle.y + handle.height / 2 - (item.y + item.height / 2)) < item.height / 2;
+  }).toBe(true);
+  await grip.click();
+  await expect.poll(() => menu(page).isVisible()).toBe(true);
+}
+
 test('opened beside a list item, the menu lowers and raises that item, each only where it can', async () => {
   const { page, path } = await editingMarkdown(harness, '# Title\n\n- a\n- b\n- c\n');
-  const grip = page.locator('.milkdown-block-handle .operation-item').last();
-  const openBeside = async (text: string) => {
-    const item = (await blockEditor(page).locator('li', { hasText: text }).last().locator('p').first().boundingBox())!;
-    await page.mouse.move(item.x + 20, item.y + item.height / 2);
-    await expect.poll(async () => {
-      const handle = await grip.boundingBox();
-      return handle !== null && Math.abs(handle.y + handle.height / 2 - (item.y + item.height / 2)) < item.height / 2;
-    }).toBe(true);
-    await grip.click();
-    await expect.poll(() => menu(page).isVisible()).toBe(true);
-  };
-  await openBeside('b');
+  await openBeside(page, 'b');
   await expect(menu(page).locator('[data-action="list-lift"]').getAttribute('title')).resolves.toBe('root-level');
   await expect(menu(page).locator('[data-action="list-sink"]').isDisabled()).resolves.toBe(false);
   // the overlay covers the item, not the whole list
@@ -148,8 +150,31 @@ test('opened beside a list item, the menu lowers and raises that item, each only
   await menu(page).locator('[data-action="list-sink"]').click();
   await expect.poll(() => menu(page).count()).toBe(0);
   await expectSaved(page, path, '# Title\n\n- a\n  - b\n- c\n');
-  await openBeside('b');
+  await openBeside(page, 'b');
   await expect(menu(page).locator('[data-action="list-sink"]').getAttribute('title')).resolves.toBe('no-previous-sibling');
   await menu(page).locator('[data-action="list-lift"]').click();
   await expectSaved(page, path, '# Title\n\n- a\n- b\n- c\n');
+});
+
+test.each([
+  { name: 'move up swaps it with the item before', text: 'b', action: '[data-action="move-up"]', saved: '- b\n- a\n- c\n' },
+  { name: 'move down swaps it with the item after', text: 'b', action: '[data-action="move-down"]', saved: '- a\n- c\n- b\n' },
+  { name: 'delete removes the item alone', text: 'c', action: '[data-action="delete"]', saved: '- a\n- b\n' },
+  { name: 'duplicate puts a copy after it', text: 'a', action: '[data-action="duplicate"]', saved: '- a\n- a\n- b\n- c\n' },
+  { name: 'turning it into a heading splits the list around it', text: 'b', action: '.is-type:has-text("Heading 2")', saved: '- a\n\n## b\n\n- c\n' },
+])('beside a list item, $name', async ({ text, action, saved }) => {
+  const { page, path } = await editingMarkdown(harness, '# Title\n\n- a\n- b\n- c\n');
+  await openBeside(page, text);
+  await menu(page).locator(action).first().click();
+  await expect.poll(() => menu(page).count()).toBe(0);
+  await expectSaved(page, path, `# Title\n\n${saved}`);
+});
+
+test('copying an item of a numbered list gives that item with its own number', async () => {
+  const { page } = await editingMarkdown(harness, '# Title\n\n1. x\n2. y\n3. z\n');
+  await recordCopies(page);
+  await openBeside(page, 'y');
+  await expect(menu(page).locator('[data-action="move-up"]').isDisabled()).resolves.toBe(false);
+  await menu(page).locator('[data-action="copy"]').click();
+  await expect.poll(() => recordedCopies(page).then((copies) => copies.map(({ data }) => data['text/plain']))).toEqual(['2. y']);
 });

@@ -5,12 +5,13 @@ import { Selection, TextSelection } from '@milkdown/kit/prose/state';
 import type { EditorView } from '@milkdown/kit/prose/view';
 import type { UiLanguage } from '../../i18n/translate';
 import { ALL_CAPABILITIES, BLOCK_CATEGORIES, blockCommands, isAvailable, labelIn, type BlockCommand } from '../../markdown/editor/block_catalogue';
-import { canTurnInto, conversionType, turnBlockInto, type ConvertibleType } from '../../markdown/editor/block_conversion';
+import { canTurnInto, conversionType, convertListRange, turnBlockInto, type ConvertibleType } from '../../markdown/editor/block_conversion';
 import type { RichLinkKind, TableSize } from '../../markdown/editor/block_insert';
 import { actionLabel, actionMatches, catalogueMatches, CONTENT_ACTIONS, SHORTCUT_TEXT, TURN_INTO_ALL, TURN_INTO_SHORTCUTS, type BlockMenuAction } from '../../markdown/editor/block_menu_items';
 import { blockNodes, blocksMarkdown, canMove, deleteBlocks, duplicateBlocks, isProtectedBlock, moveOneStep, moveTargetIndex } from '../../markdown/editor/block_operations';
 import { blockTypeEntry } from '../../markdown/editor/block_types';
 import { listSnapshot, type ListSnapshot } from '../../markdown/editor/list_drop';
+import { canMoveItems, deleteItems, duplicateItems, itemRun, itemsAsList, moveItems } from '../../markdown/editor/list_item_operations';
 import { changeListLevel, listLevelAvailability } from '../../markdown/editor/list_levels';
 import { RICH_LINK_KINDS } from '../../markdown/editor/link_rules';
 import { copyBlocks } from './block_clipboard';
@@ -98,7 +99,14 @@ export function openBlockMenu(context: BlockMenuContext, indices: readonly numbe
   const convertible = count === 1 && canTurnInto(first);
   const current = count === 1 ? conversionType(first) : null;
   const isListBlock = current === 'bullet' || current === 'ordered' || current === 'todo';
-  const canGo = (direction: 'up' | 'down') => (count === 1 ? canMove(set[0]!, doc.childCount, newDocument, direction) : moveTargetIndex(set, doc.childCount, newDocument, direction) !== null);
+  // The targeted list items, read again from the document whenever an action runs.
+  const currentRun = () => {
+    const snapshot = list && listSnapshot(view.state.doc, list.listPos);
+    return snapshot ? itemRun(view.state.doc, snapshot, list!.ids) : null;
+  };
+  const openedRun = currentRun();
+  const canGo = (direction: 'up' | 'down') =>
+    openedRun ? canMoveItems(openedRun, direction) : count === 1 ? canMove(set[0]!, doc.childCount, newDocument, direction) : moveTargetIndex(set, doc.childCount, newDocument, direction) !== null;
   // The block after which "Add below" inserts, found again by identity when it runs.
   const anchorBlock = doc.child(set[set.length - 1]!);
 
@@ -160,28 +168,44 @@ export function openBlockMenu(context: BlockMenuContext, indices: readonly numbe
   const runAction = (action: BlockMenuAction) =>
     act(() => {
       const { state } = view;
+      if (action === 'list-lift' || action === 'list-sink') return changeLevel(action === 'list-lift' ? 'lift' : 'sink');
+      if (list) return itemAction(action);
       if (action === 'copy') return copy();
       if (action === 'delete') return dispatch(deleteBlocks(state, set));
       if (action === 'duplicate') return dispatch(duplicateBlocks(state, set));
       if (action === 'move-up' || action === 'move-down') return dispatch(moveOneStep(state, set, newDocument, action === 'move-up' ? 'up' : 'down'));
-      if (action === 'list-lift' || action === 'list-sink') return changeLevel(action === 'list-lift' ? 'lift' : 'sink');
       dispatch(turnBlockInto(state, set[0]!, action as ConvertibleType));
     });
+  // Actions on targeted list items; a run that no longer stands as it did is left alone.
+  const itemAction = (action: BlockMenuAction) => {
+    const run = currentRun();
+    if (!run) return;
+    const { state } = view;
+    if (action === 'copy') return copyNodes([itemsAsList(run)], run.last - run.first + 1);
+    if (action === 'delete') return dispatch(deleteItems(state, run));
+    if (action === 'duplicate') return dispatch(duplicateItems(state, run));
+    if (action === 'move-up' || action === 'move-down') return dispatch(moveItems(state, run, action === 'move-up' ? 'up' : 'down'));
+    const last = run.list.child(run.last);
+    const lastPos = run.to - last.nodeSize;
+    const converted = convertListRange(state, list!.listPos, run.from + 2, lastPos + last.firstChild!.nodeSize, action as ConvertibleType, false);
+    dispatch(converted ?? turnBlockInto(state, set[0]!, action as ConvertibleType));
+  };
   const dispatch = (tr: ReturnType<typeof deleteBlocks>) => tr && view.dispatch(tr);
   const changeLevel = (action: 'lift' | 'sink') => {
     const snapshot = list && listSnapshot(view.state.doc, list.listPos);
     if (!snapshot || !changeListLevel(view, snapshot, list.ids, action)) context.notice(text.levelGone, 2600);
     context.clearBlockSelection();
   };
-  const copy = () => {
+  const copy = () => copyNodes(blockNodes(view.state.doc, set), count);
+  const copyNodes = (blocks: Node[], copied: number) => {
     let markdown: string;
     try {
-      markdown = blocksMarkdown(view.state.doc, set, false, context.write);
+      markdown = blocksMarkdown(view.state.doc.type.create(null, blocks), blocks.map((_block, index) => index), false, context.write);
     } catch {
       return context.notice(text.copyFailed, 2600);
     }
-    copyBlocks(view, { blocks: blockNodes(view.state.doc, set), markdown, documentPath: context.documentPath }).then(
-      () => context.notice(count > 1 ? text.copiedMany(count) : text.copied, 1500),
+    copyBlocks(view, { blocks, markdown, documentPath: context.documentPath }).then(
+      () => context.notice(copied > 1 ? text.copiedMany(copied) : text.copied, 1500),
       () => context.notice(text.copyFailed, 2600),
     );
   };
