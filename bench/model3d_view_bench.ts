@@ -14,7 +14,7 @@ import { median } from './page_bench_fixtures.ts';
 
 const runs = Number(process.env.TIRU_BENCH_RUNS ?? 3);
 
-// A grid of quads with `rows` × `rows` vertices, about 40 MB of text for 1,100 rows.
+// A grid of quads with `rows` × `rows` vertices, about 40 MB of text for 825 rows.
 function gridObj(rows: number): Buffer {
   const lines: string[] = [];
   for (let y = 0; y < rows; y++) for (let x = 0; x < rows; x++) lines.push(`v ${x} ${y} ${Math.sin(x / 9) * Math.cos(y / 7)}`);
@@ -121,7 +121,7 @@ test('150 MB GLB: large road against the glTF loader alone', async () => {
 });
 
 test('40 MB OBJ: classic road against the embedded viewer alone', async () => {
-  const obj = gridObj(1100);
+  const obj = gridObj(825);
   const url = await files.put('grid.obj', obj);
   await compare(`${(obj.length / 1e6).toFixed(0)} MB OBJ`, () => application(harness, '/bench/grid.obj', obj, url), () => floor(harness, script, 'embeddedViewer', url, 'grid.obj'));
 });
