@@ -85,18 +85,11 @@ void hand_over_reply(SoupServerMessage* msg, ReplyHandoff& handoff, const std::s
 void handle(SoupServer*, SoupServerMessage* msg, const char* path, GHashTable*, gpointer data) {
   auto* handler = static_cast<Handler*>(data);
   SoupMessageHeaders* response = soup_server_message_get_response_headers(msg);
-  const std::string_view method = soup_server_message_get_method(msg);
-  // A player may ask for a file's length and range support before its first GET.
-  const bool head = method == "HEAD";
-  if (!head && method != "GET") {
-    soup_message_headers_replace(response, "Allow", "GET, HEAD");
-    return refuse(msg, 405, "only GET and HEAD are served");
+  if (std::string_view(soup_server_message_get_method(msg)) != "GET") {
+    soup_message_headers_replace(response, "Allow", "GET");
+    return refuse(msg, 405, "only GET is served");
   }
-  if (auto name = handoff_name_from_path(path, *handler->secret)) {
-    // A HEAD would use the reply up without handing it over.
-    if (head) return refuse(msg, 405, "only GET is served");
-    return hand_over_reply(msg, *handler->handoff, *name);
-  }
+  if (auto name = handoff_name_from_path(path, *handler->secret)) return hand_over_reply(msg, *handler->handoff, *name);
   auto requested = media_request_path(path, *handler->secret);
   if (!requested) return refuse(msg, 403, "forbidden");
 
@@ -120,7 +113,6 @@ void handle(SoupServer*, SoupServerMessage* msg, const char* path, GHashTable*, 
     soup_message_headers_replace(response, "Content-Range", slice.range.content_range(slice.size).c_str());
   soup_message_headers_set_encoding(response, SOUP_ENCODING_CONTENT_LENGTH);
   soup_message_headers_set_content_length(response, static_cast<goffset>(slice.body_length));
-  if (head) return;
 
   SoupMessageBody* body = soup_server_message_get_response_body(msg);
   soup_message_body_set_accumulate(body, FALSE);

@@ -146,7 +146,7 @@ TEST(MediaServer, AHeldReplyIsHandedToThePageOnce) {
 }
 
 // A media player learns the length and seeks by byte ranges: every answer states the whole size.
-TEST(MediaServer, RangeRequestsAndHeadAnswerAsAPlayerExpects) {
+TEST(MediaServer, RangeRequestsAnswerAsAPlayerExpects) {
   TempDir dir;
   const std::string bytes = "OggS0123456789abcdefghij";  // 24 bytes
   testing::write_file(dir / "tone.ogg", bytes);
@@ -154,7 +154,6 @@ TEST(MediaServer, RangeRequestsAndHeadAnswerAsAPlayerExpects) {
   MediaServer server(AssetScope({dir.path().string() + "/**"}, ""), handoff);
   const std::string url = file_url(server, dir / "tone.ogg");
   struct Case {
-    const char* method;
     const char* range;
     unsigned status;
     std::string body;
@@ -162,30 +161,22 @@ TEST(MediaServer, RangeRequestsAndHeadAnswerAsAPlayerExpects) {
     std::string content_length;
   };
   const std::vector<Case> cases{
-      {"GET", nullptr, 200, bytes, "", "24"},
-      {"GET", "bytes=0-", 206, bytes, "bytes 0-23/24", "24"},
-      {"GET", "bytes=4-7", 206, "0123", "bytes 4-7/24", "4"},
-      {"GET", "bytes=20-99", 206, "ghij", "bytes 20-23/24", "4"},
-      {"GET", "bytes=-3", 206, "hij", "bytes 21-23/24", "3"},
-      {"GET", "bytes=24-", 416, "range not satisfiable", "bytes */24", "21"},
-      {"HEAD", nullptr, 200, "", "", "24"},
-      {"HEAD", "bytes=4-7", 206, "", "bytes 4-7/24", "4"},
+      {nullptr, 200, bytes, "", "24"},
+      {"bytes=0-", 206, bytes, "bytes 0-23/24", "24"},
+      {"bytes=4-7", 206, "0123", "bytes 4-7/24", "4"},
+      {"bytes=20-99", 206, "ghij", "bytes 20-23/24", "4"},
+      {"bytes=-3", 206, "hij", "bytes 21-23/24", "3"},
+      {"bytes=24-", 416, "range not satisfiable", "bytes */24", "21"},
   };
   for (const auto& c : cases) {
-    const std::string label = std::string(c.method) + " " + (c.range ? c.range : "whole");
-    auto answer = ask(url, {c.method, nullptr, c.range});
+    const std::string label = c.range ? c.range : "whole";
+    auto answer = ask(url, {"GET", nullptr, c.range});
     EXPECT_EQ(answer.status, c.status) << label << ": " << answer.body;
     EXPECT_EQ(answer.body, c.body) << label;
     EXPECT_EQ(answer.content_range, c.content_range) << label;
     EXPECT_EQ(answer.content_length, c.content_length) << label;
     EXPECT_EQ(answer.accept_ranges, "bytes") << label;
   }
-  auto posted = ask(url, {"POST", nullptr, nullptr});
-  EXPECT_EQ(posted.status, 405u);
-  // A HEAD neither hands a held reply over nor uses it up.
-  const std::string reply = server.reply_url(handoff.hold({"application/json", "[]", {}}));
-  EXPECT_EQ(ask(reply, {"HEAD", "tiru://localhost", nullptr}).status, 405u);
-  EXPECT_EQ(get(reply, "tiru://localhost").body, "[]");
 }
 
 // Ogg files carry the container's type whatever their codec's extension, so the player's type check passes.
