@@ -8,13 +8,13 @@ import type { Page } from 'playwright-core';
 import { startBrowserHarness, type BrowserHarness } from '../web/test/browser/browser_harness.ts';
 import { handOver, readout, writeFakeFiles } from '../web/test/browser/model3d_page.ts';
 import { cubeTriangles, trianglesGlb } from '../web/test/support/model3d_files.ts';
-import { answerHeaders, planAnswer } from '../web/test/support/range_answer.ts';
+import { startRangeServer, type RangeServer } from '../web/test/support/range_server.ts';
 import { bundleForPage } from '../web/test/page_bundle.ts';
 import { median } from './page_bench_fixtures.ts';
 
 const runs = Number(process.env.TIRU_BENCH_RUNS ?? 3);
 
-// A grid of quads with `rows` × `rows` vertices, about 40 MB of text for 1,100 rows.
+// A grid of quads with `rows` × `rows` vertices, about 40 MB of text for 825 rows.
 function gridObj(rows: number): Buffer {
   const lines: string[] = [];
   for (let y = 0; y < rows; y++) for (let x = 0; x < rows; x++) lines.push(`v ${x} ${y} ${Math.sin(x / 9) * Math.cos(y / 7)}`);
@@ -30,17 +30,16 @@ async function heapMb(page: Page): Promise<number> {
   return usedSize / 1024 / 1024;
 }
 
-// Serves the bytes under the fake asset URL of the path, in ranges, and at /bench-data/ whole.
-async function serve(page: Page, path: string, bytes: Buffer): Promise<void> {
-  await page.route(`**/__fake_asset/${encodeURIComponent(path)}`, async (route) => {
-    const answer = planAnswer('ranges', (await route.request().headerValue('range')) ?? undefined, bytes.length, 1);
-    if (answer.status !== 206) return route.fulfill({ status: 200, body: bytes });
-    return route.fulfill({ status: 206, headers: answerHeaders(answer, bytes.length), body: bytes.subarray(answer.start, answer.end) });
-  });
-  await page.route('**/bench-data/model', (route) => route.fulfill({ status: 200, body: bytes }));
+// The page reaches the bytes, in ranges at the fake asset URL of the path and whole at
+// /bench-data/model, from a loopback server: a request answered through the browser's
+// debugging channel carries its body there as one base64 string, which for 150 MB
+// closed Chromium.
+async function serve(page: Page, path: string, url: string): Promise<void> {
+  await page.route(`**/__fake_asset/${encodeURIComponent(path)}`, (route) => route.continue({ url }));
+  await page.route('**/bench-data/model', (route) => route.continue({ url }));
 }
 
-async function application(harness: BrowserHarness, path: string, bytes: Buffer): Promise<{ ms: number; heapMb: number }> {
+async function application(harness: BrowserHarness, path: string, bytes: Buffer, url: string): Promise<{ ms: number; heapMb: number }> {
   const { page } = await harness.openPage('/', {
     storage: { 'bench.size': String(bytes.length), 'bench.path': path },
     fakeSetup: [
@@ -54,7 +53,7 @@ async function application(harness: BrowserHarness, path: string, bytes: Buffer)
   });
   await page.setViewportSize({ width: 1280, height: 800 });
   await page.locator('[data-tiru-topbar]').waitFor();
-  await serve(page, path, bytes);
+  await serve(page, path, url);
   await writeFakeFiles(page, { [path]: Buffer.from('placeholder') });
   const start = Date.now();
   await handOver(page, path);
@@ -65,10 +64,10 @@ async function application(harness: BrowserHarness, path: string, bytes: Buffer)
   return { ms, heapMb: heap };
 }
 
-async function floor(harness: BrowserHarness, script: string, call: string, bytes: Buffer, name: string): Promise<{ ms: number; heapMb: number }> {
+async function floor(harness: BrowserHarness, script: string, call: string, url: string, name: string): Promise<{ ms: number; heapMb: number }> {
   const { page } = await harness.openPage('/');
   await page.setViewportSize({ width: 1280, height: 800 });
-  await serve(page, `/bench/${name}`, bytes);
+  await serve(page, `/bench/${name}`, url);
   await page.addScriptTag({ content: script });
   const ms = await page.evaluate(
     async ([how, file]) => {
@@ -88,15 +87,18 @@ async function floor(harness: BrowserHarness, script: string, call: string, byte
 }
 
 let harness: BrowserHarness;
+let files: RangeServer;
 let script: string;
 
 beforeAll(async () => {
   harness = await startBrowserHarness();
+  files = await startRangeServer();
   script = await bundleForPage('../bench/model3d_floor_page.ts', 'ModelFloor');
 }, 120_000);
 
 afterAll(async () => {
   await harness?.close();
+  await files?.close();
 });
 
 async function compare(label: string, app: () => Promise<{ ms: number; heapMb: number }>, bare: () => Promise<{ ms: number; heapMb: number }>) {
@@ -114,10 +116,12 @@ async function compare(label: string, app: () => Promise<{ ms: number; heapMb: n
 
 test('150 MB GLB: large road against the glTF loader alone', async () => {
   const glb = Buffer.from(trianglesGlb(cubeTriangles(10), 150_000_000));
-  await compare('150 MB GLB', () => application(harness, '/bench/big.glb', glb), () => floor(harness, script, 'bareGltf', glb, 'big.glb'));
+  const url = await files.put('big.glb', glb);
+  await compare('150 MB GLB', () => application(harness, '/bench/big.glb', glb, url), () => floor(harness, script, 'bareGltf', url, 'big.glb'));
 });
 
 test('40 MB OBJ: classic road against the embedded viewer alone', async () => {
-  const obj = gridObj(1100);
-  await compare(`${(obj.length / 1e6).toFixed(0)} MB OBJ`, () => application(harness, '/bench/grid.obj', obj), () => floor(harness, script, 'embeddedViewer', obj, 'grid.obj'));
+  const obj = gridObj(825);
+  const url = await files.put('grid.obj', obj);
+  await compare(`${(obj.length / 1e6).toFixed(0)} MB OBJ`, () => application(harness, '/bench/grid.obj', obj, url), () => floor(harness, script, 'embeddedViewer', url, 'grid.obj'));
 });

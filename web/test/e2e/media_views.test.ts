@@ -38,6 +38,8 @@ const FILES: Array<[string, 'video' | 'audio', string[]]> = [
   ['tone.flac', 'audio', ['-c:a', 'flac']],
   ['vorbis.ogg', 'audio', ['-c:a', 'libvorbis']],
   ['opus.ogg', 'audio', ['-c:a', 'libopus']],
+  ['tone.opus', 'audio', ['-c:a', 'libopus', '-f', 'ogg']],
+  ['tone.oga', 'audio', ['-c:a', 'libvorbis', '-f', 'ogg']],
 ];
 
 function make(name: string, kind: 'video' | 'audio', args: string[]): string {
@@ -97,15 +99,11 @@ test.each(FILES)('%s (%s) is shown, plays and seeks', async (name, kind, args) =
   const path = make(name, kind, args);
   const selector = kind === 'video' ? 'video.tiru-video' : 'audio.tiru-audio-player';
   await show(path, selector);
-  // WebKit's GStreamer player learns no duration for an Ogg stream from the media server here,
-  // and lands Vorbis seeks far from their target: Ogg files are only played.
-  const ogg = name.endsWith('.ogg');
-  const result = await playAndSeek(selector, !ogg);
+  const result = await playAndSeek(selector);
   expect(result.error).toBeUndefined();
   expect(result.played).toBe(true);
   // Audio decoded by the system needs no decoding of our own.
   if (kind === 'audio') expect(await program.driver.findElement(By.css('[data-audio-fallback]')).getAttribute('data-audio-fallback')).toBe('idle');
-  if (ogg) return;
   expect(result.duration).toBeGreaterThan(1.5);
   expect(Math.abs(result.seekedTo! - result.duration! / 2)).toBeLessThan(0.5);
 });

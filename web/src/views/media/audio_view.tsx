@@ -5,7 +5,7 @@ import { baseName } from '../../documents/paths';
 import type { Lookup } from '../../i18n/translate';
 import { withRevision } from '../html/html_references';
 import type { ViewProps } from '../view_contract';
-import { wantsOggFallback } from './ogg_fallback';
+import { isOggName } from './ogg_sniff';
 import { useAudioTags } from './use_audio_meta';
 import { useOggFallback } from './use_ogg_fallback';
 import './media_view.css';
@@ -29,12 +29,15 @@ export function AudioView({ path, generation, t, onReady, onReadyError }: AudioV
   const { fallback, start } = useOggFallback(path, unsupported);
   const source = fallback.state === 'decoded' ? fallback.url : withRevision(assetUrl(path, { media: true }), generation);
   const cover = coverUrl && !coverBroken ? coverUrl : null;
+  // Read only up to its metadata, an Ogg stream is played as it arrives: GStreamer then guesses its
+  // length and lands seeks beside their target. Read whole, both are exact.
+  const preload = isOggName(name) ? 'auto' : 'metadata';
 
   const onError = () => {
     if (fallback.state === 'decoded') {
       DebugLog('audio FAILED:', name, '(解码后的 WAV 也播放失败)');
       onReadyError?.(AUDIO_DECODE_FAILED);
-    } else if (fallback.state === 'idle' && wantsOggFallback(name)) {
+    } else if (fallback.state === 'idle' && isOggName(name)) {
       start();
     } else if (fallback.state === 'idle') {
       unsupported();
@@ -55,7 +58,7 @@ export function AudioView({ path, generation, t, onReady, onReadyError }: AudioV
       {byline && <div className="tiru-audio-byline">{byline}</div>}
       {fallback.state === 'decoding' && <div className="tiru-audio-decoding" role="status">{t('audioDecoding')}</div>}
       {fallback.state !== 'decoding' && (
-        <audio key={source} className="tiru-audio-player" src={source} controls preload="metadata" onCanPlay={onCanPlay} onError={onError} />
+        <audio key={source} className="tiru-audio-player" src={source} controls preload={preload} onCanPlay={onCanPlay} onError={onError} />
       )}
     </div>
   );

@@ -4,8 +4,6 @@ import { decodeOggFile } from './ogg_decoders';
 import { OGG_FALLBACK_LIMIT, sniffOgg } from './ogg_sniff';
 import { encodeWav } from './wav_file';
 
-export const wantsOggFallback = (name: string) => /\.(ogg|oga|opus)$/i.test(name);
-
 const READ_TEXTS = { read: 'file not readable', size: `file larger than ${OGG_FALLBACK_LIMIT} bytes` };
 
 export async function oggFileToWav(path: string, signal: AbortSignal): Promise<Uint8Array<ArrayBuffer>> {

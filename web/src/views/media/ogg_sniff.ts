@@ -3,6 +3,9 @@
 export const OGG_FALLBACK_LIMIT = 25 * 1024 * 1024;
 const SNIFF_BYTES = 512;
 
+// The names an Ogg audio file goes by; its codec is known only from its bytes.
+export const isOggName = (name: string) => /\.(ogg|oga|opus)$/i.test(name);
+
 export type OggCodec = 'opus' | 'vorbis';
 
 export type OggSniff = { codec: OggCodec } | { error: string };
