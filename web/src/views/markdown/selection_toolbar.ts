@@ -166,7 +166,8 @@ export function selectionToolbarPlugin(options: SelectionToolbarOptions): Plugin
         host.classList.add('selection-toolbar-pointer-selecting');
         readiness.pointerDown(event.clientX, event.clientY);
       };
-      const onPointerUp = (event: PointerEvent) => {
+      // The mouse release carries the click count, which a pointer release does not.
+      const onRelease = (event: MouseEvent) => {
         host.classList.remove('selection-toolbar-pointer-selecting');
         readiness.pointerUp(event.clientX, event.clientY, event.detail);
       };
@@ -175,7 +176,7 @@ export function selectionToolbarPlugin(options: SelectionToolbarOptions): Plugin
       };
       view.dom.addEventListener('pointerdown', onPointerDown);
       view.dom.addEventListener('keyup', onKeyUp);
-      window.addEventListener('pointerup', onPointerUp, true);
+      window.addEventListener('mouseup', onRelease, true);
       return {
         update(_view, previous) {
           install();
@@ -189,7 +190,7 @@ export function selectionToolbarPlugin(options: SelectionToolbarOptions): Plugin
           window.clearTimeout(fallbackTimer);
           view.dom.removeEventListener('pointerdown', onPointerDown);
           view.dom.removeEventListener('keyup', onKeyUp);
-          window.removeEventListener('pointerup', onPointerUp, true);
+          window.removeEventListener('mouseup', onRelease, true);
           waiting.disconnect();
           shown.disconnect();
           shell?.dispose();
