@@ -13,12 +13,11 @@ import { ADVANCED_TABLE } from '../../markdown/editor/advanced_table_node';
 import { sanitiseRendered } from '../../markdown/trusted_islands';
 import { layoutColumnPixels } from '../../markdown/width_apportion';
 import { cellAddress, clearCellSelection, dragMoved, moveCellDrag, selectCell, tableCellOf } from './advanced_table_selection';
+import { sendSyntheticClick } from './synthetic_click';
 import './advanced_table_view.css';
 
 const KEY_STEP_UNITS = 250;
 const FALLBACK_WIDTH = 800;
-// The real click after a drag's synthetic one.
-const CLICK_SUPPRESS_MS = 400;
 
 const handleLabel = (language: UiLanguage, column: number) => (language === 'en' ? `Resize column ${column}` : `调整第 ${column} 列宽度`);
 
@@ -222,8 +221,7 @@ class AdvancedTableView implements NodeView {
     const under = document.elementFromPoint(event.clientX, event.clientY);
     const cell = under && this.dom.contains(under) ? tableCellOf(under) : null;
     if (!cell || !dragMoved(this.dom)) return;
-    cell.dispatchEvent(new MouseEvent('click', { bubbles: true, cancelable: true, shiftKey: true, clientX: event.clientX, clientY: event.clientY }));
-    suppressNextClick();
+    sendSyntheticClick(cell, performance.now(), { shiftKey: true, clientX: event.clientX, clientY: event.clientY });
   };
 
   private onSelectCancel = () => {
@@ -280,29 +278,6 @@ class AdvancedTableView implements NodeView {
     this.stopSelecting();
     this.observer?.disconnect();
   }
-}
-
-let suppressUntil = 0;
-let suppressing = false;
-
-function suppressNextClick(): void {
-  suppressUntil = performance.now() + CLICK_SUPPRESS_MS;
-  if (suppressing) return;
-  suppressing = true;
-  const swallow = (event: MouseEvent) => {
-    if (!event.isTrusted) return;
-    window.removeEventListener('click', swallow, true);
-    suppressing = false;
-    if (performance.now() > suppressUntil) return;
-    event.preventDefault();
-    event.stopPropagation();
-  };
-  window.addEventListener('click', swallow, true);
-  window.setTimeout(() => {
-    if (!suppressing) return;
-    window.removeEventListener('click', swallow, true);
-    suppressing = false;
-  }, CLICK_SUPPRESS_MS);
 }
 
 export function advancedTableViewPlugin(language: UiLanguage): Plugin {

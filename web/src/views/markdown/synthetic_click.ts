@@ -6,8 +6,8 @@ export const SWALLOW_AFTER_SYNTHETIC_MS = 400;
 const synthetic = new WeakSet<Event>();
 let swallowUntil = 0;
 
-export function sendSyntheticClick(element: Element, now = performance.now()): void {
-  const click = new MouseEvent('click', { bubbles: true, cancelable: true, composed: true });
+export function sendSyntheticClick(element: Element, now = performance.now(), init: MouseEventInit = {}): void {
+  const click = new MouseEvent('click', { ...init, bubbles: true, cancelable: true, composed: true });
   synthetic.add(click);
   swallowUntil = now + SWALLOW_AFTER_SYNTHETIC_MS;
   element.dispatchEvent(click);
