@@ -58,11 +58,15 @@ test('a query that meets nothing says so; Escape closes the menu and the editor 
 
 test.each([
   { name: 'a code block', markdown: '# T\n\n```\ncode\n```\n', after: 'code' },
-  { name: 'a table cell', markdown: '# T\n\n| a | b |\n| - | - |\n| cell | d |\n', after: 'cell' },
+  // The cell itself: the table's middle is its column boundary, where the resize handle sits.
+  { name: 'a table cell', markdown: '# T\n\n| a | b |\n| - | - |\n| cell | d |\n', after: 'cell', cell: true },
   { name: 'the middle of a text', markdown: '# T\n\nsome words\n', after: 'some words', home: true },
-])('a slash in $name opens no menu', async ({ markdown, after, home }) => {
+])('a slash in $name opens no menu', async ({ markdown, after, home, cell }) => {
   const { page } = await editingMarkdown(harness, markdown);
-  await caretAfter(page, after);
+  if (cell) {
+    await blockEditor(page).locator('td', { hasText: after }).click();
+    await page.keyboard.press('End');
+  } else await caretAfter(page, after);
   if (home) await page.keyboard.press('Home');
   await page.keyboard.type('/');
   await page.waitForTimeout(100);
