@@ -178,3 +178,39 @@ test('copying an item of a numbered list gives that item with its own number', a
   await menu(page).locator('[data-action="copy"]').click();
   await expect.poll(() => recordedCopies(page).then((copies) => copies.map(({ data }) => data['text/plain']))).toEqual(['2. y']);
 });
+
+// A 1×1 PNG, so each image block shows a loaded image.
+const PIXEL = 'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==';
+
+test('two selected images are offered side by side and become one row; one image alone is not', async () => {
+  const { page, path } = await editingMarkdown(harness, `# I\n\n![a](${PIXEL})\n\n![b](${PIXEL})\n\nend\n`);
+  const grip = page.locator('.milkdown-block-handle .operation-item').last();
+  const image = (index: number) => blockEditor(page).locator('.milkdown-image-block').nth(index);
+  const clickGrip = async (index: number, modifiers: ('Control' | 'Shift')[] = []) => {
+    await image(index).hover();
+    await grip.waitFor({ state: 'visible' });
+    await expect.poll(async () => {
+      const [gripBox, blockBox] = await Promise.all([grip.boundingBox(), image(index).boundingBox()]);
+      return gripBox !== null && blockBox !== null && Math.abs(gripBox.y - blockBox.y) < blockBox.height;
+    }).toBe(true);
+    await grip.click({ modifiers });
+  };
+  const sideBySide = menu(page).locator('[data-action="image-side-by-side"]');
+  await clickGrip(0);
+  await expect.poll(() => menu(page).isVisible()).toBe(true);
+  await expect(sideBySide.count()).resolves.toBe(0);
+  await page.keyboard.press('Escape');
+  await expect.poll(() => menu(page).count()).toBe(0);
+
+  await clickGrip(0, ['Control']);
+  await clickGrip(1, ['Shift']);
+  await expect.poll(() => blockEditor(page).locator('.block-selected-multi').count()).toBe(2);
+  await clickGrip(1);
+  await expect.poll(() => menu(page).isVisible()).toBe(true);
+  await expect(sideBySide.textContent()).resolves.toBe('Place images side by side');
+  await sideBySide.click();
+  await expect.poll(() => menu(page).count()).toBe(0);
+  const figure = (alt: string) => `<figure data-tiru-image="1" data-tiru-ratio="1"><img src="${PIXEL}" alt="${alt}"></figure>`;
+  const row = ['<div data-tiru-layout="1" data-tiru-columns="2" data-tiru-widths="5000,5000">', '  <section data-tiru-column="0">', `    ${figure('a')}`, '  </section>', '  <section data-tiru-column="1">', `    ${figure('b')}`, '  </section>', '</div>'].join('\n');
+  await expectSaved(page, path, `# I\n\n${row}\n\nend\n`);
+});

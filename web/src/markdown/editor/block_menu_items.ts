@@ -3,7 +3,7 @@ import type { UiLanguage } from '../../i18n/translate.ts';
 import type { ConvertibleType } from './block_conversion.ts';
 import { blockTypeLabel } from './block_types.ts';
 
-export type BlockMenuAction = ConvertibleType | 'list-lift' | 'list-sink' | 'copy' | 'duplicate' | 'move-up' | 'move-down' | 'delete';
+export type BlockMenuAction = ConvertibleType | 'list-lift' | 'list-sink' | 'image-side-by-side' | 'copy' | 'duplicate' | 'move-up' | 'move-down' | 'delete';
 
 export const TURN_INTO_SHORTCUTS: readonly ConvertibleType[] = ['text', 'h1', 'h2', 'h3', 'bullet', 'ordered', 'todo', 'code'];
 export const TURN_INTO_ALL: readonly ConvertibleType[] = ['text', 'h1', 'h2', 'h3', 'h4', 'h5', 'h6', 'quote', 'callout', 'code', 'bullet', 'ordered', 'todo'];
@@ -18,6 +18,7 @@ const KEYWORDS: Record<BlockMenuAction, string> = {
   'move-down': '下移 move down',
   'list-lift': '提升列表层级 decrease list level outdent',
   'list-sink': '下沉列表层级 increase list level indent',
+  'image-side-by-side': '图片并排 place images side by side gallery columns',
   delete: '删除 delete backspace',
   text: '正文 text paragraph',
   h1: HEADING_WORDS[0]!,
@@ -49,6 +50,7 @@ const ACTION_LABELS: Record<Exclude<BlockMenuAction, ConvertibleType>, [string, 
   'move-down': ['下移', 'Move down'],
   'list-lift': ['提升列表层级', 'Decrease list level'],
   'list-sink': ['下沉列表层级', 'Increase list level'],
+  'image-side-by-side': ['图片并排', 'Place images side by side'],
   delete: ['删除', 'Delete'],
 };
 

@@ -14,6 +14,7 @@ import { listSnapshot, type ListSnapshot } from '../../markdown/editor/list_drop
 import { canMoveItems, deleteItems, duplicateItems, itemRun, itemsAsList, moveItems } from '../../markdown/editor/list_item_operations';
 import { changeListLevel, listLevelAvailability } from '../../markdown/editor/list_levels';
 import { RICH_LINK_KINDS } from '../../markdown/editor/link_rules';
+import { placeImagesInRow } from '../../markdown/editor/layout_commands';
 import { copyBlocks } from './block_clipboard';
 import type { ShowNotice } from './editor_notice';
 import { requestInsert } from './insert_request';
@@ -170,6 +171,7 @@ export function openBlockMenu(context: BlockMenuContext, indices: readonly numbe
       const { state } = view;
       if (action === 'list-lift' || action === 'list-sink') return changeLevel(action === 'list-lift' ? 'lift' : 'sink');
       if (list) return itemAction(action);
+      if (action === 'image-side-by-side') return dispatch(placeImagesInRow(state, set));
       if (action === 'copy') return copy();
       if (action === 'delete') return dispatch(deleteBlocks(state, set));
       if (action === 'duplicate') return dispatch(duplicateBlocks(state, set));
@@ -297,7 +299,9 @@ export function openBlockMenu(context: BlockMenuContext, indices: readonly numbe
     if (action === 'move-up' || action === 'move-down') node.disabled = !canGo(action === 'move-up' ? 'up' : 'down');
     return node;
   });
-  sections.push(section(text.content, ...moves));
+  // Offered only where two or three consecutive images can become one row.
+  const imageRow = !list && placeImagesInRow(view.state, set) ? [actionButton('image-side-by-side')] : [];
+  sections.push(section(text.content, ...imageRow, ...moves));
   const below = section(text.addBelow);
   for (const category of BLOCK_CATEGORIES) {
     const commands = blockCommands.filter((command) => command.category === category.id && isAvailable(command, ALL_CAPABILITIES));

@@ -7,7 +7,7 @@ import { blockTypeOf } from '../../../src/markdown/editor/block_types.ts';
 import type { BlockEditorKit } from '../../../src/markdown/editor/editor_kit.ts';
 import { load, openEditor } from './editor_dom.ts';
 
-const ACTIONS: BlockMenuAction[] = [...TURN_INTO_ALL, 'list-lift', 'list-sink', ...CONTENT_ACTIONS, 'delete'];
+const ACTIONS: BlockMenuAction[] = [...TURN_INTO_ALL, 'list-lift', 'list-sink', 'image-side-by-side', ...CONTENT_ACTIONS, 'delete'];
 const found = (query: string) => ACTIONS.filter((action) => actionMatches(action, 'en', query));
 
 describe('the block menu search', () => {
@@ -21,6 +21,8 @@ describe('the block menu search', () => {
     ['heading 4', ['h4']],
     ['三级', ['h3']],
     ['move', ['move-up', 'move-down']],
+    ['gallery', ['image-side-by-side']],
+    ['图片并排', ['image-side-by-side']],
   ])('"%s" finds %j', (query, expected) => {
     expect(found(query)).toEqual(expected);
   });
