@@ -32,12 +32,14 @@ const texts = (language: UiLanguage) =>
         savedLost: 'Column widths saved · centered / right-aligned columns are now left-aligned · Undo restores',
         unsupported: "This table has content that can't keep column widths yet",
         stale: 'This table already changed',
+        handle: 'Drag to resize columns',
       }
     : {
         saved: '列宽已保存 · 撤销可恢复',
         savedLost: '列宽已保存 · 原来居中 / 靠右的列改为靠左 · 撤销可恢复',
         unsupported: '这张表格里有暂时存不了列宽的内容，没有改动',
         stale: '这个表格已经发生变化',
+        handle: '拖动调整列宽',
       };
 
 // The boundary (right edge of a first-row cell but the last) within reach of the pointer.
@@ -86,12 +88,12 @@ export function resizeGfmTable(view: EditorView, table: HTMLTableElement, pixels
   return { ok: true, lostAlignment: converted.lostAlignment };
 }
 
-function handleElement(): HTMLElement {
+function handleElement(label: string): HTMLElement {
   const handle = document.createElement('div');
   handle.className = 'tiru-gfm-table-resize-handle';
   handle.setAttribute('role', 'separator');
   handle.setAttribute('aria-orientation', 'vertical');
-  handle.setAttribute('aria-label', 'Drag to resize columns / 拖动调整列宽');
+  handle.setAttribute('aria-label', label);
   handle.hidden = true;
   return handle;
 }
@@ -101,7 +103,7 @@ export function gfmTableResizePlugin(options: { language: UiLanguage; notice: Sh
   return new Plugin({
     key: new PluginKey('tiru-gfm-table-resize'),
     view(view) {
-      const handle = handleElement();
+      const handle = handleElement(text.handle);
       document.body.append(handle);
       let hover: Hover | null = null;
       let drag: (Hover & { pointerId: number; startX: number; delta: number }) | null = null;
