@@ -11,7 +11,7 @@ import { startBrowserHarness, type BrowserHarness } from '../web/test/browser/br
 import { blockEditor } from '../web/test/browser/block_editor_page.ts';
 import { bundleForPage } from '../web/test/page_bundle.ts';
 import { generatedMarkdown } from './generated_markdown.ts';
-import { heapMb, median } from './page_bench_fixtures.ts';
+import { heapMb, median, RECORD_KEYS } from './page_bench_fixtures.ts';
 
 const TARGET_BYTES = Number(process.env.TIRU_BENCH_MB ?? 2) * 1024 * 1024;
 const runs = Number(process.env.TIRU_BENCH_RUNS ?? 3);
@@ -33,15 +33,6 @@ function section(index: number): string {
 }
 
 const generated = (): string => `# Bench\n\n${generatedMarkdown(TARGET_BYTES, section)}`;
-
-// In the page: the time from each keydown to the next animation frame.
-const RECORD_KEYS = `(() => {
-  window.keyTimes = [];
-  window.addEventListener('keydown', (event) => {
-    const start = event.timeStamp;
-    requestAnimationFrame((frame) => window.keyTimes.push(frame - start));
-  }, true);
-})()`;
 
 async function typeKeys(page: Page): Promise<number[]> {
   await page.evaluate(RECORD_KEYS);

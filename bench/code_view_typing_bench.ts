@@ -5,19 +5,10 @@
 // the frame that paints it; the draft flushes and saves the shell does meanwhile are included.
 import type { Page } from 'playwright-core';
 import { startBrowserHarness } from '../web/test/browser/browser_harness.ts';
-import { logFile, median, putInFakeFiles } from './page_bench_fixtures.ts';
+import { logFile, median, putInFakeFiles, RECORD_KEYS } from './page_bench_fixtures.ts';
 
 const keys = Number(process.env.TIRU_BENCH_KEYS ?? 40);
 const gapMs = 60;
-
-// In the page: the time from each keydown to the next animation frame.
-const RECORD_KEYS = `(() => {
-  window.keyTimes = [];
-  window.addEventListener('keydown', (event) => {
-    const start = event.timeStamp;
-    requestAnimationFrame((frame) => window.keyTimes.push(frame - start));
-  }, true);
-})()`;
 
 async function typeIntoLog(page: Page): Promise<number[]> {
   const fixture = logFile();

@@ -27,6 +27,15 @@ export function csvFile(): Fixture {
   return { name: 'big.csv', text: lines.join('\n') + '\n', lines: lines.length };
 }
 
+// In the page: the time from each keydown to the next animation frame.
+export const RECORD_KEYS = `(() => {
+  window.keyTimes = [];
+  window.addEventListener('keydown', (event) => {
+    const start = event.timeStamp;
+    requestAnimationFrame((frame) => window.keyTimes.push(frame - start));
+  }, true);
+})()`;
+
 export function median(values: number[]): number {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.floor(sorted.length / 2)]!;
