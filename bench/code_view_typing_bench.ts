@@ -18,7 +18,7 @@ async function typeIntoLog(page: Page): Promise<number[]> {
   await page.evaluate((name) => window.__TIRU_FAKE_BRIDGE__!.handOverFiles([`/bench/${name}`]), fixture.name);
   await page.locator('.cm-content .cm-line').first().waitFor({ timeout: 600_000 });
   await page.locator('[data-tiru-topbar]').hover();
-  await page.getByRole('button', { name: '编辑' }).click();
+  await page.getByRole('button', { name: 'Edit', exact: true }).click();
   await page.locator('.cm-content[contenteditable="true"]').waitFor();
   await page.locator('.cm-content .cm-line').first().click();
   await page.keyboard.press('End');
