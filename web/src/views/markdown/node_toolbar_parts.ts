@@ -126,12 +126,7 @@ export function toolbarForm(context: ToolbarContext, form: FormPanel): HTMLEleme
 
 // A confirmation with its message, a confirm and a cancel button.
 export function confirmPanel(context: ToolbarContext, options: { label: string; message: string; confirm: string; cancel: string; onConfirm(): void }): HTMLElement {
-  const panel = document.createElement('div');
-  panel.className = 'editor-table-transition';
-  panel.setAttribute('role', 'dialog');
-  panel.setAttribute('aria-label', options.label);
   const message = document.createElement('p');
   message.textContent = options.message;
-  panel.append(message, toolbarButton(options.confirm, options.onConfirm), toolbarButton(options.cancel, () => context.showActions()));
-  return panel;
+  return toolbarPanel('editor-table-transition', options.label, [message, toolbarButton(options.confirm, options.onConfirm), toolbarButton(options.cancel, () => context.showActions())]);
 }
