@@ -1,7 +1,9 @@
-// The converters' and the workbook reader's failures travel as dictionary keys (a worker can only
-// hand back text) and become sentences in the interface language where they are shown.
+// The converters', the workbook reader's and the Office package guard's failures travel as
+// dictionary keys (a worker can only hand back text) and become sentences in the interface
+// language where they are shown.
 import type { I18nKey } from '../i18n/dictionary';
 import type { Lookup } from '../i18n/translate';
+import { EXPANDS_TOO_FAR, NOT_A_PACKAGE, TOO_MANY_ENTRIES } from '../workers/office_zip_guard';
 import { EMPTY_WORKBOOK } from '../workers/sheet/hardened_workbook';
 import {
   SHEET_TIMED_OUT,
@@ -25,6 +27,9 @@ const FAILURE_KEYS: ReadonlySet<string> = new Set<I18nKey>([
   NO_CANVAS,
   ENCODE_FAILED,
   READ_FAILED,
+  TOO_MANY_ENTRIES,
+  EXPANDS_TOO_FAR,
+  NOT_A_PACKAGE,
 ]);
 
 // Any other text (a library's, the system's) is shown as it is.

@@ -764,6 +764,9 @@ const PageTexts = {
   workbookReadTimedOut: ["读取表格超时，已停止（文件可能已损坏或过于复杂）", "workbook read timed out (the file may be damaged or too complex)"],
   workbookTooLarge: ["表格太大，无法打开", "workbook is too large to open"],
   workbookReadFailed: ["无法读取表格", "workbook could not be read"],
+  officePackageTooManyEntries: ["Office 文件包内的条目过多", "Office package has too many entries"],
+  officePackageExpands: ["Office 文件包解压后超出安全上限", "Office package expands beyond the safe limit"],
+  officePackageDamaged: ["Office 文件包已损坏或不是 ZIP 压缩包", "Office package is damaged or not a ZIP archive"],
 } as const satisfies Texts;
 
 export const I18nDictionary = { ...ListedTexts, ...PageTexts };

@@ -1,4 +1,5 @@
 import { Inflate } from 'fflate';
+import type { I18nKey } from '../i18n/dictionary';
 
 // Checked before any library opens an Office package: a ZIP bomb or a package of countless
 // entries must fail with a clear text instead of exhausting the page.
@@ -10,9 +11,10 @@ export const OFFICE_ZIP_LIMITS = {
   total: 1024 * 1024 * 1024,
 };
 
-export const TOO_MANY_ENTRIES = 'Office package has too many entries';
-export const EXPANDS_TOO_FAR = 'Office package expands beyond the safe limit';
-export const NOT_A_PACKAGE = 'Office package is damaged or not a ZIP archive';
+// Dictionary keys: a worker can only hand back text, so the refusal is looked up where it is shown.
+export const TOO_MANY_ENTRIES = 'officePackageTooManyEntries' satisfies I18nKey;
+export const EXPANDS_TOO_FAR = 'officePackageExpands' satisfies I18nKey;
+export const NOT_A_PACKAGE = 'officePackageDamaged' satisfies I18nKey;
 
 const MEDIA_FOLDERS = ['word/media/', 'xl/media/', 'ppt/media/'];
 const INFLATE_PIECE = 64 * 1024;
@@ -33,7 +35,7 @@ const refuse = (text: string): never => {
 
 const isMedia = (name: string) => MEDIA_FOLDERS.some((folder) => name.startsWith(folder));
 
-// Throws one of the three texts above; answers nothing when the package is within the limits.
+// Throws one of the three keys above; answers nothing when the package is within the limits.
 export function guardOfficePackage(bytes: Uint8Array, limits = OFFICE_ZIP_LIMITS): void {
   try {
     const entries = centralDirectory(bytes, limits.entries);

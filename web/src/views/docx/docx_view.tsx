@@ -1,4 +1,5 @@
 import { useEffect, useImperativeHandle, useRef, useState, type Ref } from 'react';
+import { conversionFailureText } from '../../conversion/conversion_failures';
 import { DebugLog } from '../../debug/debug_log';
 import type { Lookup } from '../../i18n/translate';
 import { guardOfficePackageInWorker } from '../../workers/reader_workers';
@@ -83,7 +84,7 @@ export function DocxView({ path, generation, zoom = 1, t, editing = false, sourc
       reported.current.onReady?.();
     })().catch((error: unknown) => {
       if (signal.aborted) return;
-      const message = failureMessage(error);
+      const message = conversionFailureText(failureMessage(error), reported.current.t);
       documentRoot.current?.replaceChildren();
       setShown({ phase: 'failed', message });
       reported.current.onReadyError?.(message);

@@ -2,6 +2,7 @@
 import { strFromU8, unzipSync } from 'fflate';
 import { describe, expect, test } from 'vitest';
 import { docxToHtmlPage, docxToMarkdown, docxToText, htmlToMarkdown, htmlToText, markdownToDocx, markdownToHtmlPage, markdownToText } from '../../../src/conversion/document_export';
+import { NOT_A_PACKAGE } from '../../../src/workers/office_zip_guard';
 import { docx, paragraph } from '../../support/docx_files';
 
 describe('htmlToMarkdown', () => {
@@ -138,7 +139,7 @@ describe('Word documents read', () => {
   });
 
   test('a file that is no Word package is a clear error', async () => {
-    await expect(docxToText(new TextEncoder().encode('not a zip'))).rejects.toThrow(/not a ZIP archive/);
+    await expect(docxToText(new TextEncoder().encode('not a zip'))).rejects.toThrow(NOT_A_PACKAGE);
   });
 });
 
