@@ -22,8 +22,8 @@ afterAll(async () => {
 const stage = (page: Page) => page.locator('[data-tiru-view="DocxView"]');
 
 // Opens `bytes` under `path` through the fake bridge and waits for the view to settle.
-async function openDocument(path: string, bytes: Uint8Array): Promise<{ page: Page; errors: string[] }> {
-  const opened = await harness.openPage('/');
+async function openDocument(path: string, bytes: Uint8Array, language: 'en' | 'zh' = 'en'): Promise<{ page: Page; errors: string[] }> {
+  const opened = await harness.openPage('/', { storage: { 'velt.lang': language } });
   const { page } = opened;
   await page.locator('[data-tiru-topbar]').waitFor();
   await page.evaluate(
@@ -163,4 +163,9 @@ test.each([
   const failure = await shownFailure(page);
   expect(failure).toMatch(/^Failed to open Word: ./);
   expect(failure).toContain(expected);
+});
+
+test('a package the guard refuses fails in the interface language', async () => {
+  const { page } = await openDocument('/docs/bad.docx', rawZip([], { statedCount: 20_000 }), 'zh');
+  await expect(shownFailure(page)).resolves.toBe('打开 Word 失败：Office 文件包内的条目过多');
 });

@@ -23,8 +23,8 @@ const stage = (page: Page) => page.locator('[data-tiru-view="PptxView"]');
 const state = (page: Page) => stage(page).getAttribute('data-tiru-pptx-state');
 
 // Opens `bytes` under `path` through the fake bridge and waits for the view to settle.
-async function openDeck(path: string, bytes: Uint8Array): Promise<{ page: Page; errors: string[] }> {
-  const opened = await harness.openPage('/');
+async function openDeck(path: string, bytes: Uint8Array, language: 'en' | 'zh' = 'en'): Promise<{ page: Page; errors: string[] }> {
+  const opened = await harness.openPage('/', { storage: { 'velt.lang': language } });
   await writeFakeFile(opened.page, path, bytes);
   await opened.page.evaluate((file) => window.__TIRU_FAKE_BRIDGE__!.handOverFiles([file]), path);
   await expect.poll(() => state(opened.page), { timeout: 20_000 }).toMatch(/drawn|legacy|images|empty|failed/);
@@ -75,8 +75,9 @@ test.each([
   { name: 'a truncated deck', bytes: async () => (await deck(titled('Cut'))).subarray(0, 2000), shown: /Failed to open PPTX: Office package is damaged or not a ZIP archive/ },
   { name: 'a ZIP bomb', bytes: async () => rawZip([{ name: 'ppt/slides/slide1.xml', data: deflatedZeros(1000), method: 8, declaredSize: 300 * 2 ** 20 }]), shown: /Failed to open PPTX: Office package expands beyond the safe limit/ },
   { name: '20,000 members', bytes: async () => rawZip([], { statedCount: 20_000 }), shown: /Failed to open PPTX: Office package has too many entries/ },
-])('$name ends in a clear state', async ({ bytes, shown }) => {
-  const { page } = await openDeck('/docs/bad.pptx', await bytes());
+  { name: 'a truncated deck in the Chinese interface', language: 'zh' as const, bytes: async () => (await deck(titled('Cut'))).subarray(0, 2000), shown: /打开 PPTX 失败：Office 文件包已损坏或不是 ZIP 压缩包/ },
+])('$name ends in a clear state', async ({ bytes, shown, language }) => {
+  const { page } = await openDeck('/docs/bad.pptx', await bytes(), language);
   await expect(state(page)).resolves.toBe('failed');
   await expect(stage(page).textContent()).resolves.toMatch(shown);
 });

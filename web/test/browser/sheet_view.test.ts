@@ -156,13 +156,16 @@ test('an edit inside a shared formula is refused in place with the text; nothing
   await expect(page.locator('[data-addr="B4"]').textContent()).resolves.toBe('9');
 });
 
+// The inflation counting of a bomb that lies about its size is the guard's own unit test.
+const workbookBomb = () => rawZip([{ name: 'xl/worksheets/sheet1.xml', data: deflatedZeros(1_100_000), method: 8, declaredSize: 1_100_000 * 258 }]);
+
 test.each([
-  // The inflation counting of a bomb that lies about its size is the guard's own unit test.
-  ['a ZIP bomb', '/books/bomb.xlsx', () => rawZip([{ name: 'xl/worksheets/sheet1.xml', data: deflatedZeros(1_100_000), method: 8, declaredSize: 1_100_000 * 258 }]), 'Office package expands beyond the safe limit'],
-  ['a truncated .xls', '/books/cut.xls', () => legacyWorkbook().slice(0, 700), ''],
-])('%s ends with the open failure while the page stays responsive', async (_, path, bytes, text) => {
-  const { page } = await harness.openPage('/');
+  ['a ZIP bomb', 'en', '/books/bomb.xlsx', workbookBomb, 'Failed to open spreadsheet: Office package expands beyond the safe limit'],
+  ['a ZIP bomb in the Chinese interface', 'zh', '/books/bomb.xlsx', workbookBomb, '打开表格失败：Office 文件包解压后超出安全上限'],
+  ['a truncated .xls', 'en', '/books/cut.xls', () => legacyWorkbook().slice(0, 700), 'Failed to open spreadsheet: '],
+])('%s ends with the open failure while the page stays responsive', async (_, language, path, bytes, text) => {
+  const { page } = await harness.openPage('/', { storage: { 'velt.lang': language } });
   await open(page, path, bytes(), 'failed');
-  await expect(page.locator('.tiru-sheet-failed').textContent()).resolves.toContain(`Failed to open spreadsheet: ${text}`);
+  await expect(page.locator('.tiru-sheet-failed').textContent()).resolves.toContain(text);
   await expect(page.evaluate(() => 1 + 1)).resolves.toBe(2);
 });
