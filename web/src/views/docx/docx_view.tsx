@@ -1,6 +1,7 @@
 import { useEffect, useImperativeHandle, useRef, useState, type Ref } from 'react';
 import { conversionFailureText } from '../../conversion/conversion_failures';
 import { DebugLog } from '../../debug/debug_log';
+import { errorText } from '../../documents/document_context';
 import type { Lookup } from '../../i18n/translate';
 import { guardOfficePackageInWorker } from '../../workers/reader_workers';
 import { isCompoundFile } from '../compound_file';
@@ -27,11 +28,6 @@ export interface DocxViewProps extends ViewProps {
 type Shown = { phase: 'opening' } | { phase: 'failed'; message: string } | { phase: 'legacy'; text: string } | { phase: 'rendered' };
 
 const parseXml = (text: string) => new DOMParser().parseFromString(text, 'application/xml');
-
-export function failureMessage(error: unknown): string {
-  if (error instanceof Error) return error.message;
-  return typeof error === 'string' ? error : String(error);
-}
 
 // A Word document as docx-preview draws it, with the fidelity pass and measured pages; a
 // Word 97-2003 file as its extracted text.
@@ -84,7 +80,7 @@ export function DocxView({ path, generation, zoom = 1, t, editing = false, sourc
       reported.current.onReady?.();
     })().catch((error: unknown) => {
       if (signal.aborted) return;
-      const message = conversionFailureText(failureMessage(error), reported.current.t);
+      const message = conversionFailureText(errorText(error), reported.current.t);
       documentRoot.current?.replaceChildren();
       setShown({ phase: 'failed', message });
       reported.current.onReadyError?.(message);

@@ -2,10 +2,10 @@ import { useEffect, useImperativeHandle, useMemo, useRef, useState, type Ref } f
 import type { WorkBook } from 'xlsx-js-style';
 import { conversionFailureText } from '../../conversion/conversion_failures';
 import { DebugLog } from '../../debug/debug_log';
+import { errorText } from '../../documents/document_context';
 import { extensionOf } from '../../documents/paths';
 import { fillPlaceholder, fillPlaceholders, type Lookup } from '../../i18n/translate';
 import { readWorkbookInWorker, writeWorkbookInWorker } from '../../workers/sheet/sheet_worker';
-import { failureMessage } from '../docx/docx_view';
 import { loadOfficeSource } from '../office/office_package_source';
 import { bridgeOfficeServices } from '../office/office_services';
 import { useReadingCopy } from '../reading_copy';
@@ -70,7 +70,7 @@ export function SheetView({ path, generation, zoom = 1, t, editing = false, sour
     const urls = new PictureUrls();
     const fail = (error: unknown) => {
       if (signal.aborted) return;
-      const message = conversionFailureText(failureMessage(error), reported.current.t);
+      const message = conversionFailureText(errorText(error), reported.current.t);
       setPhase({ phase: 'failed', message });
       reported.current.onReadyError?.(message);
     };
@@ -109,7 +109,7 @@ export function SheetView({ path, generation, zoom = 1, t, editing = false, sour
           const cells = new Map([...findCellImages(source.bytes)].map(([name, image]) => [name, urls.of(image)]));
           if (cells.size > 0) setPictures((before) => ({ ...before, cells }));
         } catch (error) {
-          DebugLog('wps cell images unavailable:', failureMessage(error));
+          DebugLog('wps cell images unavailable:', errorText(error));
         }
       }, 0);
       modelled.then(
@@ -123,12 +123,12 @@ export function SheetView({ path, generation, zoom = 1, t, editing = false, sour
         },
         (error: unknown) => {
           if (signal.aborted) return;
-          if (FIDELITY_EXTENSIONS.has(extension)) DebugLog('xlsx fidelity unavailable:', failureMessage(error));
+          if (FIDELITY_EXTENSIONS.has(extension)) DebugLog('xlsx fidelity unavailable:', errorText(error));
           try {
             const below = mediaPictures(source.bytes).map(({ name, image }) => ({ id: name, name: name.slice(name.lastIndexOf('/') + 1), url: urls.of(image) }));
             setPictures((before) => ({ ...before, below }));
           } catch (pictureError) {
-            DebugLog('xlsx media pictures unavailable:', failureMessage(pictureError));
+            DebugLog('xlsx media pictures unavailable:', errorText(pictureError));
           }
         },
       );
