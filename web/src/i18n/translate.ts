@@ -17,6 +17,14 @@ export function translate(language: UiLanguage, entries: Entries = I18nDictionar
   };
 }
 
+// Failures that travel as dictionary keys (a worker can only hand back text) become sentences
+// in the interface language where they are shown. Any other text (a library's, the system's) is
+// shown as it is, even one that happens to spell some other key.
+export function keyedFailureText(keys: readonly I18nKey[]): (text: string, t: Lookup) => string {
+  const known: ReadonlySet<string> = new Set(keys);
+  return (text, t) => (known.has(text) ? t(text as I18nKey) : text);
+}
+
 // Replaces the first occurrence of one placeholder, as most texts hold each once.
 export function fillPlaceholder(text: string, name: string, value: string | number): string {
   const placeholder = `{${name}}`;

@@ -2,6 +2,7 @@ import { JSDOM } from 'jsdom';
 import { strFromU8, unzipSync } from 'fflate';
 import { describe, expect, test } from 'vitest';
 import { DocxEditSession } from '../../src/views/docx/docx_editing';
+import { NOT_A_PACKAGE } from '../../src/workers/office_zip_guard';
 import { docx, paragraph } from '../support/docx_files';
 
 // The rendered page as docx-preview leaves it, reduced to what the edits look at.
@@ -120,6 +121,6 @@ describe('Word edit session', () => {
     const edits = session(new TextEncoder().encode('not a package'));
     edits.startEditing(root);
     texts[0]!.data = 'Edited';
-    await expect(edits.commitEdits(root, false)).rejects.toThrow('Office package is damaged or not a ZIP archive');
+    await expect(edits.commitEdits(root, false)).rejects.toThrow(NOT_A_PACKAGE);
   });
 });

@@ -6,6 +6,7 @@ import { createSaveRoad, type LiveSaveRoad } from '../../src/documents/save';
 import type { DraftStorage } from '../../src/documents/save/drafts';
 import { binaryDraftRecord, loadBinaryDraft, storeBinaryDraft, type OfficeDraftKind } from '../../src/documents/save/office_drafts';
 import { openKeyValueDatabase } from '../../src/storage/key_value_database';
+import { NOT_A_PACKAGE } from '../../src/workers/office_zip_guard';
 import { fakeIndexedDb } from './fake_indexed_db';
 import { memoryStorage } from './storage_doubles';
 
@@ -135,6 +136,15 @@ describe('saving a Word document', () => {
     await expect(road.save()).resolves.toBe(false);
     expect(writes).toHaveLength(1);
     expect(notice()).toBe('saveStateFailed{n}：saveWordBaselineFailed{n}');
+  });
+
+  // The test lookup marks every text it gives with "{n}": the reader's key arrives looked up.
+  test('a package the reader cannot open fails the save with its text in the interface language', async () => {
+    await open('docx');
+    office.current = { commitEdits: async () => Promise.reject(new Error(NOT_A_PACKAGE)), acceptSavedBytes: () => false };
+    await expect(road.save()).resolves.toBe(false);
+    expect(writes).toEqual([]);
+    expect({ notice: notice(), phase: phase() }).toEqual({ notice: 'saveStateFailed{n}：officePackageDamaged{n}', phase: 'failed' });
   });
 
   test('nothing changed and no draft: nothing written, the phase returns, the edited flag clears', async () => {

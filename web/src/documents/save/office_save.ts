@@ -3,6 +3,7 @@ import type { I18nKey } from '../../i18n/dictionary';
 import { fillPlaceholder } from '../../i18n/translate';
 import { isPackageEditor, isWorkbookEditor, WorkbookWriteRefusal } from '../office_edits';
 import { extensionOf } from '../paths';
+import { readerFailureText } from '../reader_failures';
 import { deleteBinaryDraft, type OfficeDraftKind, type ProtectedBinaryDraft } from './office_drafts';
 import { failureText, type SaveCore } from './save_pipeline_context';
 import type { SaveToken } from './save_pipeline';
@@ -74,7 +75,7 @@ export class OfficeSave {
     } catch (error) {
       const shownAsItStands = error instanceof OfficeSaveStop || error instanceof WorkbookWriteRefusal;
       if (!(error instanceof OfficeSaveStop)) this.core.log(`save FAILED: ${kind} ::`, errorText(error));
-      const text = shownAsItStands ? error.message : failureText(this.core.t, errorText(error));
+      const text = shownAsItStands ? error.message : failureText(this.core.t, readerFailureText(errorText(error), this.core.t));
       if (this.steps.stillFor(token)) this.core.road.update({ notice: text });
       return this.steps.finish(token, false);
     } finally {

@@ -1,4 +1,5 @@
 import { strFromU8, strToU8, unzipSync, zipSync, type Zippable } from 'fflate';
+import { NOT_A_PACKAGE } from '../../workers/office_zip_guard';
 
 // An Office package opened for editing some of its XML members: the members that were not
 // edited go back with exactly the bytes they had.
@@ -19,7 +20,7 @@ export function openOfficePackage(bytes: Uint8Array): OfficePackage {
   try {
     members = unzipSync(bytes);
   } catch {
-    throw new Error('Office package is damaged or not a ZIP archive');
+    throw new Error(NOT_A_PACKAGE);
   }
   const names = Object.keys(members);
   return {
