@@ -3,6 +3,7 @@ import { openAgentWindow, readAppData, writeAppData } from '../bridge/commands';
 import { DebugLog } from '../debug/debug_log';
 import { emit, listen } from '../bridge/events';
 import { pageScreenshot } from '../capture/page_capture';
+import { errorText } from '../documents/document_context';
 import type { Lookup } from '../i18n/translate';
 import { BUSY_POLL_MS, AgentChatPanel } from './agent_chat_panel';
 import { AgentAnnotationStore } from './annotation_store';
@@ -14,8 +15,6 @@ import { isBusy, newSessionId, readBusyStatus, type ChatSessionId } from './agen
 import { AgentEvents, dockFrom, type AgentCtx } from './agent_window_events';
 import { composeIsEmpty, EMPTY_COMPOSE, type ChatCompose } from './chat_compose';
 import { capturePageContext, currentPage, currentSelection, type PageContext, type SelectionStyles } from './page_context';
-
-const errorText = (error: unknown) => (error instanceof Error ? error.message : String(error));
 
 // The main window's side of the chat: the ear button, the floating panel and, while the chat lives in the
 // agent window, the link that feeds it.

@@ -1,6 +1,7 @@
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { readFileBytes, statFiles } from '../../bridge/commands/file_commands';
 import { DebugLog } from '../../debug/debug_log';
+import { errorText } from '../../documents/document_context';
 import { baseName } from '../../documents/paths';
 import type { Lookup } from '../../i18n/translate';
 import { ARCHIVE_LIMIT, ARCHIVE_TOO_LARGE } from '../../workers/archive/archive_limits';
@@ -25,8 +26,6 @@ type Preview =
   | { status: 'text'; text: string }
   | { status: 'binary'; size: number }
   | { status: 'error'; message: string };
-
-const errorText = (error: unknown) => (error instanceof Error ? error.message : String(error));
 
 // A ZIP, TAR or gzip file as a folder tree with a preview of one member; nothing is extracted to disk.
 export function ArchiveView({ path, zoom = 1, t }: ArchiveViewProps) {

@@ -1,6 +1,7 @@
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { readFileBytes } from '../../bridge/commands/file_commands';
 import { DebugLog } from '../../debug/debug_log';
+import { errorText } from '../../documents/document_context';
 import { baseName } from '../../documents/paths';
 import type { Lookup } from '../../i18n/translate';
 import { ArchiveSession } from '../../workers/archive/archive_session';
@@ -15,8 +16,6 @@ export interface XmindViewProps extends Pick<ViewProps, 'path' | 'zoom'> {
 }
 
 type Loaded = { status: 'loading' } | { status: 'failed'; message: string } | { status: 'shown'; sheets: Sheet[] };
-
-const errorText = (error: unknown) => (error instanceof Error ? error.message : String(error));
 
 // The package's content file, JSON first; members are unpacked in a worker under the member cap.
 async function readSheets(path: string, signal: AbortSignal): Promise<Sheet[]> {
