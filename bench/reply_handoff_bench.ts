@@ -3,14 +3,14 @@
 // reply on the custom scheme, the other hands every reply to the loopback server. At each size (KiB from
 // TIRU_BENCH_SIZES_KIB) the page times a raw reply of that size (e2e_raw_bytes) and read_text_file of a
 // text file of that size, from the call to the last byte, alternating between the two programs so that
-// a busy machine weighs on both alike. The shipped threshold is kHandoffFrom (1 MiB).
+// a busy machine weighs on both alike. The shipped threshold is kHandoffFrom (32 MiB).
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { startProgram, type RunningProgram } from '../web/test/e2e/program.ts';
 import { median } from './page_bench_fixtures.ts';
 
 const runs = Number(process.env.TIRU_BENCH_RUNS ?? 9);
-const sizesKib = (process.env.TIRU_BENCH_SIZES_KIB ?? '64,256,512,768,1024,2048,4096,16384,65536').split(',').map(Number);
+const sizesKib = (process.env.TIRU_BENCH_SIZES_KIB ?? '1024,4096,16384,32768,65536,262144').split(',').map(Number);
 
 type Road = 'direct' | 'loopback';
 type Kind = 'raw' | 'text';

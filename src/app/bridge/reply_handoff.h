@@ -15,8 +15,10 @@
 
 namespace tiru {
 
-// Below this a reply goes back as the call's own answer: the second request costs more than it saves.
-inline constexpr std::size_t kHandoffFrom = std::size_t{1} << 20;
+// Below this a reply goes back as the call's own answer. Measured with bench/reply_handoff_bench.ts, the
+// loopback road pays for raw bytes from about 32 MiB when idle (0.7x the time at 64 MiB) and sooner under
+// load (0.4x at 256 MiB); smaller replies gain little, and JSON text about nothing at any size.
+inline constexpr std::size_t kHandoffFrom = std::size_t{32} << 20;
 // A reply not fetched by then is dropped (its page went away or never asked).
 inline constexpr std::chrono::seconds kHandoffLifetime{60};
 // The answer header that sends the page's bridge to the loopback URL for the reply itself.

@@ -6,8 +6,14 @@ import { startProgram, type RunningProgram } from './program.ts';
 
 let program: RunningProgram;
 
+// The shipped hand-over threshold is tens of MiB; a lower one here sends test-sized replies to the
+// loopback server without the memory of a real large reply.
+const HANDOFF_FROM = 1 << 20;
+
 beforeAll(async () => {
-  program = await startProgram();
+  program = await startProgram(undefined, undefined, (dirs) => {
+    dirs.env.TIRU_E2E_HANDOFF_FROM = String(HANDOFF_FROM);
+  });
 });
 
 afterAll(async () => {
@@ -49,20 +55,21 @@ test('large replies are fetched once from the loopback server; small ones are th
   const text = 'line of text ✓\n'.repeat(200_000);
   writeFileSync(path, text);
   const result = await program.driver.executeAsyncScript(
-    `const [path, done] = arguments;
+    `const [path, handoffFrom, done] = arguments;
      const post = (command, args) => window.__TIRU_IPC__.post(command, JSON.stringify(args), 'application/json');
      (async () => {
        performance.clearResourceTimings();
        const small = (await (await post('e2e_raw_bytes', { size: 1000 })).arrayBuffer()).byteLength;
-       const large = (await (await post('e2e_raw_bytes', { size: 2 << 20 })).arrayBuffer()).byteLength;
+       const large = (await (await post('e2e_raw_bytes', { size: 2 * handoffFrom })).arrayBuffer()).byteLength;
        const textLength = (await (await post('read_text_file', { path })).json()).length;
        const fetched = performance.getEntriesByType('resource').map((e) => e.name).filter((n) => n.includes('/reply/'));
        const again = await fetch(fetched[0]).then((r) => r.status, (e) => String(e));
        done({ small, large, textLength, fetched: fetched.length, again });
      })();`,
     path,
+    HANDOFF_FROM,
   );
-  expect(result).toEqual({ small: 1000, large: 2 << 20, textLength: text.length, fetched: 2, again: 404 });
+  expect(result).toEqual({ small: 1000, large: 2 * HANDOFF_FROM, textLength: text.length, fetched: 2, again: 404 });
 });
 
 // Sent as the page's bridge sends byte arguments: the JSON, one NUL byte, then the bytes it points into.
