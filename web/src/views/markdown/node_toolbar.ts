@@ -52,6 +52,8 @@ export function nodeToolbarPlugin(options: NodeToolbarOptions): Plugin {
       let target: ToolbarTarget | null = null;
       let frame: HTMLElement | null = null;
       let disposeSurface = () => {};
+      // A node view's own label (a layout names its columns), given back on closing.
+      let ownLabel: string | null = null;
 
       const close = () => {
         disposeSurface();
@@ -59,7 +61,8 @@ export function nodeToolbarPlugin(options: NodeToolbarOptions): Plugin {
         if (target) {
           target.element.classList.remove('tiru-node-selected');
           target.element.removeAttribute('aria-current');
-          target.element.removeAttribute('aria-label');
+          if (ownLabel === null) target.element.removeAttribute('aria-label');
+          else target.element.setAttribute('aria-label', ownLabel);
         }
         target = null;
         frame?.remove();
@@ -84,6 +87,7 @@ export function nodeToolbarPlugin(options: NodeToolbarOptions): Plugin {
         target = found;
         found.element.classList.add('tiru-node-selected');
         found.element.setAttribute('aria-current', 'true');
+        ownLabel = found.element.getAttribute('aria-label');
         found.element.setAttribute('aria-label', `${text.names[kind]} ${text.selected}`);
         const body = document.createElement('div');
         body.className = 'editor-node-toolbar__body';
