@@ -187,11 +187,3 @@ test('the toolbar stands above its node, or below it when the editor has no room
     await page.close();
   }
 });
-
-test('a panel that makes the toolbar taller moves it clear of its node', async () => {
-  const { page } = await editingMarkdown(harness, `# T\n\none\n\ntwo\n\nthree\n\nfour\n\n${LAYOUT}\n\nend\n`);
-  await blockEditor(page).locator('.tiru-persistent-layout-view td').first().click();
-  await toolbar(page).locator('[data-action="layout-linearize"]').click();
-  await expect.poll(() => page.getByRole('dialog', { name: 'Confirm remove columns' }).isVisible()).toBe(true);
-  await expect.poll(() => toolbarSide(page)).toBe('above');
-});

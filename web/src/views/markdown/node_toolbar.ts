@@ -96,15 +96,8 @@ export function nodeToolbarPlugin(options: NodeToolbarOptions): Plugin {
           language: options.language,
           notice: options.notice,
           target: found,
-          // A panel changes the toolbar's height, and so where it stands.
-          showPanel: (panel) => {
-            body.replaceChildren(panel);
-            placeCurrent();
-          },
-          showActions: () => {
-            body.replaceChildren(...actions());
-            placeCurrent();
-          },
+          showPanel: (panel) => body.replaceChildren(panel),
+          showActions: () => body.replaceChildren(...actions()),
           close,
         };
         const surface = kind === 'table' ? tableSurface(context, clicked, extend) : null;
@@ -136,9 +129,10 @@ export function nodeToolbarPlugin(options: NodeToolbarOptions): Plugin {
         header.append(title, closeButton);
         frame.append(header, body);
         document.body.append(frame);
-        placeCurrent = () => place(kind, () => surface?.place());
         context.showActions();
         if (kind === 'layout') view.dispatch(view.state.tr.setSelection(NodeSelection.create(view.state.doc, found.pos)));
+        placeCurrent = () => place(kind, () => surface?.place());
+        placeCurrent();
       };
 
       const onClick = (event: MouseEvent) => {
