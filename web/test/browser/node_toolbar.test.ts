@@ -170,20 +170,17 @@ async function toolbarSide(page: Page): Promise<string> {
   });
 }
 
-test('the toolbar stands above its node, or below it when the editor has no room above; it never covers the node', async () => {
-  const room = '# T\n\none\n\ntwo\n\nthree\n\nfour\n\n';
-  const cases: Array<[string, string, string, string]> = [
-    ['a layout at the top', `${LAYOUT}\n\nend\n`, '.tiru-persistent-layout-view td', 'below'],
-    ['a layout with room above', `${room}${LAYOUT}\n\nend\n`, '.tiru-persistent-layout-view td', 'above'],
-    ['an image at the top', `![](${square})\n\nend\n`, '.milkdown-image-block img', 'below'],
-    ['an advanced table at the top', `${ADVANCED}\n\nend\n`, 'td', 'above'],
-    ['a GFM table at the top', '| a | b |\n| - | - |\n| 1 | 2 |\n\nend\n', 'td', 'above'],
-  ];
-  for (const [what, markdown, click, side] of cases) {
-    const { page } = await editingMarkdown(harness, markdown);
-    await blockEditor(page).locator(click).first().click();
-    await expect.poll(() => toolbar(page).count(), { message: what }).toBe(1);
-    await expect.poll(() => toolbarSide(page), { message: what }).toBe(side);
-    await page.close();
-  }
+const ROOM_ABOVE = '# T\n\none\n\ntwo\n\nthree\n\nfour\n\n';
+
+test.each([
+  ['a layout at the top', `${LAYOUT}\n\nend\n`, '.tiru-persistent-layout-view td', 'below'],
+  ['a layout with room above', `${ROOM_ABOVE}${LAYOUT}\n\nend\n`, '.tiru-persistent-layout-view td', 'above'],
+  ['an image at the top', `![](${square})\n\nend\n`, '.milkdown-image-block img', 'below'],
+  ['an advanced table at the top', `${ADVANCED}\n\nend\n`, 'td', 'above'],
+  ['a GFM table at the top', '| a | b |\n| - | - |\n| 1 | 2 |\n\nend\n', 'td', 'above'],
+])('the toolbar of %s stands clear of it, below it when the editor has no room above', async (_what, markdown, click, side) => {
+  const { page } = await editingMarkdown(harness, markdown);
+  await blockEditor(page).locator(click).first().click();
+  await expect.poll(() => toolbar(page).count()).toBe(1);
+  await expect.poll(() => toolbarSide(page)).toBe(side);
 });
