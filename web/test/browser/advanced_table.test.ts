@@ -241,3 +241,13 @@ test('a two-column advanced table in a narrow view keeps 96 px columns and overf
   await expect.poll(() => view.locator('.tiru-advanced-table-canvas').getAttribute('data-overflowing')).toBe('true');
   await expect(view.locator('table').evaluate((table: HTMLElement) => table.style.width)).resolves.toBe('192px');
 });
+
+test('a table as wide as its view keeps its right border inside the canvas, with nothing to scroll', async () => {
+  const { page } = await editingMarkdown(harness, `# T\n\n${ISLAND}\n\nafter\n`);
+  const canvas = blockEditor(page).locator('.tiru-advanced-table-canvas');
+  await expect.poll(() => canvas.getAttribute('data-overflowing')).toBe('false');
+  await expect(canvas.evaluate((element) => ({
+    scroll: element.scrollWidth - element.clientWidth,
+    past: element.querySelector('table')!.getBoundingClientRect().right - element.getBoundingClientRect().right,
+  }))).resolves.toEqual({ scroll: 0, past: 0 });
+});

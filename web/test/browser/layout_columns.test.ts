@@ -106,7 +106,7 @@ test('dragging a handle moves blocks between columns; a column left empty keeps 
   await page.mouse.up();
   await expect.poll(() => layoutView(page).getAttribute('data-dragging')).toBe(null);
   await expect(columnTexts(page)).resolves.toEqual([['A', 'B'], ['C']]);
-  // The press opened the layout's toolbar over the first rows.
+  // The press opened the layout's toolbar.
   await page.keyboard.press('Escape');
   await expect.poll(() => toolbar(page).count()).toBe(0);
 

@@ -45,7 +45,8 @@ function hasDangerousAttribute(element: Element): boolean {
   });
 }
 
-// The editor shows HTML islands as a span holding their source.
+// An island the editor cannot hold as its node (an advanced table opening a list item) shows
+// as a span holding its source.
 function editorIsland(element: Element): boolean {
   if (element.localName !== 'span' || element.getAttribute('data-type') !== 'html') return false;
   const value = element.getAttribute('data-value') ?? '';

@@ -18,6 +18,9 @@ import './advanced_table_view.css';
 
 const KEY_STEP_UNITS = 250;
 const FALLBACK_WIDTH = 800;
+// Collapsed 1 px borders put half a pixel outside the first and last column each: the columns
+// leave that pixel free, so the right border is not cut off by the scrolling canvas.
+const OUTER_BORDERS_PX = 1;
 
 const handleLabel = (language: UiLanguage, column: number) => (language === 'en' ? `Resize column ${column}` : `调整第 ${column} 列宽度`);
 
@@ -101,7 +104,7 @@ class AdvancedTableView implements NodeView {
   }
 
   private viewWidth(): number {
-    return this.dom.clientWidth || this.dom.parentElement?.clientWidth || FALLBACK_WIDTH;
+    return (this.dom.clientWidth || this.dom.parentElement?.clientWidth || FALLBACK_WIDTH) - OUTER_BORDERS_PX;
   }
 
   // Column pixels from the current (maybe previewed) widths; handles sit on the boundaries.

@@ -1,22 +1,18 @@
 // The node toolbar: a click in a code block, table, image, layout, formula or rich-link block
 // opens a floating set of actions for that node. Any change of the document closes it, so it
 // never acts on a node that moved under it; so do Escape, a press elsewhere and its close button.
-import type { Node } from '@milkdown/kit/prose/model';
 import { NodeSelection, Plugin } from '@milkdown/kit/prose/state';
-import type { EditorView } from '@milkdown/kit/prose/view';
 import type { UiLanguage } from '../../i18n/translate';
-import { ADVANCED_TABLE } from '../../markdown/editor/advanced_table_node';
-import { RICH_LINK_KINDS, type RichLinkKind } from '../../markdown/editor/link_rules';
-import { PERSISTENT_LAYOUT } from '../../markdown/editor/persistent_layout_node';
-import { richLinkBlockKind } from '../../markdown/editor/rich_link_blocks';
 import { codeBlockActions } from './code_block_actions';
 import type { ShowNotice } from './editor_notice';
 import { imageActions } from './image_actions';
 import { layoutActions } from './layout_actions';
 import type { ToolbarContext, ToolbarTarget } from './node_toolbar_parts';
+import { toolbarLeft, toolbarTop, toolbarWidth } from './node_toolbar_place';
+import { ANY_KIND, targetOf, type Kind } from './node_toolbar_target';
 import { formulaActions, richLinkActions } from './rich_link_actions';
 import { isSwallowedClick } from './synthetic_click';
-import { ADVANCED_TABLE_VIEW, tableSurface } from './table_toolbar';
+import { tableSurface } from './table_toolbar';
 import './node_toolbar.css';
 
 export interface NodeToolbarOptions {
@@ -24,28 +20,6 @@ export interface NodeToolbarOptions {
   notice: ShowNotice;
 }
 
-type Kind = RichLinkKind | 'layout' | 'image' | 'table' | 'math' | 'code';
-
-interface KindRule {
-  kind: Kind;
-  selector: string;
-  accepts(node: Node): boolean;
-}
-
-const isFormulaBlock = (node: Node) => node.type.name === 'code_block' && String(node.attrs.language ?? '').toLowerCase() === 'latex';
-const CODE_SELECTOR = '.milkdown-code-block';
-
-// In the order a click is matched: the first kind whose element holds the click and whose node
-// is found wins.
-const KINDS: readonly KindRule[] = [
-  ...RICH_LINK_KINDS.map((kind): KindRule => ({ kind, selector: `[data-tiru-rich-link="${kind}"]`, accepts: (node) => richLinkBlockKind(node) === kind })),
-  { kind: 'layout', selector: '[data-tiru-layout-view="1"]', accepts: (node) => node.type.name === PERSISTENT_LAYOUT },
-  { kind: 'image', selector: '.milkdown-image-block', accepts: (node) => node.type.name === 'image-block' },
-  { kind: 'table', selector: `.milkdown-table-block, table, ${ADVANCED_TABLE_VIEW}`, accepts: (node) => node.type.name === 'table' || node.type.name === ADVANCED_TABLE },
-  { kind: 'math', selector: `span[data-type="math_inline"], ${CODE_SELECTOR}`, accepts: (node) => node.type.name === 'math_inline' || isFormulaBlock(node) },
-  { kind: 'code', selector: CODE_SELECTOR, accepts: (node) => node.type.name === 'code_block' && !isFormulaBlock(node) },
-];
-const ANY_KIND = [...new Set(KINDS.map((rule) => rule.selector))].join(', ');
 // Tools a node view draws for itself act on their own.
 const OWN_TOOLS = 'button:not(.tiru-persistent-layout-drag-handle), input, .tools, .language-picker, .preview-panel, .cell-handle, .line-handle, .image-edit, .caption-input';
 
@@ -53,27 +27,6 @@ const texts = (language: UiLanguage) =>
   language === 'en'
     ? { names: { code: 'Code block', bookmark: 'Web bookmark', audio: 'Audio', video: 'Video', file: 'File', image: 'Image', table: 'Table', math: 'Equation', layout: 'Columns' }, actions: 'actions', selected: 'selected', close: 'Close node actions' }
     : { names: { code: '代码块', bookmark: '网页书签', audio: '音频', video: '视频', file: '文件', image: '图片', table: '表格', math: '公式', layout: '分栏' }, actions: '操作', selected: '已选中', close: '关闭节点操作' };
-
-// The innermost node the rule accepts whose element is or holds the clicked element.
-function nodeAt(view: EditorView, element: Element, rule: KindRule): ToolbarTarget | null {
-  let found: ToolbarTarget | null = null;
-  view.state.doc.descendants((node: Node, pos) => {
-    if (!rule.accepts(node)) return true;
-    const dom = view.nodeDOM(pos);
-    if (dom instanceof HTMLElement && (dom === element || dom.contains(element))) found = { pos, size: node.nodeSize, element: dom };
-    return true;
-  });
-  return found;
-}
-
-function targetOf(view: EditorView, element: Element): { kind: Kind; found: ToolbarTarget } | null {
-  for (const rule of KINDS) {
-    if (!element.closest(rule.selector)) continue;
-    const found = nodeAt(view, element, rule);
-    if (found) return { kind: rule.kind, found };
-  }
-  return null;
-}
 
 // Tables bring their own surface; every other kind its buttons.
 function actionsOf(kind: Exclude<Kind, 'table'>, context: ToolbarContext): HTMLElement[] {
@@ -99,6 +52,8 @@ export function nodeToolbarPlugin(options: NodeToolbarOptions): Plugin {
       let target: ToolbarTarget | null = null;
       let frame: HTMLElement | null = null;
       let disposeSurface = () => {};
+      // A node view's own label (a layout names its columns), given back on closing.
+      let ownLabel: string | null = null;
 
       const close = () => {
         disposeSurface();
@@ -106,7 +61,8 @@ export function nodeToolbarPlugin(options: NodeToolbarOptions): Plugin {
         if (target) {
           target.element.classList.remove('tiru-node-selected');
           target.element.removeAttribute('aria-current');
-          target.element.removeAttribute('aria-label');
+          if (ownLabel === null) target.element.removeAttribute('aria-label');
+          else target.element.setAttribute('aria-label', ownLabel);
         }
         target = null;
         frame?.remove();
@@ -118,12 +74,10 @@ export function nodeToolbarPlugin(options: NodeToolbarOptions): Plugin {
         if (!target.element.isConnected) return close();
         const editor = (root.closest('.editor-canvas') ?? root).getBoundingClientRect();
         const node = target.element.getBoundingClientRect();
-        const width = Math.min(560, Math.max(300, editor.width - 16));
-        const left = Math.max(editor.left + 8, Math.min(editor.right - width - 8, node.left));
-        let top = Math.max(editor.top + 8, Math.min(window.innerHeight - 48, kind === 'code' ? node.top + 4 : node.top - 44));
-        // A tall table toolbar sits just above its table.
-        if (kind === 'table' && frame.offsetHeight > 48) top = Math.max(8, node.top - 6 - frame.offsetHeight);
-        Object.assign(frame.style, { width: `${width}px`, left: `${left}px`, top: `${top}px` });
+        const width = toolbarWidth(editor);
+        // The width first: the height it is measured by depends on how the buttons wrap.
+        Object.assign(frame.style, { width: `${width}px`, left: `${toolbarLeft(editor, node, width)}px` });
+        frame.style.top = `${toolbarTop(kind, editor, node, frame.offsetHeight)}px`;
         placeSurface();
       };
       let placeCurrent = () => {};
@@ -133,6 +87,7 @@ export function nodeToolbarPlugin(options: NodeToolbarOptions): Plugin {
         target = found;
         found.element.classList.add('tiru-node-selected');
         found.element.setAttribute('aria-current', 'true');
+        ownLabel = found.element.getAttribute('aria-label');
         found.element.setAttribute('aria-label', `${text.names[kind]} ${text.selected}`);
         const body = document.createElement('div');
         body.className = 'editor-node-toolbar__body';
@@ -184,7 +139,7 @@ export function nodeToolbarPlugin(options: NodeToolbarOptions): Plugin {
         const element = event.target as Element | null;
         if (!element?.closest || frame?.contains(element)) return;
         if (isSwallowedClick(event)) return;
-        const hit = targetOf(view, element);
+        const hit = targetOf(view, { element, x: event.clientX, y: event.clientY });
         if (!hit) return close();
         if (hit.kind !== 'layout' && element.closest(OWN_TOOLS)) return;
         if (hit.kind === 'code') {
