@@ -43,7 +43,7 @@ async function clickGripBeside(page: Page, target: Locator, modifiers: ('Control
 
 const LINES = '# Title\n\n- a\n\n  a2\n\n  a3\n- b\n';
 
-test('beside a later line of an item the menu targets that line alone: overlay, moves and copy', async () => {
+test('beside a later line of an item the menu targets that line alone: overlay, no move above the item, copy', async () => {
   const { page } = await editingMarkdown(harness, LINES);
   await recordCopies(page);
   await clickGripBeside(page, paragraph(page, 'a2'));
@@ -57,10 +57,6 @@ test('beside a later line of an item the menu targets that line alone: overlay, 
   await expect(menu(page).locator('[data-action="move-down"]').isDisabled()).resolves.toBe(false);
   await menu(page).locator('[data-action="copy"]').click();
   await expect.poll(() => recordedCopies(page).then((copies) => copies.map(({ data }) => data['text/plain']))).toEqual(['a2']);
-  await clickGripBeside(page, paragraph(page, 'a3'));
-  await expect(menu(page).locator('[data-action="move-up"]').isDisabled()).resolves.toBe(false);
-  // the last line of an item ends its container
-  await expect(menu(page).locator('[data-action="move-down"]').isDisabled()).resolves.toBe(true);
 });
 
 test.each([
@@ -75,6 +71,8 @@ test.each([
   const { page, path } = await editingMarkdown(harness, LINES);
   await clickGripBeside(page, paragraph(page, line));
   await expect.poll(() => menu(page).isVisible()).toBe(true);
+  // a3, the item's last line, ends its container
+  await expect(menu(page).locator('[data-action="move-down"]').isDisabled()).resolves.toBe(line === 'a3');
   await menu(page).locator(action).first().click();
   await expect.poll(() => menu(page).count()).toBe(0);
   await expectSaved(page, path, `# Title\n\n${saved}`);
@@ -117,18 +115,17 @@ test('a range over a nested item copies it inside its parent, and Escape lets go
 });
 
 test.each([
-  { name: 'in an item targets the item, where it can be lowered', caret: 'b', label: 'Block actions', sink: false, action: '[data-action="list-sink"]', saved: '- a\n  - b\n\n    b2\n- c\n' },
-  { name: 'in a later line targets that line', caret: 'b2', label: 'Block actions', sink: true, action: '[data-action="move-up"]', saved: '- a\n- b\n\n  b2\n- c\n' },
-])('Ctrl+/ with the caret $name', async ({ caret, sink, action, saved }) => {
+  { name: 'in an item targets the item, which can be lowered', caret: 'b', sinkDisabled: false, action: '[data-action="list-sink"]', saved: '- a\n  - b\n\n    b2\n- c\n' },
+  { name: 'in a later line targets that line', caret: 'b2', sinkDisabled: true, action: '[data-action="duplicate"]', saved: '- a\n- b\n\n  b2\n\n  b2\n- c\n' },
+])('Ctrl+/ with the caret $name', async ({ caret, sinkDisabled, action, saved }) => {
   const { page, path } = await editingMarkdown(harness, '# Title\n\n- a\n- b\n\n  b2\n- c\n');
   await paragraph(page, caret).click();
   await page.keyboard.press('Control+/');
   await expect.poll(() => menu(page).isVisible()).toBe(true);
-  const [overlay, target] = await Promise.all([page.locator('.editor-block-menu-target-overlay').boundingBox(), (caret === 'b' ? blockEditor(page).locator('li', { hasText: 'b2' }) : paragraph(page, caret)).boundingBox()]);
-  expect(overlay!.height).toBe(target!.height + 4);
-  await expect(menu(page).locator('[data-action="list-sink"]').isDisabled()).resolves.toBe(sink);
-  const button = menu(page).locator(action);
-  if (await button.isDisabled()) return;
-  await button.click();
+  const target = caret === 'b' ? blockEditor(page).locator('li', { hasText: 'b2' }) : paragraph(page, caret);
+  const [overlay, box] = await Promise.all([page.locator('.editor-block-menu-target-overlay').boundingBox(), target.boundingBox()]);
+  expect(overlay!.height).toBe(box!.height + 4);
+  await expect(menu(page).locator('[data-action="list-sink"]').isDisabled()).resolves.toBe(sinkDisabled);
+  await menu(page).locator(action).click();
   await expectSaved(page, path, `# Title\n\n${saved}`);
 });
