@@ -32,22 +32,24 @@ function itemTarget(view: EditorView, listPos: number, id: string): ListTarget |
   return { listPos, snapshot, ids: selected?.listPos === listPos && selected.ids.includes(id) ? selected.ids : [id] };
 }
 
-// What the menu for the caret's block targets inside a list: the caret's line or item.
+// Inside a list the menu targets the line under the pointer or caret, unless its item
+// belongs to several selected items; else the item (with the selected ones).
+function listTarget(items: ListTarget | null, line: ListLine | null): ListTarget | ListLine | null {
+  return line && !(items && items.ids.length > 1) ? line : items;
+}
+
 function caretTarget(view: EditorView, index: number): ListTarget | ListLine | null {
   if (blockSelectionOf(view.state).indices.has(index)) return null;
   const listPos = blockPosition(view.state.doc, index);
   const place = listSnapshot(view.state.doc, listPos) && listPlaceOfCaret(view.state.doc, listPos, view.state.selection.from);
-  if (!place) return null;
-  return 'line' in place ? place.line : itemTarget(view, listPos, listItemId(place.itemPos));
+  return place ? listTarget(itemTarget(view, listPos, listItemId(place.itemPos)), place.line) : null;
 }
 
-// What a press beside the block at `index` targets: a line of a list item, else a list item.
 function pressTarget(view: EditorView, index: number, x: number, y: number): ListTarget | ListLine | null {
   if (blockSelectionOf(view.state).indices.has(index)) return null;
-  const line = listLineAt(view, blockPosition(view.state.doc, index), y);
-  if (line) return line;
   const source = listSourceAt(view, index, x, y);
-  return source ? { listPos: source.listPos, snapshot: source.snapshot, ids: source.sourceIds } : null;
+  const items = source ? { listPos: source.listPos, snapshot: source.snapshot, ids: source.sourceIds } : null;
+  return listTarget(items, listLineAt(view, blockPosition(view.state.doc, index), y));
 }
 
 export function blockMenuTrigger(options: BlockMenuOptions): Plugin {

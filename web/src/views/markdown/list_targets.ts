@@ -46,14 +46,13 @@ export function listLineAt(view: EditorView, listPos: number, y: number): ListLi
   return found ? { listPos, pos: (found as { pos: number }).pos } : null;
 }
 
-// The line or item holding the caret in the top-level list at `listPos`.
-export function listPlaceOfCaret(doc: Node, listPos: number, caret: number): { line: ListLine } | { itemPos: number } | null {
+// The item holding the caret in a list, and the line when the caret is in one.
+export function listPlaceOfCaret(doc: Node, listPos: number, caret: number): { itemPos: number; line: ListLine | null } | null {
   const $caret = doc.resolve(caret);
   for (let depth = $caret.depth; depth > 1; depth -= 1) {
     if (!isListItem($caret.node(depth - 1))) continue;
-    const inItem = $caret.index(depth - 1);
-    if (inItem > 0 && $caret.node(depth).isTextblock) return { line: { listPos, pos: $caret.before(depth) } };
-    return { itemPos: $caret.before(depth - 1) };
+    const inLine = $caret.index(depth - 1) > 0 && $caret.node(depth).isTextblock;
+    return { itemPos: $caret.before(depth - 1), line: inLine ? { listPos, pos: $caret.before(depth) } : null };
   }
   return null;
 }
