@@ -73,10 +73,10 @@ function decorations(state: EditorState): DecorationSet {
 }
 
 // A Cmd/Ctrl- or Shift-click on an item, by the block rules over the list's items in document order.
-export function itemClickSelection(current: ListItemSelection | null, listPos: number, order: readonly string[], id: string, keys: { toggle: boolean; range: boolean }): ListItemSelection {
+function itemClickSelection(current: ListItemSelection | null, listPos: number, order: readonly string[], id: string, keys: { toggle: boolean; range: boolean }): ListItemSelection {
   const same = current?.listPos === listPos ? current : null;
-  const indexOf = (item: string | null) => (item === null ? null : order.indexOf(item));
-  const blocks: BlockSelection = { indices: new Set((same?.ids ?? []).map((item) => order.indexOf(item)).filter((at) => at >= 0)), anchor: indexOf(same?.anchor ?? null) };
+  const anchor = same?.anchor ? order.indexOf(same.anchor) : -1;
+  const blocks: BlockSelection = { indices: new Set((same?.ids ?? []).map((item) => order.indexOf(item)).filter((at) => at >= 0)), anchor: anchor < 0 ? null : anchor };
   const next = clickSelection(blocks, order.indexOf(id), keys, () => false);
   return { listPos, ids: [...next.indices].sort((a, b) => a - b).map((at) => order[at]!), anchor: next.anchor === null ? null : order[next.anchor]! };
 }
