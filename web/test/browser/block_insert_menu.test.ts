@@ -196,28 +196,29 @@ test('Ctrl- and Shift-clicks on the grip select blocks, never the title; Ctrl+C 
   await expect.poll(() => page.locator('.milkdown-block-handle[data-tiru-beside-title]').count()).toBe(1);
   await expect(grip.isVisible()).resolves.toBe(false);
   await expect(blockEditor(page).locator('.block-selected-single, .block-selected-multi').count()).resolves.toBe(0);
-  await clickGrip('two', 'Control');
+  // the list between them joins as one block (beside a list the clicks would pick its items)
+  await clickGrip('one', 'Control');
   await expect.poll(() => blockEditor(page).locator('.block-selected-single').count()).toBe(1);
   await expect.poll(() => page.locator('.editor-block-selection-overlay.is-single[role="status"]:visible').count()).toBe(1);
   await clickGrip('three', 'Shift');
-  await expect.poll(() => blockEditor(page).locator('.block-selected-multi').count()).toBe(2);
+  await expect.poll(() => blockEditor(page).locator('.block-selected-multi').count()).toBe(3);
   // one overlay per block, over its box widened by 4 px each side and 2 px above and below
   const overlays = page.locator('.editor-block-selection-overlay.block-selected-multi.is-multi');
-  await expect.poll(() => overlays.count()).toBe(2);
+  await expect.poll(() => overlays.count()).toBe(3);
   const [overlay, block] = await Promise.all([overlays.last().boundingBox(), blockEditor(page).locator('.block-selected-multi').last().boundingBox()]);
   expect([overlay!.x, overlay!.y, overlay!.width, overlay!.height]).toEqual([block!.x - 4, block!.y - 2, block!.width + 8, block!.height + 4]);
-  await expect(page.locator('#tiru-block-state-status').textContent()).resolves.toBe('2 blocks selected');
+  await expect(page.locator('#tiru-block-state-status').textContent()).resolves.toBe('3 blocks selected');
   await page.keyboard.press('Control+c');
-  await expect.poll(() => recordedCopies(page).then((copies) => copies.map(({ data }) => data['text/plain']))).toEqual(['- two\n- more\n\nthree *em*']);
+  await expect.poll(() => recordedCopies(page).then((copies) => copies.map(({ data }) => data['text/plain']))).toEqual(['one\n\n- two\n- more\n\nthree *em*']);
   const { data } = (await recordedCopies(page))[0]!;
   expect(data[OWN_COPY_TYPE]).toBeTruthy();
   expect(data['text/html']).toContain('<em>em</em>');
-  await expect(page.locator('.tiru-editor-notice').textContent()).resolves.toBe('2 blocks copied');
+  await expect(page.locator('.tiru-editor-notice').textContent()).resolves.toBe('3 blocks copied');
   await page.keyboard.press('Delete');
-  await expect.poll(() => page.locator('.tiru-editor-notice').textContent()).toBe('2 blocks deleted');
+  await expect.poll(() => page.locator('.tiru-editor-notice').textContent()).toBe('3 blocks deleted');
   await expect.poll(() => page.locator('.editor-block-selection-overlay').count()).toBe(0);
   await page.keyboard.press('Control+s');
-  await expect.poll(() => diskText(page, path)).toBe('# Title\n\none\n\nfour\n');
+  await expect.poll(() => diskText(page, path)).toBe('# Title\n\nfour\n');
 });
 
 test('the handle\'s "+" shows only beside an empty paragraph and opens the browse menu, which inserts the chosen block', async () => {

@@ -84,15 +84,16 @@ test('keys move among the buttons, moves are disabled at the ends, Delete delete
 test('copy gives the block\'s Markdown through a marked copy, and a table added below comes right after the block', async () => {
   const { page, path } = await editingMarkdown(harness, '# Title\n\n- a\n- b\n\nend\n');
   await recordCopies(page);
-  await caretAfter(page, 'a');
+  // with the caret in an item the menu acts on that item
+  await blockEditor(page).locator('li p', { hasText: 'a' }).click();
   await page.keyboard.press('Control+/');
   await expect(menu(page).locator('.tiru-block-menu__note').textContent()).resolves.toBe('Portable Markdown list hierarchy');
   await expect(menu(page).locator('[data-action="list-sink"]').isDisabled()).resolves.toBe(true);
   await menu(page).locator('[data-action="copy"]').click();
   await expect.poll(() => recordedCopies(page).then((copies) => copies.length)).toBe(1);
   const { data } = (await recordedCopies(page))[0]!;
-  expect(data['text/plain']).toBe('- a\n- b');
-  expect(data['text/html']).toMatch(/^<ul [^>]*data-pm-slice="0 0 \[\]">.*<p>a<\/p>.*<p>b<\/p>.*<\/ul>$/);
+  expect(data['text/plain']).toBe('- a');
+  expect(data['text/html']).toMatch(/^<ul [^>]*data-pm-slice="0 0 \[\]">.*<p>a<\/p>.*<\/ul>$/);
   expect(data[OWN_COPY_TYPE]).toMatch(/^[0-9a-f-]{36}$/);
   await expect(page.locator('.tiru-editor-notice').textContent()).resolves.toBe('Block copied');
   await caretAfter(page, 'a');

@@ -3,7 +3,7 @@
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import { startBrowserHarness, type BrowserHarness } from './browser_harness.ts';
-import { blockEditor, diskText, editingMarkdown } from './block_editor_page.ts';
+import { blockEditor, diskText, editingMarkdown, selectEverything } from './block_editor_page.ts';
 
 let harness: BrowserHarness;
 
@@ -137,4 +137,76 @@ test('the toolbar hides while the pointer presses and shows after a drag; a plai
   await page.mouse.click(box.x + 80, y);
   await expect.poll(() => hasClass('selection-toolbar-ready')).toBe(false);
   await expect(shell(page).getAttribute('data-tiru-selection-hidden')).resolves.toBe('');
+});
+
+const toolbar = (page: Page) => page.locator('.milkdown-toolbar');
+const LONG = `# T\n\n${Array.from({ length: 40 }, (_, at) => `line ${at}`).join('\n\n')}\n`;
+
+// Where the caret stands at the end of the text of the block showing `text`.
+const caretAtEnd = (page: Page, text: string) =>
+  blockEditor(page).getByText(text, { exact: true }).evaluate((block) => {
+    const node = block.lastChild as Text;
+    const range = document.createRange();
+    range.setStart(node, node.length);
+    const { left, top, bottom } = range.getClientRects()[0]!;
+    return { left, top, bottom };
+  });
+
+// The framework shows its toolbar for any text selection; here it is kept from doing so,
+// as it is for a whole-document selection.
+const keepFrameworkToolbarHidden = (page: Page) =>
+  toolbar(page).evaluate((element) => {
+    new MutationObserver(() => {
+      if (element.dataset.show === 'true') element.dataset.show = 'false';
+    }).observe(element, { attributes: true, attributeFilter: ['data-show'] });
+  });
+
+test.each([
+  {
+    name: 'above the caret, centred on it',
+    markdown: '# T\n\nfirst words\n\nlast words\n',
+    click: 'first words',
+    caret: 'last words',
+    centred: true,
+    select: selectEverything,
+    top: (caret: { top: number; bottom: number }, height: number) => caret.top - 10 - height,
+  },
+  {
+    name: '8 px inside the window when the caret is below it',
+    markdown: LONG,
+    click: 'line 0',
+    caret: 'line 39',
+    centred: true,
+    select: selectEverything,
+    top: (_caret: { top: number; bottom: number }, height: number, windowHeight: number) => windowHeight - 8 - height,
+  },
+  {
+    name: 'below the caret when there is no room above',
+    markdown: LONG,
+    click: 'line 20',
+    caret: 'line 20',
+    // kept from showing, the framework's toolbar changes its width after the placement, so
+    // only the vertical rule is checked
+    centred: false,
+    // the line scrolled up under the window's top, then selected whole by Ctrl+A
+    select: async (page: Page) => {
+      await keepFrameworkToolbarHidden(page);
+      await blockEditor(page).getByText('line 20', { exact: true }).evaluate((line) => {
+        const canvas = line.closest<HTMLElement>('.editor-canvas')!;
+        canvas.scrollTop += line.getBoundingClientRect().top - 20;
+      });
+      await page.keyboard.press('Control+a');
+    },
+    top: (caret: { top: number; bottom: number }) => caret.bottom + 10,
+  },
+])('without the framework\'s own placement the toolbar stands $name', async ({ markdown, click, caret, centred, select, top }) => {
+  const { page } = await editingMarkdown(harness, markdown);
+  await blockEditor(page).getByText(click, { exact: true }).click();
+  await select(page);
+  await expect.poll(() => toolbar(page).getAttribute('data-tiru-fallback-position')).toBe('true');
+  await expect(toolbar(page).getAttribute('data-show')).resolves.not.toBe('true');
+  const [at, box, window] = await Promise.all([caretAtEnd(page, caret), toolbar(page).boundingBox(), page.evaluate(() => ({ width: innerWidth, height: innerHeight }))]);
+  expect(Math.abs(box!.y - top(at, box!.height, window.height))).toBeLessThan(1);
+  if (centred) expect(Math.abs(box!.x + box!.width / 2 - at.left)).toBeLessThan(1);
+  expect(Math.min(box!.x, box!.y, window.width - box!.x - box!.width, window.height - box!.y - box!.height)).toBeGreaterThanOrEqual(8);
 });

@@ -128,6 +128,8 @@ interface ListSplit {
   after: Node[];
   // Index in the list of the first item after the range.
   afterIndex: number;
+  // What is left of an item after a converted line cannot stand as an item.
+  broken: boolean;
 }
 
 const overlaps = (start: number, end: number, from: number, to: number) => start < Math.max(to, from + 1) && end > from;
@@ -137,7 +139,7 @@ const tail = (list: Node, index: number, items: Node[]) =>
   list.type.create(list.type.name === 'ordered_list' ? { ...list.attrs, order: (list.attrs.order as number) + index } : list.attrs, items);
 
 function splitList(list: Node, listPos: number, from: number, to: number): ListSplit {
-  const split: ListSplit = { before: [], source: [], remainders: [], after: [], afterIndex: list.childCount };
+  const split: ListSplit = { before: [], source: [], remainders: [], after: [], afterIndex: list.childCount, broken: false };
   list.forEach((item, offset, index) => {
     const start = listPos + 1 + offset;
     const end = start + item.nodeSize;
@@ -149,20 +151,32 @@ function splitList(list: Node, listPos: number, from: number, to: number): ListS
     const head = item.firstChild;
     const inSource = head !== null && !isList(head) && overlaps(start + 1, start + 1 + head.nodeSize, from, to);
     const kept: Node[] = [];
+    // A range on a later line of the item converts that line alone; what follows it in the
+    // item stays a list item of its own.
+    let lineTaken = false;
+    const rest: Node[] = [];
     item.forEach((child, childOffset) => {
       const childStart = start + 1 + childOffset;
+      if (rest.length > 0) return void rest.push(child);
       if (!isList(child)) {
-        if (inSource) itemsOf(child, split.source);
-        else kept.push(child);
+        const inRange = inSource || overlaps(childStart, childStart + child.nodeSize, from, to);
+        if (inRange) itemsOf(child, split.source);
+        else (lineTaken ? rest : kept).push(child);
+        lineTaken ||= inRange;
         return;
       }
       const nested = splitList(child, childStart, from, to);
+      split.broken ||= nested.broken;
       if (nested.before.length > 0) kept.push(child.copy(Fragment.from(nested.before)));
       split.source.push(...nested.source);
       split.remainders.push(...nested.remainders);
       if (nested.after.length > 0) split.remainders.push(tail(child, nested.afterIndex, nested.after));
     });
     if (!inSource && kept.length > 0) split.before.push(item.copy(Fragment.from(kept)));
+    if (rest.length === 0) return;
+    if (!item.type.validContent(Fragment.from(rest))) split.broken = true;
+    if (split.after.length === 0) split.afterIndex = index;
+    split.after.push(item.copy(Fragment.from(rest)));
   });
   return split;
 }
@@ -175,7 +189,7 @@ export function convertListRange(state: EditorState, listPos: number, from: numb
   const listType = conversionType(list);
   if (listType === type) return null;
   const split = splitList(list, listPos, from, to);
-  if (split.source.length === 0) return null;
+  if (split.source.length === 0 || split.broken) return null;
   const remainders = [...split.remainders];
   let afterItems = split.after;
   const last = remainders[remainders.length - 1];

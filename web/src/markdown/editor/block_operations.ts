@@ -7,6 +7,13 @@ import { foldedHeadings, sectionBlocks, sectionFoldKey, type FoldAction } from '
 
 export type Direction = 'up' | 'down';
 
+// Where the top-level block at `index` starts.
+export function blockPosition(doc: Node, index: number): number {
+  let pos = 0;
+  for (let at = 0; at < index; at++) pos += doc.child(at).nodeSize;
+  return pos;
+}
+
 export const firstMovableIndex = (newDocument: boolean): number => (newDocument ? 1 : 0);
 
 // The page title, and a new document's first block, are never selected, moved or removed.

@@ -18,6 +18,11 @@ export interface ListSnapshot {
 
 export const LIST_DRAG_META = 'tiruListDrag';
 
+const ITEM_ID = 'list-item:';
+// An item's id names the position where it starts.
+export const listItemId = (pos: number): string => `${ITEM_ID}${pos}`;
+export const listItemPosition = (id: string): number => Number(id.slice(ITEM_ID.length));
+
 const LIST_TYPES: Record<string, ListType> = { bullet_list: 'bullet', ordered_list: 'ordered' };
 const isList = (node: Node) => node.type.name in LIST_TYPES;
 
@@ -39,7 +44,7 @@ export function listSnapshot(doc: Node, listPos: number): ListSnapshot | null {
       });
       if (item.firstChild?.type.name !== 'paragraph' || !ok) return void (ok = false);
       const checked = typeof item.attrs.checked === 'boolean' ? item.attrs.checked : null;
-      entries.push({ id: `list-item:${pos}`, pos, node: item, depth, listType: LIST_TYPES[list.type.name]!, checked, listAttrs: list.attrs });
+      entries.push({ id: listItemId(pos), pos, node: item, depth, listType: LIST_TYPES[list.type.name]!, checked, listAttrs: list.attrs });
       item.forEach((child, childOffset) => {
         if (ok && isList(child)) ok = walk(child, pos + 1 + childOffset + 1, depth + 1);
       });

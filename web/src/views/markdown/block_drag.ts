@@ -6,12 +6,13 @@ import { Plugin, PluginKey, type EditorState } from '@milkdown/kit/prose/state';
 import { Decoration, DecorationSet, type EditorView } from '@milkdown/kit/prose/view';
 import type { UiLanguage } from '../../i18n/translate';
 import { edgeScrollSpeed } from '../../markdown/editor/block_drop';
-import { isProtectedBlock, moveBlocks, withFoldedSections } from '../../markdown/editor/block_operations';
+import { blockPosition, isProtectedBlock, moveBlocks, withFoldedSections } from '../../markdown/editor/block_operations';
 import { applyListDrop, dropListItemsOutside, listSnapshot } from '../../markdown/editor/list_drop';
 import { LIST_INDENT_WIDTH } from '../../markdown/editor/list_drop_plan';
-import { blockIndexAt, blockSelectionOf, clearBlockSelection, GRIP } from './block_selection';
+import { blockIndexAt, blockSelectionOf, clearBlockSelection, GRIP, listItemSelectionOf } from './block_selection';
 import { buildDragGhost } from './drag_ghost';
-import { blockPosition, dropAt, listItemAt, type DragSource, type DropAt } from './drag_drop_target';
+import { dropAt, type DragSource, type DropAt } from './drag_drop_target';
+import { listItemAt } from './list_targets';
 import type { ShowNotice } from './editor_notice';
 import './block_drag.css';
 
@@ -51,16 +52,15 @@ function markDecorations(state: EditorState): DecorationSet {
   return found.length === 0 ? DecorationSet.empty : DecorationSet.create(state.doc, found);
 }
 
-// The list item a press at the height starts, with the items dragged along.
+// The list item a press at the height starts, with the selected items of its list when it is one of them.
 export function listSourceAt(view: EditorView, index: number, x: number, y: number): DragSource['list'] {
   const { state } = view;
   const listPos = blockPosition(state.doc, index);
   const snapshot = listSnapshot(state.doc, listPos);
   const item = snapshot && listItemAt(view, snapshot, y);
   if (!snapshot || !item) return null;
-  const { from, to, empty } = state.selection;
-  const selected = empty ? [] : snapshot.entries.filter((entry) => entry.pos + 1 < to && entry.pos + 1 + entry.node.firstChild!.nodeSize > from);
-  const sourceIds = selected.some((entry) => entry.id === item.id) ? selected.map((entry) => entry.id) : [item.id];
+  const selected = listItemSelectionOf(state);
+  const sourceIds = selected?.listPos === listPos && selected.ids.includes(item.id) ? [...selected.ids] : [item.id];
   return { listPos, snapshot, sourceIds, rootLeft: x - item.depth * LIST_INDENT_WIDTH };
 }
 

@@ -8,10 +8,10 @@ import { ALL_CAPABILITIES, BLOCK_CATEGORIES, blockCommands, isAvailable, labelIn
 import { canTurnInto, conversionType, convertListRange, turnBlockInto, type ConvertibleType } from '../../markdown/editor/block_conversion';
 import type { RichLinkKind, TableSize } from '../../markdown/editor/block_insert';
 import { actionLabel, actionMatches, catalogueMatches, CONTENT_ACTIONS, SHORTCUT_TEXT, TURN_INTO_ALL, TURN_INTO_SHORTCUTS, type BlockMenuAction } from '../../markdown/editor/block_menu_items';
-import { blockNodes, blocksMarkdown, canMove, deleteBlocks, duplicateBlocks, isProtectedBlock, moveOneStep, moveTargetIndex } from '../../markdown/editor/block_operations';
+import { blockNodes, blockPosition, blocksMarkdown, canMove, deleteBlocks, duplicateBlocks, isProtectedBlock, moveOneStep, moveTargetIndex } from '../../markdown/editor/block_operations';
 import { blockTypeEntry } from '../../markdown/editor/block_types';
 import { listSnapshot, type ListSnapshot } from '../../markdown/editor/list_drop';
-import { canMoveItems, deleteItems, duplicateItems, itemRun, itemsAsList, moveItems } from '../../markdown/editor/list_item_operations';
+import { canMoveItems, deleteItems, duplicateItems, itemRun, itemsAsList, lineRun, moveItems, runNodes } from '../../markdown/editor/list_item_operations';
 import { changeListLevel, listLevelAvailability } from '../../markdown/editor/list_levels';
 import { RICH_LINK_KINDS } from '../../markdown/editor/link_rules';
 import { placeImagesInRow } from '../../markdown/editor/layout_commands';
@@ -19,6 +19,7 @@ import { copyBlocks } from './block_clipboard';
 import type { ShowNotice } from './editor_notice';
 import { requestInsert } from './insert_request';
 import { element } from './slash_menu';
+import type { ListLine } from './list_targets';
 import { tableSizePicker } from './table_size_picker';
 import './block_menu.css';
 
@@ -59,15 +60,9 @@ const texts = (language: UiLanguage) =>
 const AFTER_COMPOSITION_MS = 50;
 const MOVE_KEYS = new Set(['ArrowDown', 'ArrowUp', 'ArrowLeft', 'ArrowRight', 'Home', 'End', 'Tab']);
 
-const blockPos = (doc: Node, index: number) => {
-  let pos = 0;
-  for (let at = 0; at < index; at++) pos += doc.child(at).nodeSize;
-  return pos;
-};
-
 // The page's block elements, for the overlay and the menu-target state.
 const blockElements = (view: EditorView, indices: readonly number[]) =>
-  indices.map((index) => view.nodeDOM(blockPos(view.state.doc, index))).filter((node): node is HTMLElement => node instanceof HTMLElement);
+  indices.map((index) => view.nodeDOM(blockPosition(view.state.doc, index))).filter((node): node is HTMLElement => node instanceof HTMLElement);
 
 // Where the menu stands beside its anchor, kept inside the window.
 export const blockMenuPlace = (anchor: { right: number; top: number }, window: { width: number; height: number }) => ({
@@ -86,22 +81,25 @@ export interface ListTarget {
   ids: readonly string[];
 }
 
-// Opens the menu for the blocks at `indices` (already widened by folded sections), or for
-// the targeted items of a list; answers whether it opened.
-export function openBlockMenu(context: BlockMenuContext, indices: readonly number[], anchor: { right: number; top: number }, list: ListTarget | null = null): boolean {
+// Opens the menu for the blocks at `indices` (already widened by folded sections), for the
+// targeted items of a list, or for one line of a list item; answers whether it opened.
+export function openBlockMenu(context: BlockMenuContext, indices: readonly number[], anchor: { right: number; top: number }, target: ListTarget | ListLine | null = null): boolean {
   const { view, language, newDocument } = context;
   const { doc } = view.state;
   const set = [...new Set(indices)].sort((a, b) => a - b);
   if (set.length === 0 || set.some((index) => index >= doc.childCount || isProtectedBlock(doc, index, newDocument))) return false;
   closeBlockMenu();
   const text = texts(language);
+  const list = target && 'ids' in target ? target : null;
+  const line = target && !('ids' in target) ? target : null;
   const count = list ? list.ids.length : set.length;
   const first = doc.child(set[0]!);
   const convertible = count === 1 && canTurnInto(first);
   const current = count === 1 ? conversionType(first) : null;
   const isListBlock = current === 'bullet' || current === 'ordered' || current === 'todo';
-  // The targeted list items, read again from the document whenever an action runs.
+  // The targeted list items or line, read again from the document whenever an action runs.
   const currentRun = () => {
+    if (line) return lineRun(view.state.doc, line.pos);
     const snapshot = list && listSnapshot(view.state.doc, list.listPos);
     return snapshot ? itemRun(view.state.doc, snapshot, list!.ids) : null;
   };
@@ -115,8 +113,9 @@ export function openBlockMenu(context: BlockMenuContext, indices: readonly numbe
   const menu = element('div', 'tiru-block-menu');
   menu.setAttribute('role', 'menu');
   menu.setAttribute('aria-label', text.menu(count));
-  const targets = list
-    ? list.snapshot.entries.filter((entry) => list.ids.includes(entry.id)).map((entry) => view.nodeDOM(entry.pos)).filter((node): node is HTMLElement => node instanceof HTMLElement)
+  const targetPositions = list ? list.snapshot.entries.filter((entry) => list.ids.includes(entry.id)).map((entry) => entry.pos) : line ? [line.pos] : null;
+  const targets = targetPositions
+    ? targetPositions.map((pos) => view.nodeDOM(pos)).filter((node): node is HTMLElement => node instanceof HTMLElement)
     : blockElements(view, set);
   for (const target of targets) target.classList.add('block-menu-target');
   const overlay = element('div', 'editor-block-menu-target-overlay block-menu-target');
@@ -144,7 +143,7 @@ export function openBlockMenu(context: BlockMenuContext, indices: readonly numbe
     if (!restoreCaret) return;
     const putCaret = () => {
       const index = Math.min(set[0]!, view.state.doc.childCount - 1);
-      const pos = blockPos(view.state.doc, index);
+      const pos = blockPosition(view.state.doc, index);
       view.dispatch(view.state.tr.setSelection(Selection.near(view.state.doc.resolve(Math.min(pos + 1, view.state.doc.content.size)))));
       view.focus();
     };
@@ -170,7 +169,7 @@ export function openBlockMenu(context: BlockMenuContext, indices: readonly numbe
     act(() => {
       const { state } = view;
       if (action === 'list-lift' || action === 'list-sink') return changeLevel(action === 'list-lift' ? 'lift' : 'sink');
-      if (list) return itemAction(action);
+      if (list || line) return itemAction(action);
       if (action === 'image-side-by-side') return dispatch(placeImagesInRow(state, set));
       if (action === 'copy') return copy();
       if (action === 'delete') return dispatch(deleteBlocks(state, set));
@@ -178,16 +177,18 @@ export function openBlockMenu(context: BlockMenuContext, indices: readonly numbe
       if (action === 'move-up' || action === 'move-down') return dispatch(moveOneStep(state, set, newDocument, action === 'move-up' ? 'up' : 'down'));
       dispatch(turnBlockInto(state, set[0]!, action as ConvertibleType));
     });
-  // Actions on targeted list items; a run that no longer stands as it did is left alone.
+  // Actions on targeted list items or a line; a run that no longer stands as it did is left alone.
   const itemAction = (action: BlockMenuAction) => {
     const run = currentRun();
     if (!run) return;
     const { state } = view;
-    if (action === 'copy') return copyNodes([itemsAsList(run)], run.last - run.first + 1);
+    if (action === 'copy') return line ? copyNodes(runNodes(run), 1) : copyNodes([itemsAsList(run)], run.last - run.first + 1);
     if (action === 'delete') return dispatch(deleteItems(state, run));
     if (action === 'duplicate') return dispatch(duplicateItems(state, run));
     if (action === 'move-up' || action === 'move-down') return dispatch(moveItems(state, run, action === 'move-up' ? 'up' : 'down'));
-    const last = run.list.child(run.last);
+    // A line that cannot be converted in place stays as it is.
+    if (line) return dispatch(convertListRange(state, line.listPos, run.from, run.to, action as ConvertibleType, false));
+    const last = run.container.child(run.last);
     const lastPos = run.to - last.nodeSize;
     const converted = convertListRange(state, list!.listPos, run.from + 2, lastPos + last.firstChild!.nodeSize, action as ConvertibleType, false);
     dispatch(converted ?? turnBlockInto(state, set[0]!, action as ConvertibleType));
@@ -300,7 +301,7 @@ export function openBlockMenu(context: BlockMenuContext, indices: readonly numbe
     return node;
   });
   // Offered only where two or three consecutive images can become one row.
-  const imageRow = !list && placeImagesInRow(view.state, set) ? [actionButton('image-side-by-side')] : [];
+  const imageRow = !target && placeImagesInRow(view.state, set) ? [actionButton('image-side-by-side')] : [];
   sections.push(section(text.content, ...imageRow, ...moves));
   const below = section(text.addBelow);
   for (const category of BLOCK_CATEGORIES) {

@@ -2,11 +2,13 @@
 // accessible fallback, Alt+Shift+M for the caret's block.
 import { Plugin } from '@milkdown/kit/prose/state';
 import type { EditorView } from '@milkdown/kit/prose/view';
-import { isClick, withFoldedSections } from '../../markdown/editor/block_operations';
+import { blockPosition, isClick, withFoldedSections } from '../../markdown/editor/block_operations';
+import { listItemId, listItemPosition, listSnapshot } from '../../markdown/editor/list_drop';
 import { openBlockMenu, closeBlockMenu, type BlockMenuContext, type ListTarget } from './block_menu';
 import { listSourceAt } from './block_drag';
 import { describeHandle } from './block_handle_entry';
-import { blockIndexAt, blockSelectionOf, clearBlockSelection, GRIP } from './block_selection';
+import { blockIndexAt, blockSelectionOf, clearBlockSelection, GRIP, listItemSelectionOf } from './block_selection';
+import { listLineAt, listPlaceOfCaret, type ListLine } from './list_targets';
 
 export type BlockMenuOptions = Omit<BlockMenuContext, 'view' | 'clearBlockSelection'>;
 
@@ -22,6 +24,34 @@ function actionSet(view: EditorView, index: number): number[] {
   return withFoldedSections(view.state, selected.has(index) ? selected : [index]).indices;
 }
 
+// The selected items of the list when the item is one of them, else the item alone.
+function itemTarget(view: EditorView, listPos: number, id: string): ListTarget | null {
+  const snapshot = listSnapshot(view.state.doc, listPos);
+  if (!snapshot) return null;
+  const selected = listItemSelectionOf(view.state);
+  return { listPos, snapshot, ids: selected?.listPos === listPos && selected.ids.includes(id) ? selected.ids : [id] };
+}
+
+// Inside a list the menu targets the line under the pointer or caret, unless its item
+// belongs to several selected items; else the item (with the selected ones).
+function listTarget(items: ListTarget | null, line: ListLine | null): ListTarget | ListLine | null {
+  return line && !(items && items.ids.length > 1) ? line : items;
+}
+
+function caretTarget(view: EditorView, index: number): ListTarget | ListLine | null {
+  if (blockSelectionOf(view.state).indices.has(index)) return null;
+  const listPos = blockPosition(view.state.doc, index);
+  const place = listSnapshot(view.state.doc, listPos) && listPlaceOfCaret(view.state.doc, listPos, view.state.selection.from);
+  return place ? listTarget(itemTarget(view, listPos, listItemId(place.itemPos)), place.line) : null;
+}
+
+function pressTarget(view: EditorView, index: number, x: number, y: number): ListTarget | ListLine | null {
+  if (blockSelectionOf(view.state).indices.has(index)) return null;
+  const source = listSourceAt(view, index, x, y);
+  const items = source ? { listPos: source.listPos, snapshot: source.snapshot, ids: source.sourceIds } : null;
+  return listTarget(items, listLineAt(view, blockPosition(view.state.doc, index), y));
+}
+
 export function blockMenuTrigger(options: BlockMenuOptions): Plugin {
   const contextFor = (view: EditorView): BlockMenuContext => ({ ...options, view, clearBlockSelection: () => clearBlockSelection(view) });
   return new Plugin({
@@ -30,15 +60,17 @@ export function blockMenuTrigger(options: BlockMenuOptions): Plugin {
         if (!isBlockMenuShortcut(event) || view.composing || event.isComposing) return false;
         event.preventDefault();
         const index = view.state.selection.$from.index(0);
-        const block = view.nodeDOM(view.state.selection.$from.before(1));
+        const target = caretTarget(view, index);
+        const targetPos = target === null ? view.state.selection.$from.before(1) : 'ids' in target ? listItemPosition(target.ids[0]!) : target.pos;
+        const block = view.nodeDOM(targetPos);
         const box = block instanceof HTMLElement ? block.getBoundingClientRect() : view.dom.getBoundingClientRect();
-        openBlockMenu(contextFor(view), actionSet(view, index), { right: Math.max(10, box.left - 8), top: box.top });
+        openBlockMenu(contextFor(view), actionSet(view, index), { right: Math.max(10, box.left - 8), top: box.top }, target);
         return true;
       },
     },
     view(view) {
       const host = view.dom.parentElement ?? view.dom;
-      let pressed: { x: number; y: number; time: number; index: number; anchor: DOMRect; list: ListTarget | null } | null = null;
+      let pressed: { x: number; y: number; time: number; index: number; anchor: DOMRect; target: ListTarget | ListLine | null } | null = null;
       const onPointerDown = (event: PointerEvent) => {
         pressed = null;
         const grip = (event.target as Element | null)?.closest?.(GRIP);
@@ -46,16 +78,13 @@ export function blockMenuTrigger(options: BlockMenuOptions): Plugin {
         const anchor = grip.getBoundingClientRect();
         const index = blockIndexAt(view, anchor.top + anchor.height / 2);
         if (index === null) return;
-        // A press beside a list item, outside a block selection, targets that item.
-        const source = blockSelectionOf(view.state).indices.has(index) ? null : listSourceAt(view, index, event.clientX, event.clientY);
-        const list = source ? { listPos: source.listPos, snapshot: source.snapshot, ids: source.sourceIds } : null;
-        pressed = { x: event.clientX, y: event.clientY, time: event.timeStamp, index, anchor, list };
+        pressed = { x: event.clientX, y: event.clientY, time: event.timeStamp, index, anchor, target: pressTarget(view, index, event.clientX, anchor.top + anchor.height / 2) };
       };
       const onPointerUp = (event: PointerEvent) => {
         const down = pressed;
         pressed = null;
         if (!down || !isClick(down, { x: event.clientX, y: event.clientY, time: event.timeStamp })) return;
-        openBlockMenu(contextFor(view), actionSet(view, down.index), down.anchor, down.list);
+        openBlockMenu(contextFor(view), actionSet(view, down.index), down.anchor, down.target);
       };
       // The handle follows the pointer; it is described once a frame at most.
       let frame = 0;

@@ -1,13 +1,14 @@
 // Where a block or list-item drag would land for a pointer position: the destination, the
 // element under the pointer and the line that shows it.
-import type { Node } from '@milkdown/kit/prose/model';
 import type { EditorView } from '@milkdown/kit/prose/view';
 import type { UiLanguage } from '../../i18n/translate';
 import { dropIndex, nearHost } from '../../markdown/editor/block_drop';
 import { dropListItemsOutside, listSnapshot, type ListSnapshot } from '../../markdown/editor/list_drop';
 import { LIST_INDENT_WIDTH, planListDrop, type ListDropCue } from '../../markdown/editor/list_drop_plan';
+import { blockPosition } from '../../markdown/editor/block_operations';
 import { pageTitle } from '../../markdown/editor/page_title';
 import { blockIndexAt } from './block_selection';
+import { listItemAt, nodeBox } from './list_targets';
 
 export interface ListSource {
   listPos: number;
@@ -51,27 +52,6 @@ const cueText = (language: UiLanguage, cue: ListDropCue) =>
 export const depthLabel = (language: UiLanguage, depth: number, cue: ListDropCue): string =>
   `${language === 'en' ? 'Level' : '层级'} ${depth + 1} · ${cueText(language, cue)}`;
 
-export function blockPosition(doc: Node, index: number): number {
-  let pos = 0;
-  for (let at = 0; at < index; at++) pos += doc.child(at).nodeSize;
-  return pos;
-}
-
-const boxOf = (view: EditorView, pos: number): DOMRect | null => {
-  const element = view.nodeDOM(pos);
-  return element instanceof HTMLElement ? element.getBoundingClientRect() : null;
-};
-
-// The deepest item of the list whose box holds the height.
-export function listItemAt(view: EditorView, snapshot: ListSnapshot, y: number): ListSnapshot['entries'][number] | null {
-  let found: ListSnapshot['entries'][number] | null = null;
-  for (const entry of snapshot.entries) {
-    const box = boxOf(view, entry.pos);
-    if (box && y >= box.top && y <= box.bottom) found = entry;
-  }
-  return found;
-}
-
 // A line along one edge of `box`, kept inside the host and wide enough to see.
 function edgeLine(box: DOMRect, after: boolean, host: DOMRect, left = box.left, label: string | null = null): DropLine {
   const start = Math.max(host.left + LINE_INSET, left);
@@ -83,7 +63,7 @@ function blockDrop(view: EditorView, source: DragSource, y: number, host: DOMRec
   const index = blockIndexAt(view, y);
   if (index === null) return null;
   const pos = blockPosition(doc, index);
-  const box = boxOf(view, pos);
+  const box = nodeBox(view, pos);
   if (!box) return null;
   const after = y >= box.top + box.height / 2;
   const destination = dropIndex(source.indices, index, after, doc.childCount, source.newDocument);
@@ -93,8 +73,8 @@ function blockDrop(view: EditorView, source: DragSource, y: number, host: DOMRec
 function listDrop(view: EditorView, list: ListSource, x: number, y: number, host: DOMRect, language: UiLanguage): DropAt | null | undefined {
   const item = listItemAt(view, list.snapshot, y);
   if (!item) return undefined;
-  const paragraph = boxOf(view, item.pos + 1);
-  const box = boxOf(view, item.pos);
+  const paragraph = nodeBox(view, item.pos + 1);
+  const box = nodeBox(view, item.pos);
   if (!paragraph || !box) return null;
   const dropAfter = y >= paragraph.top + paragraph.height / 2;
   const input = { sourceIds: list.sourceIds, targetId: item.id, dropAfter, pointerX: x, rootLeft: list.rootLeft };
@@ -121,7 +101,7 @@ function outsideDrop(view: EditorView, list: ListSource, source: DragSource, y: 
     const item = other && listItemAt(view, other, y);
     if (item) targetPos = item.pos;
   }
-  const box = boxOf(view, targetPos);
+  const box = nodeBox(view, targetPos);
   if (!box) return null;
   let after = y >= box.top + box.height / 2;
   const protectedTop = pageTitle(state.doc)?.pos === blockPos || (source.newDocument && index === 0);

@@ -1,7 +1,7 @@
 // Puts the selection shell on the editor's floating toolbar and answers its callbacks with the
 // editor's commands. A menu takes the focus, so the last selected range is kept and selected
 // again before a command runs.
-import { Plugin, TextSelection } from '@milkdown/kit/prose/state';
+import { Plugin, Selection, TextSelection } from '@milkdown/kit/prose/state';
 import type { EditorView } from '@milkdown/kit/prose/view';
 import type { UiLanguage } from '../../i18n/translate';
 import { alignmentState, applyAlignment } from '../../markdown/editor/alignment_commands';
@@ -139,7 +139,9 @@ export function selectionToolbarPlugin(options: SelectionToolbarOptions): Plugin
       const showAtFallback = () => {
         if (!toolbar || toolbar.dataset.show === 'true' || !eligible(view, toolbar)) return;
         toolbar.dataset.tiruFallbackPosition = 'true';
-        const caret = view.coordsAtPos(view.state.selection.head);
+        // A whole-document selection ends after the last block, below its text: the caret
+        // is the nearest place text could be typed.
+        const caret = view.coordsAtPos(Selection.near(view.state.doc.resolve(view.state.selection.head), -1).head);
         const box = toolbar.getBoundingClientRect();
         const place = fallbackPlace(caret, box, { width: window.innerWidth, height: window.innerHeight });
         Object.assign(toolbar.style, { left: `${place.left}px`, top: `${place.top}px` });

@@ -74,6 +74,7 @@ describe('converting a range inside a list', () => {
     { name: 'item 2 of 4 of an ordered list; the rest continues at 3', markdown: '1. a\n2. b\n3. c\n4. d\n', from: 'b', to: 'b', type: 'h1', expected: '1. a\n\n# b\n\n3. c\n4. d\n' },
     { name: 'item 3 of an ordered list into text; the rest continues at 4', markdown: '1. a\n2. b\n3. c\n4. d\n', from: 'c', to: 'c', type: 'text', expected: '1. a\n2. b\n\nc\n\n4. d\n' },
     { name: 'a nested item lifted out; its bullet siblings join the rest', markdown: '- a\n  - b\n  - c\n- d\n', from: 'b', to: 'b', type: 'text', expected: '- a\n\nb\n\n- c\n- d\n' },
+    { name: 'a later line of an item converts alone; the lines after it stay an item', markdown: '1. a\n\n   a2\n\n   a3\n2. b\n', from: 'a2', to: 'a2', type: 'h2', expected: '1. a\n\n## a2\n\n1. a3\n2. b\n' },
     { name: 'an item with children takes them along into the conversion', markdown: '- a\n- b\n  - b1\n- c\n', from: 'b', to: 'b1', type: 'code', expected: '- a\n\n```\nb\n```\n\n```\nb1\n```\n\n- c\n' },
   ] as const)('$name', ({ markdown, from, to, type, expected }) => {
     expect(convert(markdown, from, to, type)).toBe(expected);
@@ -83,6 +84,7 @@ describe('converting a range inside a list', () => {
   it.each([
     { name: 'the whole list unless whole lists are allowed', markdown: '- a\n- b\n', from: 'a', to: 'b', type: 'ordered', whole: false },
     { name: 'a bullet list into bullets', markdown: '- a\n- b\n- c\n', from: 'b', to: 'b', type: 'bullet', whole: true },
+    { name: 'a line followed in its item by what cannot start an item', markdown: '- a\n\n  a2\n\n  ```\n  x\n  ```\n- b\n', from: 'a2', to: 'a2', type: 'h2', whole: true },
     { name: 'an ordered list into an ordered list', markdown: '1. a\n2. b\n3. c\n', from: 'b', to: 'b', type: 'ordered', whole: true },
   ] as const)('refuses $name', ({ markdown, from, to, type, whole }) => {
     expect(convert(markdown, from, to, type, whole)).toBeNull();
