@@ -1,5 +1,6 @@
 // Driving the block editor from a browser test.
 import type { Locator, Page } from 'playwright-core';
+import { expect } from 'vitest';
 import type { BrowserHarness } from './browser_harness.ts';
 
 export const blockEditor = (page: Page): Locator => page.locator('[data-tiru-view="BlockEditor"] .ProseMirror');
@@ -110,4 +111,9 @@ export async function savedText(page: Page, path: string): Promise<string | null
   await blockEditor(page).focus();
   await page.keyboard.press('Control+s');
   return diskText(page, path);
+}
+
+// Saves, then waits until the disk holds exactly `text`.
+export async function expectSaved(page: Page, path: string, text: string): Promise<void> {
+  await expect.poll(() => savedText(page, path)).toBe(text);
 }

@@ -2,7 +2,7 @@
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import { startBrowserHarness, type BrowserHarness } from './browser_harness.ts';
-import { blockEditor, caretAfter, diskText, editingMarkdown, OWN_COPY_TYPE, recordCopies, recordedCopies } from './block_editor_page.ts';
+import { blockEditor, caretAfter, editingMarkdown, expectSaved, OWN_COPY_TYPE, recordCopies, recordedCopies } from './block_editor_page.ts';
 
 let harness: BrowserHarness;
 
@@ -16,12 +16,6 @@ afterAll(async () => {
 
 const menu = (page: Page) => page.locator('.tiru-block-menu');
 const shownItems = (page: Page) => menu(page).locator('.tiru-block-menu__item:visible .tiru-block-menu__label').allTextContents();
-
-async function expectSaved(page: Page, path: string, text: string): Promise<void> {
-  await blockEditor(page).focus();
-  await page.keyboard.press('Control+s');
-  await expect.poll(() => diskText(page, path)).toBe(text);
-}
 
 test('the title has no menu; Ctrl+/ opens one for the caret\'s block, and turning a quote into text joins its paragraphs', async () => {
   const { page, path } = await editingMarkdown(harness, '# Title\n\n> q1\n>\n> q2\n\nlast\n');

@@ -2,7 +2,7 @@
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import { startBrowserHarness, type BrowserHarness } from './browser_harness.ts';
-import { blockEditor, diskText, editingMarkdown } from './block_editor_page.ts';
+import { blockEditor, editingMarkdown, expectSaved } from './block_editor_page.ts';
 import { answerWith, argsOfCalls } from './fake_bridge_page.ts';
 
 let harness: BrowserHarness;
@@ -21,12 +21,6 @@ const notice = (page: Page) => page.locator('.tiru-editor-notice');
 async function hoverLink(page: Page, text: string): Promise<void> {
   await blockEditor(page).locator('a', { hasText: text }).hover();
   await toolbar(page).waitFor();
-}
-
-async function expectSaved(page: Page, path: string, text: string): Promise<void> {
-  await blockEditor(page).focus();
-  await page.keyboard.press('Control+s');
-  await expect.poll(() => diskText(page, path)).toBe(text);
 }
 
 test('hovering a link shows its toolbar; Open passes only http(s) addresses to the opener', async () => {

@@ -3,7 +3,7 @@
 import type { Locator, Page } from 'playwright-core';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import { startBrowserHarness, type BrowserHarness } from './browser_harness.ts';
-import { blockEditor, diskText, editingMarkdown, recordCopies, recordedCopies } from './block_editor_page.ts';
+import { blockEditor, editingMarkdown, expectSaved, recordCopies, recordedCopies } from './block_editor_page.ts';
 
 let harness: BrowserHarness;
 
@@ -20,12 +20,6 @@ const grip = (page: Page) => page.locator('.milkdown-block-handle .operation-ite
 const overlays = (page: Page) => page.locator('.editor-block-selection-overlay:visible');
 // The paragraph showing exactly `text`, wherever it stands in a list.
 const paragraph = (page: Page, text: string) => blockEditor(page).locator('li p').filter({ hasText: new RegExp(`^${text}$`) });
-
-async function expectSaved(page: Page, path: string, text: string): Promise<void> {
-  await blockEditor(page).focus();
-  await page.keyboard.press('Control+s');
-  await expect.poll(() => diskText(page, path)).toBe(text);
-}
 
 // Clicks the grip once the handle stands beside `target`.
 async function clickGripBeside(page: Page, target: Locator, modifiers: ('Control' | 'Shift')[] = []): Promise<void> {
