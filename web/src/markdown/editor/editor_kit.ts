@@ -25,6 +25,7 @@ import { formatBrushPlugin } from './format_brush.ts';
 import { gfmCellKeysPlugin } from './gfm_cell_keys.ts';
 import { remarkCompleteChildren } from './complete_children.ts';
 import { listItemView } from './list_item_view.ts';
+import { tablesOnDemand, tableWakePlugin } from './table_on_demand.ts';
 import { gfmWriterOptions, writerOptions } from './markdown_writer.ts';
 import type { ImageStore } from './media_blocks.ts';
 import { pageTitlePlugin } from './page_title_plugin.ts';
@@ -146,6 +147,8 @@ export async function createEditor(host: HTMLElement, markdown: string, options:
     .use(cjkFriendly)
     // After the ready-made list item view, which it takes the place of.
     .use($view(listItemSchema.node, listItemView))
+    .use(tablesOnDemand(() => !created))
+    .use($prose(() => tableWakePlugin()))
     .use(appearanceMarks)
     .use(alignedParagraph)
     .use(advancedTableNode)

@@ -4,23 +4,25 @@
 // of the number of items; here the selection is put back once per frame for all of them.
 import type { Ctx } from '@milkdown/kit/ctx';
 import { listItemBlockConfig } from '@milkdown/kit/component/list-item-block';
-import type { Node } from '@milkdown/kit/prose/model';
+import type { Node as ProseNode } from '@milkdown/kit/prose/model';
 import { TextSelection } from '@milkdown/kit/prose/state';
-import type { EditorView, NodeViewConstructor, ViewMutationRecord } from '@milkdown/kit/prose/view';
+import type { EditorView, NodeViewConstructor } from '@milkdown/kit/prose/view';
 import DOMPurify from 'dompurify';
+import { ignoreOutsideContent } from './content_mutations.ts';
 
-// The labels are a handful of icons and numbers: each is cleaned once.
-const cleanLabels = new Map<string, string>();
-function cleanLabel(label: string): string {
-  let clean = cleanLabels.get(label);
-  if (clean === undefined) {
-    clean = DOMPurify.sanitize(label.trim());
-    cleanLabels.set(label, clean);
+// The labels are a handful of icons and numbers: each is cleaned and read once, then copied.
+const labelTemplates = new Map<string, HTMLTemplateElement>();
+function labelContent(label: string): Node {
+  let template = labelTemplates.get(label);
+  if (!template) {
+    template = document.createElement('template');
+    template.innerHTML = DOMPurify.sanitize(label.trim());
+    labelTemplates.set(label, template);
   }
-  return clean;
+  return template.content.cloneNode(true);
 }
 
-function labelKind(node: Node): string {
+function labelKind(node: ProseNode): string {
   const { checked, listType } = node.attrs as { checked: boolean | null; listType: string };
   if (checked == null) return listType === 'bullet' ? 'bullet' : 'ordered';
   return checked ? 'checked' : 'unchecked';
@@ -71,8 +73,7 @@ export function listItemView(ctx: Ctx): NodeViewConstructor {
       const icon = renderLabel({ label: text, listType, checked: checked ?? undefined, readonly: !view.editable });
       if (icon !== drawnLabel) {
         drawnLabel = icon;
-        if (icon) label.innerHTML = cleanLabel(icon);
-        else label.replaceChildren();
+        label.replaceChildren(...(icon ? [labelContent(icon)] : []));
       }
     };
     draw();
@@ -101,11 +102,7 @@ export function listItemView(ctx: Ctx): NodeViewConstructor {
         draw();
         return true;
       },
-      ignoreMutation: (mutation: ViewMutationRecord) => {
-        if (mutation.type === 'selection') return false;
-        if (contentDOM === mutation.target && mutation.type === 'attributes') return true;
-        return !contentDOM.contains(mutation.target);
-      },
+      ignoreMutation: ignoreOutsideContent(contentDOM),
       selectNode: () => select(true),
       deselectNode: () => select(false),
       destroy: () => {
