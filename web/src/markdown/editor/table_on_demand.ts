@@ -34,6 +34,15 @@ function takeWaiting(elements: HTMLElement[]): number[] {
   });
 }
 
+// The margin counts around the box the editor scrolls in: a scrolling box between the page and
+// the table would otherwise cut it off at its own edge.
+function scrollingBox(element: HTMLElement): HTMLElement | null {
+  for (let box = element.parentElement; box; box = box.parentElement) {
+    if (/auto|scroll/.test(getComputedStyle(box).overflowY)) return box;
+  }
+  return null;
+}
+
 function observerFor(view: EditorView): IntersectionObserver {
   let observer = observers.get(view);
   if (!observer) {
@@ -41,7 +50,7 @@ function observerFor(view: EditorView): IntersectionObserver {
       const near = entries.filter((entry) => entry.isIntersecting).map((entry) => entry.target as HTMLElement);
       near.forEach((element) => observer!.unobserve(element));
       wake(view, takeWaiting(near));
-    }, { rootMargin: NEAR_MARGIN });
+    }, { root: scrollingBox(view.dom), rootMargin: NEAR_MARGIN });
     observers.set(view, observer);
   }
   return observer;
