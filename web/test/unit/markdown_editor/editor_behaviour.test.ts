@@ -108,6 +108,29 @@ describe('callouts', () => {
   });
 });
 
+describe('list item labels', () => {
+  const labels = () => Array.from(dom().querySelectorAll('.milkdown-list-item-block .label'), (label) => ({ kind: label.classList[2], svg: label.querySelector('svg') !== null, text: label.textContent!.trim() }));
+  it.each([
+    { markdown: '- a\n- b\n', shown: [{ kind: 'bullet', svg: true, text: '' }, { kind: 'bullet', svg: true, text: '' }] },
+    { markdown: '3. a\n4. b\n', shown: [{ kind: 'ordered', svg: false, text: '3.' }, { kind: 'ordered', svg: false, text: '4.' }] },
+    { markdown: '- [ ] a\n- [x] b\n', shown: [{ kind: 'unchecked', svg: true, text: '' }, { kind: 'checked', svg: true, text: '' }] },
+  ])('show the kind of item in $markdown', ({ markdown, shown }) => {
+    load(kit, markdown);
+    expect(labels()).toEqual(shown);
+  });
+
+  it.each([
+    { markdown: '- [ ] a\n', written: '- [x] a', kind: 'checked' },
+    { markdown: '- [x] a\n', written: '- [ ] a', kind: 'unchecked' },
+    { markdown: '- a\n', written: '- a', kind: 'bullet' },
+  ])('pressed on $markdown give $written', ({ markdown, written, kind }) => {
+    load(kit, markdown);
+    dom().querySelector('.label-wrapper')!.dispatchEvent(new Event('pointerdown', { bubbles: true, cancelable: true }));
+    expect(kit.serializeDocument().trimEnd()).toBe(written);
+    expect(labels()[0]!.kind).toBe(kind);
+  });
+});
+
 it('a click into a table cell places a caret instead of selecting the cell paragraph', () => {
   load(kit, '| a | b |\n| - | - |\n| c | d |\n');
   const { state } = kit.view;
