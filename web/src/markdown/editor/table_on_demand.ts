@@ -1,7 +1,7 @@
 // GFM tables of the opening document start as their bare elements and get the ready-made
 // table view (a component application of its own, ~15 ms each) when they are needed: on
-// coming within a screen of the viewport, the pointer or a drag coming over them, or the
-// selection entering them. Tables made later get the ready-made view at once.
+// coming within a screen of the viewport, a pointer (mouse, pen or touch) or a drag coming
+// over them, or the selection entering them. Tables made later get the ready-made view at once.
 import { SchemaReady, nodeViewCtx } from '@milkdown/kit/core';
 import type { MilkdownPlugin } from '@milkdown/kit/ctx';
 import type { Node } from '@milkdown/kit/prose/model';
@@ -126,7 +126,7 @@ export function tableWakePlugin(): Plugin<DecorationSet> {
     }),
     props: {
       decorations: (state) => wakeKey.getState(state),
-      handleDOMEvents: { mouseover: wakeUnderPointer, dragenter: wakeUnderPointer },
+      handleDOMEvents: { pointerover: wakeUnderPointer, dragenter: wakeUnderPointer },
     },
   });
 }
