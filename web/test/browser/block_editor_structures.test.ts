@@ -34,3 +34,35 @@ test('a new language from the code block picker changes only that fence line', a
   await page.keyboard.press('Control+s');
   await expect.poll(() => diskText(page, path)).toBe(original.replace('mermaidx', 'Python'));
 });
+
+// Tables far down the opening document get their full view (with its row and column tools)
+// only when needed; it must be there before the table can be seen or the caret reaches it.
+test('a table far down gets its tools before it scrolls into sight, and one reached by keys takes typing', async () => {
+  const filler = Array.from({ length: 300 }, (_, index) => `Filler paragraph ${index}.`).join('\n\n');
+  const original = `# Far tables\n\n${filler}\n\n| a | b |\n| - | - |\n| middle | cell |\n\n${filler}\n\n| c | d |\n| - | - |\n| last | cell |\n`;
+  const { page, path } = await editingMarkdown(harness, original);
+  const table = (text: string) => blockEditor(page).locator('.milkdown-table-block', { hasText: text });
+  const tools = (text: string) => table(text).locator('[data-role="col-drag-handle"]').count();
+  await expect.poll(() => blockEditor(page).locator('.milkdown-table-block').count()).toBe(2);
+  expect(await tools('middle')).toBe(0);
+
+  // Just below the bottom edge: not yet seen, already full.
+  await table('middle').evaluate((element) => {
+    const canvas = element.closest<HTMLElement>('.editor-canvas')!;
+    canvas.scrollTop += element.getBoundingClientRect().top - canvas.getBoundingClientRect().bottom - 20;
+  });
+  await expect.poll(() => tools('middle')).toBe(1);
+  expect(await table('middle').evaluate((element) => element.getBoundingClientRect().top > element.closest('.editor-canvas')!.getBoundingClientRect().bottom)).toBe(true);
+  expect(await tools('last')).toBe(0);
+
+  await blockEditor(page).locator('p', { hasText: 'Filler paragraph 0.' }).first().click();
+  // The end of the document is the empty line after the table; one line up is its last row.
+  await page.keyboard.press('Control+End');
+  await page.keyboard.press('ArrowUp');
+  await page.keyboard.press('End');
+  await expect.poll(() => tools('last')).toBe(1);
+  await page.keyboard.type('X');
+  await page.keyboard.press('Control+s');
+  await expect.poll(() => diskText(page, path)).toMatch(/\| last +\| cellX +\|\n$/);
+  expect((await diskText(page, path))!.startsWith(original.slice(0, original.indexOf('| c | d |')))).toBe(true);
+});

@@ -18,21 +18,54 @@ export function calloutKind(block: Node): CalloutKind | null {
   return calloutMarkerKind(block.firstChild.textContent);
 }
 
-export function calloutPlugin(): Plugin {
+// The callouts' decorations between `from` and `to`; inline content is not walked.
+function calloutDecorations(doc: Node, from: number, to: number): Decoration[] {
+  const decorations: Decoration[] = [];
+  doc.nodesBetween(from, to, (node, pos) => {
+    const kind = calloutKind(node);
+    if (kind) {
+      decorations.push(Decoration.node(pos, pos + node.nodeSize, { class: `crepe-callout crepe-callout-${kind}` }));
+      decorations.push(Decoration.node(pos + 1, pos + 1 + node.firstChild!.nodeSize, { class: 'crepe-callout-tag' }));
+    }
+    return !node.isTextblock;
+  });
+  return decorations;
+}
+
+// The top-level blocks a transaction touched, as ranges of its new document.
+function touchedBlocks(tr: Transaction): Array<[number, number]> {
+  const ranges: Array<[number, number]> = [];
+  const { doc, mapping } = tr;
+  mapping.maps.forEach((map, index) => {
+    const later = mapping.slice(index + 1);
+    map.forEach((_oldStart, _oldEnd, newStart, newEnd) => {
+      const from = doc.resolve(later.map(newStart, -1));
+      const to = doc.resolve(later.map(newEnd, 1));
+      ranges.push([from.depth > 0 ? from.before(1) : from.pos, to.depth > 0 ? to.after(1) : to.pos]);
+    });
+  });
+  return ranges;
+}
+
+// Kept from one state to the next: a long document is walked once, then only where it changed.
+export function calloutPlugin(): Plugin<DecorationSet> {
+  const key = new PluginKey<DecorationSet>('harnic-callout');
   return new Plugin({
-    key: new PluginKey('harnic-callout'),
-    props: {
-      decorations(state) {
-        const decorations: Decoration[] = [];
-        state.doc.descendants((node, pos) => {
-          const kind = calloutKind(node);
-          if (!kind) return true;
-          decorations.push(Decoration.node(pos, pos + node.nodeSize, { class: `crepe-callout crepe-callout-${kind}` }));
-          decorations.push(Decoration.node(pos + 1, pos + 1 + node.firstChild!.nodeSize, { class: 'crepe-callout-tag' }));
-          return true;
-        });
-        return DecorationSet.create(state.doc, decorations);
+    key,
+    state: {
+      init: (_, state) => DecorationSet.create(state.doc, calloutDecorations(state.doc, 0, state.doc.content.size)),
+      apply(tr, set) {
+        if (!tr.docChanged) return set;
+        let next = set.map(tr.mapping, tr.doc);
+        for (const [from, to] of touchedBlocks(tr)) {
+          const stale = next.find(from, to).filter((decoration) => decoration.from >= from && decoration.to <= to);
+          next = next.remove(stale).add(tr.doc, calloutDecorations(tr.doc, from, to));
+        }
+        return next;
       },
+    },
+    props: {
+      decorations: (state) => key.getState(state),
     },
   });
 }

@@ -4,13 +4,13 @@
 import { Crepe } from '@milkdown/crepe';
 import { editorViewCtx, InitReady, parserCtx, remarkPluginsCtx, remarkStringifyOptionsCtx, serializerCtx } from '@milkdown/kit/core';
 import type { MilkdownPlugin } from '@milkdown/kit/ctx';
-import { hardbreakFilterNodes } from '@milkdown/kit/preset/commonmark';
+import { hardbreakFilterNodes, listItemSchema } from '@milkdown/kit/preset/commonmark';
 import { remarkGFMPlugin } from '@milkdown/kit/preset/gfm';
 import type { Node } from '@milkdown/kit/prose/model';
 import type { Root } from 'mdast';
 import { Plugin } from '@milkdown/kit/prose/state';
 import type { EditorView } from '@milkdown/kit/prose/view';
-import { $prose, $remark } from '@milkdown/kit/utils';
+import { $prose, $remark, $view } from '@milkdown/kit/utils';
 import remarkCjkFriendly from 'remark-cjk-friendly';
 import type { UiLanguage } from '../../i18n/translate.ts';
 import { advancedTableNode } from './advanced_table_node.ts';
@@ -24,6 +24,8 @@ import { calloutPlugin } from './callouts.ts';
 import { formatBrushPlugin } from './format_brush.ts';
 import { gfmCellKeysPlugin } from './gfm_cell_keys.ts';
 import { remarkCompleteChildren } from './complete_children.ts';
+import { listItemView } from './list_item_view.ts';
+import { tablesOnDemand, tableWakePlugin } from './table_on_demand.ts';
 import { gfmWriterOptions, writerOptions } from './markdown_writer.ts';
 import type { ImageStore } from './media_blocks.ts';
 import { pageTitlePlugin } from './page_title_plugin.ts';
@@ -143,6 +145,10 @@ export async function createEditor(host: HTMLElement, markdown: string, options:
       ctx.update(remarkGFMPlugin.options.key, (previous) => ({ ...previous, ...gfmWriterOptions }));
     })
     .use(cjkFriendly)
+    // After the ready-made list item view, which it takes the place of.
+    .use($view(listItemSchema.node, listItemView))
+    .use(tablesOnDemand(() => !created))
+    .use($prose(() => tableWakePlugin()))
     .use(appearanceMarks)
     .use(alignedParagraph)
     .use(advancedTableNode)

@@ -72,6 +72,30 @@ describe('callouts', () => {
     expect(callouts[0]!.querySelector('.crepe-callout-tag')!.textContent).toBe('[!WARNING]');
   });
 
+  // The decorations follow edits without walking the whole document again.
+  const textPos = (text: string) => {
+    let found = -1;
+    kit.view.state.doc.descendants((node, pos) => {
+      if (found === -1 && node.isText && node.text!.includes(text)) found = pos + node.text!.indexOf(text);
+    });
+    return found;
+  };
+  const drawn = () => Array.from(dom().querySelectorAll('blockquote.crepe-callout'), (quote) => `${quote.className.match(/crepe-callout-(\w+)/)![1]} ${quote.querySelector('.crepe-callout-tag')?.textContent}`);
+  it.each([
+    { name: 'breaking a marker', markdown: '> [!NOTE]\n>\n> a\n\n> [!TIP]\n>\n> b\n', edit: () => kit.view.state.tr.insertText('x', textPos('NOTE]')), callouts: ['tip [!TIP]'] },
+    { name: 'mending a marker', markdown: '> [!NOTEx]\n>\n> a\n\n> [!TIP]\n>\n> b\n', edit: () => kit.view.state.tr.delete(textPos('x]'), textPos('x]') + 1), callouts: ['note [!NOTE]', 'tip [!TIP]'] },
+    { name: 'removing the block between two callouts', markdown: '> [!NOTE]\n>\n> a\n\nmiddle\n\n> [!TIP]\n>\n> b\n', edit: () => {
+      const start = textPos('middle') - 1;
+      return kit.view.state.tr.delete(start, start + 8);
+    }, callouts: ['note [!NOTE]', 'tip [!TIP]'] },
+    { name: 'turning a paragraph into a marker', markdown: 'plain\n\n> [!NOTE]\n>\n> a\n\n> quote\n', edit: () => kit.view.state.tr.insertText('[!TIP]', textPos('quote'), textPos('quote') + 5), callouts: ['note [!NOTE]', 'tip [!TIP]'] },
+    { name: 'a callout inside a list item', markdown: '- item\n\n  > [!WARNING]\n  >\n  > c\n', edit: () => kit.view.state.tr.insertText('CAUTION', textPos('WARNING'), textPos('WARNING') + 7), callouts: ['caution [!CAUTION]'] },
+  ])('stay right after $name', ({ markdown, edit, callouts }) => {
+    load(kit, markdown);
+    kit.view.dispatch(edit());
+    expect(drawn()).toEqual(callouts);
+  });
+
   it('insertCallout turns the caret paragraph into a callout with the caret in its empty paragraph', () => {
     load(kit, 'first\n\nsecond\n');
     const { state } = kit.view;
@@ -81,6 +105,29 @@ describe('callouts', () => {
     expect(quote.type.name).toBe('blockquote');
     expect(quote.child(0).textContent).toBe('[!TIP]');
     expect(kit.view.state.selection.$from.parent).toBe(quote.child(1));
+  });
+});
+
+describe('list item labels', () => {
+  const labels = () => Array.from(dom().querySelectorAll('.milkdown-list-item-block .label'), (label) => ({ kind: label.classList[2], svg: label.querySelector('svg') !== null, text: label.textContent!.trim() }));
+  it.each([
+    { markdown: '- a\n- b\n', shown: [{ kind: 'bullet', svg: true, text: '' }, { kind: 'bullet', svg: true, text: '' }] },
+    { markdown: '3. a\n4. b\n', shown: [{ kind: 'ordered', svg: false, text: '3.' }, { kind: 'ordered', svg: false, text: '4.' }] },
+    { markdown: '- [ ] a\n- [x] b\n', shown: [{ kind: 'unchecked', svg: true, text: '' }, { kind: 'checked', svg: true, text: '' }] },
+  ])('show the kind of item in $markdown', ({ markdown, shown }) => {
+    load(kit, markdown);
+    expect(labels()).toEqual(shown);
+  });
+
+  it.each([
+    { markdown: '- [ ] a\n', written: '- [x] a', kind: 'checked' },
+    { markdown: '- [x] a\n', written: '- [ ] a', kind: 'unchecked' },
+    { markdown: '- a\n', written: '- a', kind: 'bullet' },
+  ])('pressed on $markdown give $written', ({ markdown, written, kind }) => {
+    load(kit, markdown);
+    dom().querySelector('.label-wrapper')!.dispatchEvent(new Event('pointerdown', { bubbles: true, cancelable: true }));
+    expect(kit.serializeDocument().trimEnd()).toBe(written);
+    expect(labels()[0]!.kind).toBe(kind);
   });
 });
 
