@@ -23,6 +23,10 @@ describe('writing', () => {
     ['a break outside tables is a backslash', 'one\\\ntwo\n', 'one\\\ntwo\n'],
     ['an inline image without a title is kept', 'x ![a](b.png) y\n', 'x ![a](b.png) y\n'],
     ['an image alone without a title becomes an image block', '![1.50](b.png)\n\nend\n', '![1.50](b.png)\n\nend\n'],
+    // The reader gives such items an empty first paragraph; written as "<br />" it would
+    // swallow the nested block on the next reading.
+    ['an item opening with a nested list', '* a\n* * b\n', '- a\n- - b\n\n'],
+    ['an item opening with a fence', '- ```js\n  x\n  ```\n', '- ```js\n  x\n  ```\n\n'],
     ['emphasis next to Chinese punctuation stays emphasis', '**重要：**文字\n', '**重要：**文字\n'],
   ])('%s', (_name, input, expected) => {
     expect(roundTrip(kit, input)).toBe(expected);
