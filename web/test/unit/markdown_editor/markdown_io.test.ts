@@ -27,6 +27,10 @@ describe('writing', () => {
     // swallow the nested block on the next reading.
     ['an item opening with a nested list', '* a\n* * b\n', '- a\n- - b\n\n'],
     ['an item opening with a fence', '- ```js\n  x\n  ```\n', '- ```js\n  x\n  ```\n\n'],
+    // Read as the reading view shows them, else the first write changes what they show.
+    ['one tilde is no strike-through', 'a ~b~ c\n', 'a \\~b\\~ c\n'],
+    ['two tildes are', 'a ~~b~~ c\n', 'a ~~b~~ c\n'],
+    ['cells beyond the header row are dropped', '| a | b |\n| - | - |\n| 1 | `x | y` |\n', '| a | b   |\n| - | --- |\n| 1 | \\`x |\n\n'],
     ['emphasis next to Chinese punctuation stays emphasis', '**重要：**文字\n', '**重要：**文字\n'],
   ])('%s', (_name, input, expected) => {
     expect(roundTrip(kit, input)).toBe(expected);
