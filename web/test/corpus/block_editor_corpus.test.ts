@@ -31,8 +31,15 @@ const JUSTIFIED_DRIFT: Record<string, string> = {
   'postcss/README.md': 'raw tag over indented lines',
 };
 
+// Inputs where typing into one block also rewrites another block, and why that is accepted.
+const JUSTIFIED_OTHER_BLOCKS: Record<string, string> = {
+  // Behind front matter, the README's own byte-order mark starts the body: the file's block
+  // reader sees a paragraph, the editor's reader drops the mark and sees a heading.
+  'whatwg-url/README.md': 'byte-order mark after front matter',
+};
+
 // A package's README may also sit in another package's own node_modules.
-const justifiedDrift = (name: string) => Object.keys(JUSTIFIED_DRIFT).some((key) => name === key || name.endsWith(`/${key}`));
+const isJustified = (names: Record<string, string>, name: string) => Object.keys(names).some((key) => name === key || name.endsWith(`/${key}`));
 
 interface Figures {
   documents: number;
@@ -76,7 +83,7 @@ function check(document: CorpusDocument, spelling: string, figures: Figures): vo
       note('cache differs from the whole document');
     }
     load(kit, once);
-    if (kit.serializeDocument() !== once && !justifiedDrift(document.name)) {
+    if (kit.serializeDocument() !== once && !isJustified(JUSTIFIED_DRIFT, document.name)) {
       figures.notIdempotent += 1;
       note('second reading writes differently');
     }
@@ -97,7 +104,7 @@ function check(document: CorpusDocument, spelling: string, figures: Figures): vo
   const fileBlocks = segmentCached(body);
   const kept = fileBlocks.filter((block) => merged.includes(lines.slice(block.start, block.end).join('')));
   // One block is edited; a merge may also rewrite its neighbours when the editor joins or splits them.
-  if (fileBlocks.length - kept.length > 1) {
+  if (fileBlocks.length - kept.length > 1 && !isJustified(JUSTIFIED_OTHER_BLOCKS, document.name)) {
     figures.otherBlocksChanged += 1;
     note(`${fileBlocks.length - kept.length} file blocks lost their bytes`);
   }

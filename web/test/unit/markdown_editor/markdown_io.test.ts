@@ -2,6 +2,7 @@
 // The editor's Markdown reader and writer, through the real editor.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { BlockEditorKit } from '../../../src/markdown/editor/editor_kit.ts';
+import { editorText } from '../../../src/markdown/editor/initial_text.ts';
 import { load, openEditor, roundTrip } from './editor_dom.ts';
 
 let kit: BlockEditorKit;
@@ -34,6 +35,10 @@ describe('writing', () => {
     ['emphasis next to Chinese punctuation stays emphasis', '**重要：**文字\n', '**重要：**文字\n'],
   ])('%s', (_name, input, expected) => {
     expect(roundTrip(kit, input)).toBe(expected);
+  });
+
+  it('keeps emphasis behind front matter followed by a byte-order mark', () => {
+    expect(roundTrip(kit, editorText('---\na: 1\n---\n\uFEFF# T\n\nan _either_ b\n', false))).toBe('# T\n\nan _either_ b\n');
   });
 
   it('reads a <br> in a cell back as a line break', () => {
