@@ -79,7 +79,10 @@ function blockSpans(tokens: Token[], lineCount: number): Span[] {
 function renderedText(span: Span, env: Record<string, unknown>): string {
   const parser = structureParser();
   const html = parser.renderer.render(span.tokens, parser.options, env);
-  const text = parser.utils.unescapeAll(html.replace(/<[^>]*>/g, ' '));
+  // Tags go without a trace: the writer spells a bare address as an autolink, and a space
+  // where its tags stood would part it from the file's own spelling. Block tags are followed
+  // by a line feed in the output, so words of separate blocks stay apart.
+  const text = parser.utils.unescapeAll(html.replace(/<[^>]*>/g, ''));
   return text.replace(/\s+/g, ' ').trim();
 }
 

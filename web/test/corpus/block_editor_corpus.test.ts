@@ -21,9 +21,6 @@ afterAll(() => kit.destroy());
 
 // Inputs that drift on a second reading, and why that is accepted.
 const JUSTIFIED_DRIFT: Record<string, string> = {
-  // An empty paragraph is written as "<br />"; directly followed by a fence inside a tight
-  // list item, the fence's lines join that HTML block on the next reading.
-  'example 318': 'empty list-item paragraph before a fence',
   // Strong inside strong cannot exist among the editor's marks: the nesting is flattened
   // on the first reading and the flattened form is not read back the same way.
   'example 432': 'strong nested in strong',
@@ -34,8 +31,15 @@ const JUSTIFIED_DRIFT: Record<string, string> = {
   'postcss/README.md': 'raw tag over indented lines',
 };
 
+// Inputs where typing into one block also rewrites another block, and why that is accepted.
+const JUSTIFIED_OTHER_BLOCKS: Record<string, string> = {
+  // Behind front matter, the README's own byte-order mark starts the body: the file's block
+  // reader sees a paragraph, the editor's reader drops the mark and sees a heading.
+  'whatwg-url/README.md': 'byte-order mark after front matter',
+};
+
 // A package's README may also sit in another package's own node_modules.
-const justifiedDrift = (name: string) => Object.keys(JUSTIFIED_DRIFT).some((key) => name === key || name.endsWith(`/${key}`));
+const isJustified = (names: Record<string, string>, name: string) => Object.keys(names).some((key) => name === key || name.endsWith(`/${key}`));
 
 interface Figures {
   documents: number;
@@ -49,15 +53,16 @@ interface Figures {
 
 const whole = () => kit.crepe.editor.action((ctx) => ctx.get(serializerCtx)(kit.view.state.doc));
 
-// Types a word at the end of the first textblock of the middle top-level block.
+// Types a word at the end of the first textblock of the middle top-level block, which may be
+// that block itself.
 function typeIntoMiddleBlock(): boolean {
   const { state } = kit.view;
   const index = Math.floor(state.doc.childCount / 2);
   let offset = 0;
   for (let i = 0; i < index; i += 1) offset += state.doc.child(i).nodeSize;
   let at = -1;
-  state.doc.child(index).descendants((node, pos) => {
-    if (at === -1 && node.isTextblock && node.type.name !== 'code_block') at = offset + 1 + pos + node.nodeSize - 1;
+  state.doc.nodesBetween(offset, offset + state.doc.child(index).nodeSize, (node, pos) => {
+    if (at === -1 && node.isTextblock && node.type.name !== 'code_block') at = pos + node.nodeSize - 1;
     return at === -1;
   });
   if (at === -1) return false;
@@ -78,7 +83,7 @@ function check(document: CorpusDocument, spelling: string, figures: Figures): vo
       note('cache differs from the whole document');
     }
     load(kit, once);
-    if (kit.serializeDocument() !== once && !justifiedDrift(document.name)) {
+    if (kit.serializeDocument() !== once && !isJustified(JUSTIFIED_DRIFT, document.name)) {
       figures.notIdempotent += 1;
       note('second reading writes differently');
     }
@@ -99,7 +104,7 @@ function check(document: CorpusDocument, spelling: string, figures: Figures): vo
   const fileBlocks = segmentCached(body);
   const kept = fileBlocks.filter((block) => merged.includes(lines.slice(block.start, block.end).join('')));
   // One block is edited; a merge may also rewrite its neighbours when the editor joins or splits them.
-  if (fileBlocks.length - kept.length > 1) {
+  if (fileBlocks.length - kept.length > 1 && !isJustified(JUSTIFIED_OTHER_BLOCKS, document.name)) {
     figures.otherBlocksChanged += 1;
     note(`${fileBlocks.length - kept.length} file blocks lost their bytes`);
   }
@@ -114,6 +119,6 @@ describe.each([
     for (const document of corpus()) check(document, spelling, figures);
     const { examples, ...counts } = figures;
     console.log(`${corpusName}, ${spelling}: ${JSON.stringify(counts)}${examples.length ? `\n  ${examples.join('\n  ')}` : ''}`);
-    expect(counts).toMatchObject({ unreadable: 0, notIdempotent: 0, cacheDiffers: 0 });
+    expect(counts).toMatchObject({ unreadable: 0, notIdempotent: 0, cacheDiffers: 0, otherBlocksChanged: 0 });
   });
 });

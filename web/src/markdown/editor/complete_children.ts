@@ -1,7 +1,9 @@
 // The editor leaves `children` off empty nodes (an empty paragraph or heading); the
-// CJK-friendly writer expects the list. Filled in just before writing.
+// CJK-friendly writer expects the list. Filled in just before writing, when list items also
+// lose the placeholder paragraphs the reader gave them.
 import type { Nodes, Root } from 'mdast';
 import type { Processor } from 'unified';
+import { dropListItemPlaceholders } from './list_item_placeholders.ts';
 
 const PHRASING_PARENTS = new Set(['paragraph', 'heading', 'emphasis', 'strong', 'delete', 'link', 'linkReference', 'tableCell']);
 
@@ -15,6 +17,7 @@ export function remarkCompleteChildren(this: Processor) {
   if (!compile) return;
   this.compiler = (tree, file) => {
     complete(tree as Root);
+    dropListItemPlaceholders(tree as Root);
     return compile(tree, file);
   };
 }

@@ -33,6 +33,7 @@ import { persistentLayout } from './persistent_layout_node.ts';
 import { remarkImageTitles } from './image_titles.ts';
 import { richLinkBlocksPlugin } from './rich_link_blocks.ts';
 import { remarkTableCellBreaks } from './table_cell_breaks.ts';
+import { remarkTableRowWidth } from './table_row_width.ts';
 import { tableCellClickFilter } from './table_cell_click_filter.ts';
 import { sectionFoldPlugin } from './section_fold.ts';
 import { taskCaretPlugin } from './task_caret.ts';
@@ -88,6 +89,7 @@ function firstReaderPass(transform: () => (tree: Root) => void): MilkdownPlugin 
 const tableCellBreak = firstReaderPass(remarkTableCellBreaks);
 const imageTitles = $remark('tiruImageTitles', () => remarkImageTitles);
 const completeChildren = $remark('tiruCompleteChildren', () => remarkCompleteChildren);
+const tableRowWidth = $remark('tiruTableRowWidth', () => remarkTableRowWidth);
 
 function changeReporter(options: EditorKitOptions, created: () => boolean): Plugin {
   return new Plugin({
@@ -142,7 +144,8 @@ export async function createEditor(host: HTMLElement, markdown: string, options:
     .config((ctx) => {
       ctx.update(remarkStringifyOptionsCtx, writerOptions);
       ctx.set(hardbreakFilterNodes.key, ['code_block']);
-      ctx.update(remarkGFMPlugin.options.key, (previous) => ({ ...previous, ...gfmWriterOptions }));
+      // One tilde is no strike-through, as in the reading view: "~x~" stays text.
+      ctx.update(remarkGFMPlugin.options.key, (previous) => ({ ...previous, ...gfmWriterOptions, singleTilde: false }));
     })
     .use(cjkFriendly)
     // After the ready-made list item view, which it takes the place of.
@@ -155,6 +158,7 @@ export async function createEditor(host: HTMLElement, markdown: string, options:
     .use(persistentLayout({ language: options.language, imageUrl: options.imageUrl }))
     .use(tableCellBreak)
     .use(completeChildren)
+    .use(tableRowWidth)
     .use($prose(() => calloutPlugin()))
     .use($prose(() => tableCellClickFilter()))
     .use($prose(() => gfmCellKeysPlugin()))

@@ -8,9 +8,11 @@ import { toEditorImages } from '../image_ratio_lines.ts';
 // lone <br /> an empty paragraph, and keeps none after a last heading otherwise).
 export const NEW_DOCUMENT_TEMPLATE = '# \n\n<br />\n';
 
-// The front matter stays with the file; the editor sees the body in its image form.
+// The front matter stays with the file; the editor sees the body in its image form. A
+// byte-order mark left at the body's start (after front matter) is dropped: the reader
+// loses every emphasis of a text that begins with one.
 export function editorText(fileText: string, newDocument: boolean): string {
-  const { body } = splitFrontMatter(fileText);
+  const body = splitFrontMatter(fileText).body.replace(/^\uFEFF/, '');
   return toEditorImages(newDocument && body.trim() === '' ? NEW_DOCUMENT_TEMPLATE : body);
 }
 

@@ -60,6 +60,10 @@ describe('merging edits into the file text', () => {
     ['reference definitions after a deleted block', 'Gone [t][ref].\n\n[ref]: /u\n\nEnd\n', 'Gone [t](/u).\n\nEnd\n', 'End\n', '[ref]: /u\n\nEnd\n'],
     // Re-spelled syntax still pairs with the file's block.
     ['a reference link re-spelled inline', '[t][ref]\n\n[ref]: /u\n\nOld\n', '[t](/u)\n\nOld\n', '[t](/u)\n\nNew\n', '[t][ref]\n\n[ref]: /u\n\nNew\n'],
+    // Bare addresses come back as autolinks: their tags must not set the words apart.
+    ['a bare web address re-spelled as an autolink', 'Fork of https://x.test/p. It\nadds:\n * one\n * two\n', 'Fork of <https://x.test/p>. It\nadds:\n\n- one\n- two\n', 'Fork of <https://x.test/p>. It\nadds:\n\n- one!\n- two\n', 'Fork of https://x.test/p. It\nadds:\n\n- one!\n- two\n'],
+    ['a bare mail address re-spelled as an autolink', '# H\n\nOld\n\nBy A (a@x.test).\n', '# H\n\nOld\n\nBy A (<a@x.test>).\n', '# H\n\nNew\n\nBy A (<a@x.test>).\n', '# H\n\nNew\n\nBy A (a@x.test).\n'],
+    ['an escaped bracket around a mail address', 'Old\n\nBy A &lt;a@x.test&gt;\n', 'Old\n\nBy A <<a@x.test>>\n', 'New\n\nBy A <<a@x.test>>\n', 'New\n\nBy A &lt;a@x.test&gt;\n'],
     ['indented code re-spelled as a fence', '    code line\n\nOld\n', '```\ncode line\n```\n\nOld\n', '```\ncode line\n```\n\nNew\n', '    code line\n\nOld\n'.replace('Old', 'New')],
     // Blocks that differ only in punctuation, or in CJK letters, do not pair: the editor's
     // extra block must not take another block's bytes.

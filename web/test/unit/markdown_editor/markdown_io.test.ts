@@ -2,6 +2,7 @@
 // The editor's Markdown reader and writer, through the real editor.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { BlockEditorKit } from '../../../src/markdown/editor/editor_kit.ts';
+import { editorText } from '../../../src/markdown/editor/initial_text.ts';
 import { load, openEditor, roundTrip } from './editor_dom.ts';
 
 let kit: BlockEditorKit;
@@ -23,9 +24,21 @@ describe('writing', () => {
     ['a break outside tables is a backslash', 'one\\\ntwo\n', 'one\\\ntwo\n'],
     ['an inline image without a title is kept', 'x ![a](b.png) y\n', 'x ![a](b.png) y\n'],
     ['an image alone without a title becomes an image block', '![1.50](b.png)\n\nend\n', '![1.50](b.png)\n\nend\n'],
+    // The reader gives such items an empty first paragraph; written as "<br />" it would
+    // swallow the nested block on the next reading.
+    ['an item opening with a nested list', '* a\n* * b\n', '- a\n- - b\n\n'],
+    ['an item opening with a fence', '- ```js\n  x\n  ```\n', '- ```js\n  x\n  ```\n\n'],
+    // Read as the reading view shows them, else the first write changes what they show.
+    ['one tilde is no strike-through', 'a ~b~ c\n', 'a \\~b\\~ c\n'],
+    ['two tildes are', 'a ~~b~~ c\n', 'a ~~b~~ c\n'],
+    ['cells beyond the header row are dropped', '| a | b |\n| - | - |\n| 1 | `x | y` |\n', '| a | b   |\n| - | --- |\n| 1 | \\`x |\n\n'],
     ['emphasis next to Chinese punctuation stays emphasis', '**重要：**文字\n', '**重要：**文字\n'],
   ])('%s', (_name, input, expected) => {
     expect(roundTrip(kit, input)).toBe(expected);
+  });
+
+  it('keeps emphasis behind front matter followed by a byte-order mark', () => {
+    expect(roundTrip(kit, editorText('---\na: 1\n---\n\uFEFF# T\n\nan _either_ b\n', false))).toBe('# T\n\nan _either_ b\n');
   });
 
   it('reads a <br> in a cell back as a line break', () => {
