@@ -9,6 +9,7 @@ import { TextSelection } from '@milkdown/kit/prose/state';
 import type { EditorView, NodeViewConstructor } from '@milkdown/kit/prose/view';
 import DOMPurify from 'dompurify';
 import { ignoreOutsideContent } from './content_mutations.ts';
+import { element } from './dom_element.ts';
 
 // The labels are a handful of icons and numbers: each is cleaned and read once, then copied.
 const labelTemplates = new Map<string, HTMLTemplateElement>();
@@ -47,19 +48,14 @@ function restoreSelectionNextFrame(view: EditorView): void {
 export function listItemView(ctx: Ctx): NodeViewConstructor {
   return (initialNode, view, getPos) => {
     const renderLabel = ctx.get(listItemBlockConfig.key).renderLabel;
-    const dom = document.createElement('div');
-    dom.className = 'milkdown-list-item-block';
-    const item = document.createElement('li');
-    item.className = 'list-item';
-    const labelWrapper = document.createElement('div');
-    labelWrapper.className = 'label-wrapper';
+    const dom = element('div', 'milkdown-list-item-block');
+    const item = element('li', 'list-item');
+    const labelWrapper = element('div', 'label-wrapper');
     labelWrapper.setAttribute('contenteditable', 'false');
     const label = document.createElement('span');
-    const children = document.createElement('div');
-    children.className = 'children';
-    const contentDOM = document.createElement('div');
+    const children = element('div', 'children');
+    const contentDOM = element('div', 'content-dom');
     contentDOM.setAttribute('data-content-dom', 'true');
-    contentDOM.classList.add('content-dom');
     labelWrapper.append(label);
     children.append(contentDOM);
     item.append(labelWrapper, children);

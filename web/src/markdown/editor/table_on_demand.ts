@@ -8,6 +8,7 @@ import type { Node } from '@milkdown/kit/prose/model';
 import { Plugin, PluginKey, type EditorState } from '@milkdown/kit/prose/state';
 import { Decoration, DecorationSet, type EditorView, type NodeView, type NodeViewConstructor } from '@milkdown/kit/prose/view';
 import { ignoreOutsideContent } from './content_mutations.ts';
+import { element } from './dom_element.ts';
 
 const TABLE = 'table';
 // Upgraded this far before a table scrolls into sight.
@@ -59,15 +60,11 @@ function observerFor(view: EditorView): IntersectionObserver {
 // The elements the ready-made view puts around the rows, without its tools (which are out of
 // the flow), so that the table takes the same room before and after.
 function bareTable(view: EditorView, getPos: () => number | undefined): NodeView {
-  const dom = document.createElement('div');
-  dom.className = 'milkdown-table-block';
-  const wrapper = document.createElement('div');
-  wrapper.className = 'table-wrapper';
-  const table = document.createElement('table');
-  table.className = 'children';
-  const contentDOM = document.createElement('tbody');
+  const dom = element('div', 'milkdown-table-block');
+  const wrapper = element('div', 'table-wrapper');
+  const table = element('table', 'children');
+  const contentDOM = element('tbody', 'content-dom');
   contentDOM.setAttribute('data-content-dom', 'true');
-  contentDOM.classList.add('content-dom');
   table.append(contentDOM);
   wrapper.append(table);
   dom.append(document.createElement('div'));

@@ -18,7 +18,7 @@ import { placeImagesInRow } from '../../markdown/editor/layout_commands';
 import { copyBlocks } from './block_clipboard';
 import type { ShowNotice } from './editor_notice';
 import { requestInsert } from './insert_request';
-import { element } from './slash_menu';
+import { element } from '../../markdown/editor/dom_element';
 import type { ListLine } from './list_targets';
 import { tableSizePicker } from './table_size_picker';
 import './block_menu.css';

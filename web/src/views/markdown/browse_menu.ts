@@ -4,7 +4,7 @@ import type { UiLanguage } from '../../i18n/translate';
 import { ALL_CAPABILITIES, BLOCK_CATEGORIES, blockCommands, commonCommands, isAvailable, labelIn, otherLabel, type BlockCommand } from '../../markdown/editor/block_catalogue';
 import type { TableSize } from '../../markdown/editor/block_insert';
 import { placeMenu, placeMenuLeft } from '../../markdown/editor/menu_placement';
-import { element } from './slash_menu';
+import { element } from '../../markdown/editor/dom_element';
 import { tableSizePicker } from './table_size_picker';
 import './browse_menu.css';
 

@@ -3,6 +3,7 @@
 import { Plugin, TextSelection } from '@milkdown/kit/prose/state';
 import type { EditorView } from '@milkdown/kit/prose/view';
 import type { UiLanguage } from '../../i18n/translate';
+import { element } from '../../markdown/editor/dom_element';
 import { outlineEntries, sameOutline, type OutlineEntry } from '../../markdown/editor/heading_outline';
 import { foldedHeadings, foldTransaction, sectionBlocks } from '../../markdown/editor/section_fold';
 
@@ -26,13 +27,6 @@ export interface HeadingOutlineOptions {
   // The editor's frame; the outline sits at its top and marks it while open.
   canvas: HTMLElement;
   language: UiLanguage;
-}
-
-function element<K extends keyof HTMLElementTagNameMap>(tag: K, className: string, text = ''): HTMLElementTagNameMap[K] {
-  const node = document.createElement(tag);
-  node.className = className;
-  node.textContent = text;
-  return node;
 }
 
 // Buttons that act on the editor without taking the caret away from it.

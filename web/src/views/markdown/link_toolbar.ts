@@ -7,7 +7,7 @@ import type { UiLanguage } from '../../i18n/translate';
 import { holdsPlainLink, plainLinkRangeAt, relinkRange, unlinkRange, type LinkRange } from '../../markdown/editor/link_display';
 import { safeWebAddress } from '../../markdown/editor/link_rules';
 import type { ShowNotice } from './editor_notice';
-import { element } from './slash_menu';
+import { element } from '../../markdown/editor/dom_element';
 import './link_toolbar.css';
 
 const TEXTS = {

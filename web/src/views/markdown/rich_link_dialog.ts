@@ -3,6 +3,7 @@
 import type { EditorView } from '@milkdown/kit/prose/view';
 import { dialog } from '../../bridge/plugins';
 import type { UiLanguage } from '../../i18n/translate';
+import { element } from '../../markdown/editor/dom_element';
 import { checkRichLinkSource, type RichLinkKind } from '../../markdown/editor/link_rules';
 import { fillRichLinkPlace, prepareRichLinkPlace, type RichLinkPlace } from '../../markdown/editor/rich_link_insert';
 import type { ShowNotice } from './editor_notice';
@@ -53,13 +54,6 @@ export interface RichLinkDialogOptions {
   language: UiLanguage;
   newDocument: boolean;
   notice: ShowNotice;
-}
-
-function element<K extends keyof HTMLElementTagNameMap>(tag: K, className: string, text?: string): HTMLElementTagNameMap[K] {
-  const made = document.createElement(tag);
-  made.className = className;
-  if (text !== undefined) made.textContent = text;
-  return made;
 }
 
 function field(labelText: string, input: HTMLInputElement): HTMLLabelElement {

@@ -3,6 +3,7 @@
 import { Plugin } from '@milkdown/kit/prose/state';
 import type { EditorView } from '@milkdown/kit/prose/view';
 import type { UiLanguage } from '../../i18n/translate';
+import { element } from '../../markdown/editor/dom_element';
 import { BLOCK_CATEGORIES, labelIn, otherLabel, searchBlockCommands, type BlockCommand } from '../../markdown/editor/block_catalogue';
 import { placeMenu } from '../../markdown/editor/menu_placement';
 import { slashQuery, startsWithSlash } from '../../markdown/editor/slash_trigger';
@@ -30,13 +31,6 @@ const texts = (language: UiLanguage) =>
     : { name: '搜索插入区块', search: '搜索命令', hint: '继续输入可筛选区块', navigate: '选择', insert: '插入', close: '关闭', count: (n: number) => `${n} 个结果`, none: (q: string) => `没有“${q}”命令 · Esc 关闭` };
 
 const NAVIGATION = new Set(['ArrowUp', 'ArrowDown', 'Home', 'End']);
-
-export function element<K extends keyof HTMLElementTagNameMap>(tag: K, className: string, text?: string): HTMLElementTagNameMap[K] {
-  const node = document.createElement(tag);
-  node.className = className;
-  if (text !== undefined) node.textContent = text;
-  return node;
-}
 
 // Results in the order they are shown: by category, each keeping the ranking.
 const shownOrder = (results: BlockCommand[]) => BLOCK_CATEGORIES.flatMap((category) => results.filter((command) => command.category === category.id));
