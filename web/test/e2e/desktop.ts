@@ -1,6 +1,6 @@
 import { execFileSync } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
-import type { RunningProgram } from './program.ts';
+import { hasEnded, type RunningProgram } from './program.ts';
 
 // The X windows that the program shows, as xdotool ids.
 export function visibleWindows(pid: number): string[] {
@@ -77,9 +77,7 @@ export function clickAt(x: number, y: number): void {
   execFileSync('xdotool', ['mousemove', '--sync', String(x), String(y), 'click', '1']);
 }
 
-export function hasEnded(pid: number): boolean {
-  return !existsSync(`/proc/${pid}`) || readFileSync(`/proc/${pid}/stat`, 'utf8').includes(') Z');
-}
+export { hasEnded };
 
 export const sleep = (ms: number) => new Promise((settle) => setTimeout(settle, ms));
 

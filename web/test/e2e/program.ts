@@ -38,6 +38,15 @@ function freePort(): Promise<number> {
   });
 }
 
+// A process that is gone or a zombie has ended; it may go between any two reads of /proc.
+export function hasEnded(pid: number): boolean {
+  try {
+    return readFileSync(`/proc/${pid}/stat`, 'utf8').includes(') Z');
+  } catch {
+    return true;
+  }
+}
+
 async function waitFor(check: () => boolean | Promise<boolean>, what: string, timeoutMs = 20_000): Promise<void> {
   const deadline = Date.now() + timeoutMs;
   while (Date.now() < deadline) {
@@ -163,7 +172,7 @@ export async function startProgram(program = testProgram, browserName = programN
     async quit() {
       const pid = running.pid();
       await driver.quit();
-      await waitFor(() => !existsSync(`/proc/${pid}`) || readFileSync(`/proc/${pid}/stat`, 'utf8').includes(') Z'), 'the program to end');
+      await waitFor(() => hasEnded(pid), 'the program to end');
     },
     async restart() {
       await running.quit();
