@@ -121,6 +121,43 @@ test('the grip names its block and opens the menu from the keyboard; a paste clo
   await expect.poll(() => menu(page).count()).toBe(0);
 });
 
+// The framework's handle selected the pressed block as a node of its own: that selection
+// outlived the menu, and the floating selection buttons showed over the next lines.
+test.each([
+  { name: 'a click, then Copy', target: 'one', press: 'click', close: '[data-action="copy"]' },
+  { name: 'a click beside a list item, then a press outside the menu', target: 'b', press: 'click', close: null },
+  { name: 'a drag given up with Escape', target: 'one', press: 'drag', close: null },
+])('a grip press leaves no selection of the block behind: $name', async ({ target, press, close }) => {
+  const { page } = await editingMarkdown(harness, '# Title\n\none\n\n- a\n- b\n- c\n\nend\n');
+  const grip = page.locator('.milkdown-block-handle .operation-item').last();
+  const line = (await blockEditor(page).locator('p').filter({ hasText: new RegExp(`^${target}$`) }).boundingBox())!;
+  await page.mouse.move(line.x + 20, line.y + line.height / 2);
+  await expect.poll(async () => {
+    const handle = await grip.boundingBox();
+    return handle !== null && Math.abs(handle.y + handle.height / 2 - (line.y + line.height / 2)) < line.height / 2;
+  }).toBe(true);
+  const nodeSelections = () => page.locator('.ProseMirror-selectednode').count();
+  if (press === 'click') {
+    await grip.click();
+    await expect.poll(() => menu(page).isVisible()).toBe(true);
+    await expect(nodeSelections()).resolves.toBe(0);
+    if (close) await menu(page).locator(close).click();
+    else await page.mouse.click(1000, 600);
+    await expect.poll(() => menu(page).count()).toBe(0);
+  } else {
+    const box = (await grip.boundingBox())!;
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    await page.mouse.down();
+    await page.mouse.move(box.x + box.width / 2, box.y + 40, { steps: 4 });
+    await page.keyboard.press('Escape');
+    await page.mouse.up();
+  }
+  // the floating buttons follow the page's selection a moment later
+  await page.waitForTimeout(300);
+  await expect(nodeSelections()).resolves.toBe(0);
+  await expect(page.locator('.tiru-annot-pill').count()).resolves.toBe(0);
+});
+
 // Opens the menu from the grip beside the list item holding `text`.
 async function openBeside(page: Page, text: string): Promise<void> {
   const grip = page.locator('.milkdown-block-handle .operation-item').last();

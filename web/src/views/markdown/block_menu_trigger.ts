@@ -109,9 +109,17 @@ export function blockMenuTrigger(options: BlockMenuOptions): Plugin {
         event.preventDefault();
         openBlockMenu(contextFor(view), actionSet(view, index), anchor);
       };
+      // The framework's handle selects its block as a node on mousedown and refocuses the
+      // editor on mouseup; that selection outlives the menu and draws the floating selection
+      // buttons over the next lines. Presses on the grip are this editor's own.
+      const keepFromFramework = (event: MouseEvent) => {
+        if ((event.target as Element | null)?.closest?.(GRIP)) event.stopPropagation();
+      };
       // A paste goes into the text: no menu stays open over it.
       const onPaste = () => closeBlockMenu();
       host.addEventListener('pointerdown', onPointerDown, true);
+      host.addEventListener('mousedown', keepFromFramework, true);
+      host.addEventListener('mouseup', keepFromFramework, true);
       host.addEventListener('paste', onPaste, true);
       host.addEventListener('pointermove', onPointerMove);
       host.addEventListener('keydown', onEntryKey);
@@ -120,6 +128,8 @@ export function blockMenuTrigger(options: BlockMenuOptions): Plugin {
         destroy() {
           cancelAnimationFrame(frame);
           host.removeEventListener('pointerdown', onPointerDown, true);
+          host.removeEventListener('mousedown', keepFromFramework, true);
+          host.removeEventListener('mouseup', keepFromFramework, true);
           host.removeEventListener('paste', onPaste, true);
           host.removeEventListener('pointermove', onPointerMove);
           host.removeEventListener('keydown', onEntryKey);
