@@ -1,5 +1,5 @@
-// What a press beside a list points at: the item whose box holds the height, or a line of an
-// item (a textblock after the item's first paragraph).
+// What a press beside a list points at: the item with the smallest box holding the height, or
+// a line of an item (a textblock after the item's first paragraph).
 import type { Node } from '@milkdown/kit/prose/model';
 import type { EditorView } from '@milkdown/kit/prose/view';
 import type { ListSnapshot } from '../../markdown/editor/list_drop';
@@ -11,15 +11,28 @@ export const nodeBox = (view: EditorView, pos: number): DOMRect | null => {
   return element instanceof HTMLElement ? element.getBoundingClientRect() : null;
 };
 
-// The deepest item of the list whose box holds the height.
-export function listItemAt(view: EditorView, snapshot: ListSnapshot, y: number): ListSnapshot['entries'][number] | null {
-  let found: ListSnapshot['entries'][number] | null = null;
-  for (const entry of snapshot.entries) {
-    const box = nodeBox(view, entry.pos);
-    if (box && y >= box.top && y <= box.bottom) found = entry;
-  }
-  return found;
+export interface Span {
+  top: number;
+  bottom: number;
 }
+
+// Of the candidates whose box holds the height (give or take `slack`), the one with the
+// smallest box; of two alike, the one whose middle is nearer. A nested item's box lies inside
+// its parent's, so the innermost wins; touching neighbours go to the nearer one.
+export function smallestBoxAt<T>(candidates: readonly T[], boxOf: (candidate: T) => Span | null, y: number, slack = 0): T | null {
+  let found: { candidate: T; height: number; distance: number } | null = null;
+  for (const candidate of candidates) {
+    const box = boxOf(candidate);
+    if (!box || y < box.top - slack || y > box.bottom + slack) continue;
+    const height = box.bottom - box.top;
+    const distance = Math.abs((box.top + box.bottom) / 2 - y);
+    if (!found || height < found.height || (height === found.height && distance < found.distance)) found = { candidate, height, distance };
+  }
+  return found ? found.candidate : null;
+}
+
+export const listItemAt = (view: EditorView, snapshot: ListSnapshot, y: number): ListSnapshot['entries'][number] | null =>
+  smallestBoxAt(snapshot.entries, (entry) => nodeBox(view, entry.pos), y);
 
 export interface ListLine {
   listPos: number;
@@ -33,17 +46,14 @@ const isListItem = (node: Node) => node.type.name === 'list_item';
 export function listLineAt(view: EditorView, listPos: number, y: number): ListLine | null {
   const list = view.state.doc.nodeAt(listPos);
   if (!list) return null;
-  let found: { pos: number; height: number } | null = null;
+  const lines: number[] = [];
   list.descendants((node, offset, parent, index) => {
     if (!node.isTextblock) return true;
-    if (parent && isListItem(parent) && index > 0) {
-      const pos = listPos + 1 + offset;
-      const box = nodeBox(view, pos);
-      if (box && y >= box.top - LINE_SLACK && y <= box.bottom + LINE_SLACK && (!found || box.height < found.height)) found = { pos, height: box.height };
-    }
+    if (parent && isListItem(parent) && index > 0) lines.push(listPos + 1 + offset);
     return false;
   });
-  return found ? { listPos, pos: (found as { pos: number }).pos } : null;
+  const pos = smallestBoxAt(lines, (line) => nodeBox(view, line), y, LINE_SLACK);
+  return pos === null ? null : { listPos, pos };
 }
 
 // The item holding the caret in a list, and the line when the caret is in one.
