@@ -1,10 +1,11 @@
-// What a press beside a list points at: the item with the smallest box holding the height, or
-// a line of an item (a textblock after the item's first paragraph).
+// What a press beside a list points at: when the height is over the list, the item with the
+// smallest box holding it, or a line of an item (a textblock after the item's first paragraph).
 import type { Node } from '@milkdown/kit/prose/model';
 import type { EditorView } from '@milkdown/kit/prose/view';
 import type { ListSnapshot } from '../../markdown/editor/list_drop';
 
 const LINE_SLACK = 1;
+const LIST_SLACK = 2;
 
 export const nodeBox = (view: EditorView, pos: number): DOMRect | null => {
   const element = view.nodeDOM(pos);
@@ -31,8 +32,16 @@ export function smallestBoxAt<T>(candidates: readonly T[], boxOf: (candidate: T)
   return found ? found.candidate : null;
 }
 
+// The handle stands in the gutter left of the list, so only the height is weighed against the
+// list's box: it must lie within two pixels of it, and a height in that margin counts as on
+// the list's nearest edge. A height outside the list never picks an item whose box spills over.
+export function itemOverList<T>(list: Span | null, items: readonly T[], boxOf: (item: T) => Span | null, y: number): T | null {
+  if (!list || y < list.top - LIST_SLACK || y > list.bottom + LIST_SLACK) return null;
+  return smallestBoxAt(items, boxOf, Math.min(Math.max(y, list.top), list.bottom));
+}
+
 export const listItemAt = (view: EditorView, snapshot: ListSnapshot, y: number): ListSnapshot['entries'][number] | null =>
-  smallestBoxAt(snapshot.entries, (entry) => nodeBox(view, entry.pos), y);
+  itemOverList(nodeBox(view, snapshot.listPos), snapshot.entries, (entry) => nodeBox(view, entry.pos), y);
 
 export interface ListLine {
   listPos: number;

@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import { smallestBoxAt, type Span } from '../../../src/views/markdown/list_targets.ts';
+import { itemOverList, smallestBoxAt, type Span } from '../../../src/views/markdown/list_targets.ts';
 
 // Boxes of a nested list as they stand on the page:
 // - a        (a's box holds a1 and a2)
@@ -45,5 +45,21 @@ describe('smallestBoxAt', () => {
     { name: 'without slack the edge itself still counts', y: 30, slack: 0, found: 'x' },
   ])('$name', ({ y, slack, found }) => {
     expect(smallestBoxAt(['x', 'gone'], (id) => (id === 'x' ? { top: 30, bottom: 50 } : null), y, slack)).toBe(found);
+  });
+});
+
+describe('itemOverList', () => {
+  // A list from 100 to 160 with two items; the second item's box spills 6 pixels past the
+  // list's bottom, as a floating picture in it would.
+  const LIST: Span = { top: 100, bottom: 160 };
+  const boxes: Record<string, Span> = { first: { top: 100, bottom: 130 }, last: { top: 130, bottom: 166 } };
+  test.each([
+    { name: 'inside the list: the item holding the height', y: 120, found: 'first' },
+    { name: 'two pixels above the list: its first item', y: 98, found: 'first' },
+    { name: 'three pixels above the list: nothing', y: 97, found: null },
+    { name: 'two pixels below the list: its last item', y: 162, found: 'last' },
+    { name: 'below the list, where only the spilling item reaches: nothing', y: 164, found: null },
+  ])('$name', ({ y, found }) => {
+    expect(itemOverList(LIST, ['first', 'last'], (id) => boxes[id]!, y)).toBe(found);
   });
 });
