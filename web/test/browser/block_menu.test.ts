@@ -211,6 +211,19 @@ test('copying an item of a numbered list gives that item with its own number', a
   await expect.poll(() => recordedCopies(page).then((copies) => copies.map(({ data }) => data['text/plain']))).toEqual(['2. y']);
 });
 
+// Written block by block, the two lists would come out alike and paste back as one list.
+test('copying a folded heading writes it with its hidden section as one text', async () => {
+  const { page } = await editingMarkdown(harness, '# Title\n\n## Part\n\n- a\n\n* b\n\n## Next\n');
+  await recordCopies(page);
+  await page.locator('.editor-heading-outline__toggle').click();
+  await page.getByRole('button', { name: 'Collapse Part' }).click();
+  await expect.poll(() => blockEditor(page).locator('li', { hasText: 'a' }).isVisible()).toBe(false);
+  await caretAfter(page, 'Part');
+  await page.keyboard.press('Control+/');
+  await menu(page).locator('[data-action="copy"]').click();
+  await expect.poll(() => recordedCopies(page).then((copies) => copies.map(({ data }) => data['text/plain']))).toEqual(['## Part\n\n- a\n\n* b']);
+});
+
 // A 1×1 PNG, so each image block shows a loaded image.
 const PIXEL = 'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==';
 

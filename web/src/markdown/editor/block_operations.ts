@@ -85,6 +85,11 @@ export const blockNodes = (doc: Node, indices: Iterable<number>): Node[] => bloc
 
 const indexAt = (doc: Node, pos: number) => doc.resolve(pos).index(0);
 
+export function holdsFoldedHeading(state: EditorState, indices: Iterable<number>): boolean {
+  const folded = new Set(foldedHeadings(state));
+  return blocksAt(state.doc, indices).some(({ pos }) => folded.has(pos));
+}
+
 // The indices with every block hidden under a folded heading among them; `widened` says
 // whether anything was added.
 export function withFoldedSections(state: EditorState, indices: Iterable<number>): { indices: number[]; widened: boolean } {

@@ -8,7 +8,7 @@ import { ALL_CAPABILITIES, BLOCK_CATEGORIES, blockCommands, isAvailable, labelIn
 import { canTurnInto, conversionType, convertListRange, turnBlockInto, type ConvertibleType } from '../../markdown/editor/block_conversion';
 import type { RichLinkKind, TableSize } from '../../markdown/editor/block_insert';
 import { actionLabel, actionMatches, catalogueMatches, CONTENT_ACTIONS, SHORTCUT_TEXT, TURN_INTO_ALL, TURN_INTO_SHORTCUTS, type BlockMenuAction } from '../../markdown/editor/block_menu_items';
-import { blockNodes, blockPosition, blocksMarkdown, canMove, deleteBlocks, duplicateBlocks, isProtectedBlock, moveOneStep, moveTargetIndex } from '../../markdown/editor/block_operations';
+import { blockNodes, blockPosition, blocksMarkdown, canMove, deleteBlocks, duplicateBlocks, holdsFoldedHeading, isProtectedBlock, moveOneStep, moveTargetIndex } from '../../markdown/editor/block_operations';
 import { blockTypeEntry } from '../../markdown/editor/block_types';
 import { listSnapshot, type ListSnapshot } from '../../markdown/editor/list_drop';
 import { canMoveItems, deleteItems, duplicateItems, itemRun, itemsAsList, lineRun, moveItems, runNodes } from '../../markdown/editor/list_item_operations';
@@ -199,11 +199,12 @@ export function openBlockMenu(context: BlockMenuContext, indices: readonly numbe
     if (!snapshot || !changeListLevel(view, snapshot, list.ids, action)) context.notice(text.levelGone, 2600);
     context.clearBlockSelection();
   };
-  const copy = () => copyNodes(blockNodes(view.state.doc, set), count);
-  const copyNodes = (blocks: Node[], copied: number) => {
+  // A folded heading's section is written together with it, as one text.
+  const copy = () => copyNodes(blockNodes(view.state.doc, set), count, holdsFoldedHeading(view.state, set));
+  const copyNodes = (blocks: Node[], copied: number, together = false) => {
     let markdown: string;
     try {
-      markdown = blocksMarkdown(view.state.doc.type.create(null, blocks), blocks.map((_block, index) => index), false, context.write);
+      markdown = blocksMarkdown(view.state.doc.type.create(null, blocks), blocks.map((_block, index) => index), together, context.write);
     } catch {
       return context.notice(text.copyFailed, 2600);
     }
