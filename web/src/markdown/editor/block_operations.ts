@@ -3,7 +3,7 @@
 import type { Node } from '@milkdown/kit/prose/model';
 import { Selection, TextSelection, type EditorState, type Transaction } from '@milkdown/kit/prose/state';
 import { pageTitle } from './page_title.ts';
-import { foldedHeadings, sectionBlocks, sectionFoldKey, type FoldAction } from './section_fold.ts';
+import { foldedHeadings, headingLevel, sectionBlocks, sectionFoldKey, type FoldAction } from './section_fold.ts';
 
 export type Direction = 'up' | 'down';
 
@@ -32,9 +32,40 @@ export function moveTargetIndex(indices: readonly number[], count: number, newDo
   return start < firstMovableIndex(newDocument) || start > count - indices.length ? null : start;
 }
 
+// A folded heading moved alone goes past a whole neighbouring section: up to before the nearest
+// earlier heading of its level, stopping below a higher one; down past the next section only
+// when a heading of its level starts it. Undefined when the blocks are not one folded section.
+function sectionMoveStart(state: EditorState, indices: readonly number[], newDocument: boolean, direction: Direction): number | null | undefined {
+  const { doc } = state;
+  const first = Math.min(...indices);
+  const pos = blockPosition(doc, first);
+  const level = headingLevel(doc.child(first));
+  if (level === null || !foldedHeadings(state).includes(pos) || indices.length !== sectionBlocks(doc, pos).length + 1) return undefined;
+  if (direction === 'down') {
+    const next = first + indices.length;
+    if (next >= doc.childCount || headingLevel(doc.child(next)) !== level) return null;
+    return first + sectionBlocks(doc, blockPosition(doc, next)).length + 1;
+  }
+  let at = first - 1;
+  while (at >= firstMovableIndex(newDocument) && !isProtectedBlock(doc, at, newDocument)) {
+    const other = headingLevel(doc.child(at));
+    if (other === level) return at;
+    if (other !== null && other < level) break;
+    at -= 1;
+  }
+  return at + 1 < first ? at + 1 : null;
+}
+
+// The start index the blocks move to in one step, or null when they cannot move that way.
+export function moveStart(state: EditorState, indices: readonly number[], newDocument: boolean, direction: Direction): number | null {
+  if (indices.length === 0) return null;
+  const section = sectionMoveStart(state, indices, newDocument, direction);
+  return section !== undefined ? section : moveTargetIndex(indices, state.doc.childCount, newDocument, direction);
+}
+
 // The step that moves the blocks one place, or null when the page title or an end is in the way.
 export function moveOneStep(state: EditorState, indices: readonly number[], newDocument: boolean, direction: Direction): Transaction | null {
-  const start = moveTargetIndex(indices, state.doc.childCount, newDocument, direction);
+  const start = moveStart(state, indices, newDocument, direction);
   if (start === null) return null;
   const passedOver = direction === 'up' ? start : Math.max(...indices) + 1;
   if (isProtectedBlock(state.doc, passedOver, newDocument)) return null;

@@ -8,7 +8,7 @@ export type FoldAction = { type: 'toggle'; pos: number } | { type: 'unfold-all' 
 
 export const sectionFoldKey = new PluginKey<number[]>('tiru-section-fold');
 
-const headingLevel = (node: Node | null | undefined) => (node?.type.name === 'heading' ? (node.attrs.level as number) : null);
+export const headingLevel = (node: Node | null | undefined): number | null => (node?.type.name === 'heading' ? (node.attrs.level as number) : null);
 
 // Top-level blocks of the section under the heading at `pos`: up to the next heading of its
 // level or higher, or the end.

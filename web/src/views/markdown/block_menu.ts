@@ -8,7 +8,7 @@ import { ALL_CAPABILITIES, BLOCK_CATEGORIES, blockCommands, isAvailable, labelIn
 import { canTurnInto, conversionType, convertListRange, turnBlockInto, type ConvertibleType } from '../../markdown/editor/block_conversion';
 import type { RichLinkKind, TableSize } from '../../markdown/editor/block_insert';
 import { actionLabel, actionMatches, catalogueMatches, CONTENT_ACTIONS, SHORTCUT_TEXT, TURN_INTO_ALL, TURN_INTO_SHORTCUTS, type BlockMenuAction } from '../../markdown/editor/block_menu_items';
-import { blockNodes, blockPosition, blocksMarkdown, canMove, deleteBlocks, duplicateBlocks, holdsFoldedHeading, isProtectedBlock, moveOneStep, moveTargetIndex } from '../../markdown/editor/block_operations';
+import { blockNodes, blockPosition, blocksMarkdown, canMove, deleteBlocks, duplicateBlocks, holdsFoldedHeading, isProtectedBlock, moveOneStep, moveStart } from '../../markdown/editor/block_operations';
 import { blockTypeEntry } from '../../markdown/editor/block_types';
 import { listSnapshot, type ListSnapshot } from '../../markdown/editor/list_drop';
 import { canMoveItems, deleteItems, duplicateItems, itemRun, itemsAsList, lineRun, moveItems, runNodes } from '../../markdown/editor/list_item_operations';
@@ -105,7 +105,7 @@ export function openBlockMenu(context: BlockMenuContext, indices: readonly numbe
   };
   const openedRun = currentRun();
   const canGo = (direction: 'up' | 'down') =>
-    openedRun ? canMoveItems(openedRun, direction) : count === 1 ? canMove(set[0]!, doc.childCount, newDocument, direction) : moveTargetIndex(set, doc.childCount, newDocument, direction) !== null;
+    openedRun ? canMoveItems(openedRun, direction) : count === 1 ? canMove(set[0]!, doc.childCount, newDocument, direction) : moveStart(view.state, set, newDocument, direction) !== null;
   // The block after which "Add below" inserts, found again by identity when it runs.
   const anchorBlock = doc.child(set[set.length - 1]!);
 

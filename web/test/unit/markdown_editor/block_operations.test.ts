@@ -2,7 +2,7 @@
 // Whole-block operations on the real editor: selection rules, copy, delete, duplicate, move.
 import { serializerCtx } from '@milkdown/kit/core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { blocksMarkdown, canMove, clickSelection, deleteBlocks, duplicateBlocks, isClick, isProtectedBlock, moveBlocks, moveTargetIndex, NO_BLOCKS, withFoldedSections } from '../../../src/markdown/editor/block_operations.ts';
+import { blocksMarkdown, canMove, clickSelection, deleteBlocks, duplicateBlocks, isClick, isProtectedBlock, moveBlocks, moveOneStep, moveTargetIndex, NO_BLOCKS, withFoldedSections } from '../../../src/markdown/editor/block_operations.ts';
 import type { BlockEditorKit } from '../../../src/markdown/editor/editor_kit.ts';
 import { editorOutput } from '../../../src/markdown/editor/initial_text.ts';
 import { foldedHeadings, foldTransaction } from '../../../src/markdown/editor/section_fold.ts';
@@ -112,6 +112,27 @@ describe('operating on blocks', () => {
     expect(written(kit)).toBe('## H\n\nhidden\n\ny\n\nx\n');
     expect(foldedHeadings(kit.view.state)).toEqual([0]);
     expect(kit.view.state.selection.$from.parent.textContent).toBe('H');
+  });
+
+  // T is the page title; B holds a lower heading B1 inside its section.
+  const SECTIONS = '# T\n\n## A\n\na\n\n## B\n\nb\n\n### B1\n\nb1\n\n## C\n\nc\n';
+  it.each([
+    { name: 'up goes before the earlier heading of its level, past that whole section', heading: 'B', direction: 'up', moved: '# T\n\n## B\n\nb\n\n### B1\n\nb1\n\n## A\n\na\n\n## C\n\nc\n' },
+    { name: 'down goes past the next section of its level', heading: 'B', direction: 'down', moved: '# T\n\n## A\n\na\n\n## C\n\nc\n\n## B\n\nb\n\n### B1\n\nb1\n' },
+    { name: 'up stops right below a higher heading', heading: 'B1', direction: 'up', moved: '# T\n\n## A\n\na\n\n## B\n\n### B1\n\nb1\n\nb\n\n## C\n\nc\n' },
+    { name: 'up does not pass the page title', heading: 'A', direction: 'up', moved: null },
+    { name: 'down does not pass a higher heading', heading: 'B1', direction: 'down', moved: null },
+    { name: 'down stops at the end', heading: 'C', direction: 'down', moved: null },
+  ] as const)('a folded heading moved alone: $name', ({ heading, direction, moved }) => {
+    load(kit, SECTIONS);
+    let pos = -1;
+    kit.view.state.doc.forEach((node, offset) => node.type.name === 'heading' && node.textContent === heading && (pos = offset));
+    kit.view.dispatch(foldTransaction(kit.view.state, { type: 'toggle', pos }));
+    const { indices } = withFoldedSections(kit.view.state, [kit.view.state.doc.resolve(pos).index(0)]);
+    const tr = moveOneStep(kit.view.state, indices, false, direction);
+    if (moved === null) return expect(tr).toBeNull();
+    kit.view.dispatch(tr!);
+    expect(written(kit)).toBe(moved);
   });
 
   it('moving blocks onto the place they already hold changes nothing', () => {
