@@ -5,6 +5,22 @@ import type { BrowserHarness } from './browser_harness.ts';
 
 export const blockEditor = (page: Page): Locator => page.locator('[data-tiru-view="BlockEditor"] .ProseMirror');
 
+const grip = (page: Page) => page.locator('.milkdown-block-handle .operation-item').last();
+
+// Clicks the grip once the handle stands beside `target`.
+export async function clickGripBeside(page: Page, target: Locator, modifiers: ('Control' | 'Shift')[] = []): Promise<void> {
+  const box = (await target.boundingBox())!;
+  let nudge = 0;
+  await expect.poll(async () => {
+    // the handle follows pointer moves, which it takes at most a few times a second; the
+    // right end of the line stays clear of the selection's floating buttons
+    await page.mouse.move(box.x + box.width - 10 - (nudge++ % 2), box.y + box.height / 2);
+    const handle = await grip(page).boundingBox();
+    return handle !== null && Math.abs(handle.y + handle.height / 2 - (box.y + box.height / 2)) < box.height / 2;
+  }).toBe(true);
+  await grip(page).click({ modifiers });
+}
+
 // The first Ctrl+A selects the caret's paragraph, the second the whole document.
 export async function selectEverything(page: Page): Promise<void> {
   await page.keyboard.press('Control+a');

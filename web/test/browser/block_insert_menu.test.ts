@@ -2,7 +2,7 @@
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import { startBrowserHarness, type BrowserHarness } from './browser_harness.ts';
-import { blockEditor, caretAfter, diskText, editingMarkdown, OWN_COPY_TYPE, recordCopies, recordedCopies } from './block_editor_page.ts';
+import { blockEditor, caretAfter, clickGripBeside, diskText, editingMarkdown, expectSaved, OWN_COPY_TYPE, recordCopies, recordedCopies } from './block_editor_page.ts';
 
 let harness: BrowserHarness;
 
@@ -162,6 +162,23 @@ test('Ctrl+Shift+Up and Ctrl+D move and duplicate the caret block, never past th
   await page.keyboard.type('!');
   await page.keyboard.press('Control+s');
   await expect.poll(() => diskText(page, path)).toBe('intro\n\n# Title\n\ntwo\n\n!two\n\none\n');
+});
+
+test('with blocks selected, Ctrl+D and Ctrl+Shift+Down act on the selected blocks, not the caret\'s', async () => {
+  const { page, path } = await editingMarkdown(harness, '# Title\n\none\n\ntwo\n\nthree\n\nfour\n');
+  const line = (text: string) => blockEditor(page).locator('p', { hasText: text });
+  await caretAfter(page, 'four');
+  await clickGripBeside(page, line('one'), ['Control']);
+  await clickGripBeside(page, line('two'), ['Shift']);
+  await expect.poll(() => blockEditor(page).locator('.block-selected-multi').count()).toBe(2);
+  await page.keyboard.press('Control+Shift+ArrowDown');
+  await expect.poll(() => page.locator('.tiru-editor-notice').textContent()).toBe('Block moved down');
+  await expectSaved(page, path, '# Title\n\nthree\n\none\n\ntwo\n\nfour\n');
+  await caretAfter(page, 'four');
+  await clickGripBeside(page, line('three'), ['Control']);
+  await page.keyboard.press('Control+d');
+  await expect.poll(() => page.locator('.tiru-editor-notice').textContent()).toBe('1 block duplicated');
+  await expectSaved(page, path, '# Title\n\nthree\n\nthree\n\none\n\ntwo\n\nfour\n');
 });
 
 test('the selection toolbar underlines and colours the background, and the file keeps the controlled tags', async () => {

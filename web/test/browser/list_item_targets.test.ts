@@ -1,9 +1,9 @@
 // List items and the lines inside them as targets of the block handle: Cmd/Ctrl- and
 // Shift-click selection of items, the block menu on a line, and Ctrl+/ inside a list.
-import type { Locator, Page } from 'playwright-core';
+import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import { startBrowserHarness, type BrowserHarness } from './browser_harness.ts';
-import { blockEditor, editingMarkdown, expectSaved, recordCopies, recordedCopies } from './block_editor_page.ts';
+import { blockEditor, clickGripBeside, editingMarkdown, expectSaved, recordCopies, recordedCopies } from './block_editor_page.ts';
 
 let harness: BrowserHarness;
 
@@ -16,24 +16,9 @@ afterAll(async () => {
 });
 
 const menu = (page: Page) => page.locator('.tiru-block-menu');
-const grip = (page: Page) => page.locator('.milkdown-block-handle .operation-item').last();
 const overlays = (page: Page) => page.locator('.editor-block-selection-overlay:visible');
 // The paragraph showing exactly `text`, wherever it stands in a list.
 const paragraph = (page: Page, text: string) => blockEditor(page).locator('li p').filter({ hasText: new RegExp(`^${text}$`) });
-
-// Clicks the grip once the handle stands beside `target`.
-async function clickGripBeside(page: Page, target: Locator, modifiers: ('Control' | 'Shift')[] = []): Promise<void> {
-  const box = (await target.boundingBox())!;
-  let nudge = 0;
-  await expect.poll(async () => {
-    // the handle follows pointer moves, which it takes at most a few times a second; the
-    // right end of the line stays clear of the selection's floating buttons
-    await page.mouse.move(box.x + box.width - 10 - (nudge++ % 2), box.y + box.height / 2);
-    const handle = await grip(page).boundingBox();
-    return handle !== null && Math.abs(handle.y + handle.height / 2 - (box.y + box.height / 2)) < box.height / 2;
-  }).toBe(true);
-  await grip(page).click({ modifiers });
-}
 
 const LINES = '# Title\n\n- a\n\n  a2\n\n  a3\n- b\n';
 

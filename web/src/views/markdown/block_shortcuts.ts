@@ -1,9 +1,11 @@
-// Cmd/Ctrl+D duplicates the caret's top-level block, Cmd/Ctrl+Shift+Up and Down move it; a
-// folded heading takes its hidden section along. The page title never moves.
+// Cmd/Ctrl+D duplicates the selected blocks, or else the caret's top-level block, and
+// Cmd/Ctrl+Shift+Up and Down move them; a folded heading takes its hidden section along. The
+// page title never moves.
 import { Plugin } from '@milkdown/kit/prose/state';
 import type { EditorView } from '@milkdown/kit/prose/view';
 import type { UiLanguage } from '../../i18n/translate';
 import { duplicateBlocks, isProtectedBlock, moveOneStep, withFoldedSections, type Direction } from '../../markdown/editor/block_operations';
+import { blockSelectionOf } from './block_selection';
 import type { ShowNotice } from './editor_notice';
 
 export type SelectionShortcut = 'duplicate' | 'move-up' | 'move-down';
@@ -29,9 +31,10 @@ export interface BlockShortcutOptions {
 
 function run(view: EditorView, shortcut: SelectionShortcut, options: BlockShortcutOptions): boolean {
   const { state } = view;
-  const index = state.selection.$from.index(0);
-  if (isProtectedBlock(state.doc, index, options.newDocument)) return false;
-  const { indices } = withFoldedSections(state, [index]);
+  const selected = blockSelectionOf(state).indices;
+  const chosen = selected.size > 0 ? [...selected] : [state.selection.$from.index(0)];
+  if (chosen.some((index) => isProtectedBlock(state.doc, index, options.newDocument))) return false;
+  const { indices } = withFoldedSections(state, chosen);
   const text = texts(options.language);
   if (shortcut === 'duplicate') {
     try {
