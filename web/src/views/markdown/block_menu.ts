@@ -154,7 +154,11 @@ export function openBlockMenu(context: BlockMenuContext, indices: readonly numbe
   openMenu = handle;
 
   // Every action re-reads its blocks: a changed document refuses it without a word.
-  const stillSame = () => view.state.doc.childCount > set[set.length - 1]! && set.every((index) => !isProtectedBlock(view.state.doc, index, newDocument));
+  const types = set.map((index) => doc.child(index).type);
+  const stillSame = () => {
+    const now = view.state.doc;
+    return now.childCount === doc.childCount && set.every((index, at) => now.child(index).type === types[at] && !isProtectedBlock(now, index, newDocument));
+  };
   const act = (run: () => void) => {
     close(false);
     try {
