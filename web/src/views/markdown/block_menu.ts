@@ -17,6 +17,7 @@ import { RICH_LINK_KINDS } from '../../markdown/editor/link_rules';
 import { placeImagesInRow } from '../../markdown/editor/layout_commands';
 import { copyBlocks } from './block_clipboard';
 import type { ShowNotice } from './editor_notice';
+import { markBlockState, unmarkBlockState } from './block_state_marks';
 import { requestInsert } from './insert_request';
 import { element } from '../../markdown/editor/dom_element';
 import type { ListLine } from './list_targets';
@@ -117,7 +118,7 @@ export function openBlockMenu(context: BlockMenuContext, indices: readonly numbe
   const targets = targetPositions
     ? targetPositions.map((pos) => view.nodeDOM(pos)).filter((node): node is HTMLElement => node instanceof HTMLElement)
     : blockElements(view, set);
-  for (const target of targets) target.classList.add('block-menu-target');
+  for (const target of targets) markBlockState(target, 'block-menu-target');
   const overlay = element('div', 'editor-block-menu-target-overlay block-menu-target');
   overlay.setAttribute('role', 'status');
   overlay.setAttribute('aria-label', text.open);
@@ -138,7 +139,7 @@ export function openBlockMenu(context: BlockMenuContext, indices: readonly numbe
     backdrop.remove();
     menu.remove();
     overlay.remove();
-    for (const target of targets) target.classList.remove('block-menu-target');
+    for (const target of targets) unmarkBlockState(target, 'block-menu-target');
     if (status && status.textContent === text.open) status.textContent = '';
     if (!restoreCaret) return;
     const putCaret = () => {
