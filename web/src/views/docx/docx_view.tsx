@@ -1,7 +1,7 @@
 import { useEffect, useImperativeHandle, useRef, useState, type Ref } from 'react';
 import { conversionFailureText } from '../../conversion/conversion_failures';
 import { DebugLog } from '../../debug/debug_log';
-import { errorText } from '../../documents/document_context';
+import { errorText } from '../../bridge/command_error';
 import type { Lookup } from '../../i18n/translate';
 import { guardOfficePackageInWorker } from '../../workers/reader_workers';
 import { isCompoundFile } from '../compound_file';

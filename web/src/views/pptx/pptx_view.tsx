@@ -2,7 +2,7 @@ import { useEffect, useImperativeHandle, useRef, useState, type Ref } from 'reac
 import { opener } from '../../bridge/plugins';
 import { conversionFailureText } from '../../conversion/conversion_failures';
 import { DebugLog } from '../../debug/debug_log';
-import { errorText } from '../../documents/document_context';
+import { errorText } from '../../bridge/command_error';
 import { fillPlaceholder, type Lookup } from '../../i18n/translate';
 import { bridgeOfficeServices } from '../office/office_services';
 import { useReadingCopy } from '../reading_copy';

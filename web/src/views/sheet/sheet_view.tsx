@@ -2,7 +2,7 @@ import { useEffect, useImperativeHandle, useMemo, useRef, useState, type Ref } f
 import type { WorkBook } from 'xlsx-js-style';
 import { conversionFailureText } from '../../conversion/conversion_failures';
 import { DebugLog } from '../../debug/debug_log';
-import { errorText } from '../../documents/document_context';
+import { errorText } from '../../bridge/command_error';
 import { extensionOf } from '../../documents/paths';
 import { fillPlaceholder, fillPlaceholders, type Lookup } from '../../i18n/translate';
 import { readWorkbookInWorker, writeWorkbookInWorker } from '../../workers/sheet/sheet_worker';
