@@ -25,8 +25,13 @@ export async function newWindow(pid: number, before: string[]): Promise<string> 
   return found!;
 }
 
-export function windowName(id: string): string {
-  return execFileSync('xdotool', ['getwindowname', id], { encoding: 'utf8' }).replace(/\n$/, '');
+// A window's title; null for one that closed since it was found (a search and this read are apart).
+export function windowName(id: string): string | null {
+  try {
+    return execFileSync('xdotool', ['getwindowname', id], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] }).replace(/\n$/, '');
+  } catch {
+    return null; // xdotool fails on a window that is gone
+  }
 }
 
 // The program's visible window with this title.
@@ -57,7 +62,13 @@ export async function choosePath(pid: number, chooser: string, path: string): Pr
   typeText(chooser, path);
   await sleep(300);
   for (let attempt = 0; attempt < 3 && visibleWindows(pid).includes(chooser); attempt++) {
-    pressKeys(chooser, 'Return');
+    try {
+      pressKeys(chooser, 'Return');
+    } catch (error) {
+      // It may close between the look and the key press: then it has done what was asked.
+      if (!visibleWindows(pid).includes(chooser)) return;
+      throw error;
+    }
     await waitUntil(() => !visibleWindows(pid).includes(chooser), 'the chooser to close', 2_000).catch(() => undefined);
   }
 }
