@@ -34,13 +34,6 @@ export function windowName(id: string): string | null {
   }
 }
 
-// The program's visible window with this title.
-export function windowNamed(pid: number, name: string): string {
-  const found = visibleWindows(pid).filter((id) => windowName(id) === name);
-  if (found.length !== 1) throw new Error(`${found.length} windows named "${name}"`);
-  return found[0]!;
-}
-
 // Key presses through the X server, which GTK's accelerators see (WebDriver's keys reach only the page).
 export function pressKeys(windowId: string, ...keys: string[]): void {
   execFileSync('xdotool', ['windowfocus', '--sync', windowId]);
