@@ -3,7 +3,7 @@ import { openAgentWindow, readAppData, writeAppData } from '../bridge/commands';
 import { DebugLog } from '../debug/debug_log';
 import { emit, listen } from '../bridge/events';
 import { pageScreenshot } from '../capture/page_capture';
-import { errorText } from '../documents/document_context';
+import { errorText } from '../bridge/command_error';
 import type { Lookup } from '../i18n/translate';
 import { BUSY_POLL_MS, AgentChatPanel } from './agent_chat_panel';
 import { AgentAnnotationStore } from './annotation_store';

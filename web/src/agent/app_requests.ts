@@ -4,6 +4,7 @@ import { parseRecord, parseTime, type DataFolderAccess } from './agent_files';
 import { isNativeAbsolutePath } from './ui_control_request';
 import { PAGE_GROUPS } from './page_context';
 import { baseName, extensionOf, folderOf } from '../documents/paths';
+import { errorText } from '../bridge/command_error';
 
 export const APP_REQUEST_FILE = 'app-request.json';
 export const APP_RESULT_FILE = 'app-result.json';
@@ -102,7 +103,6 @@ export interface AgentRequestDeps {
   screenshot(scope: 'full' | 'selection'): Promise<string>;
 }
 
-const errorMessage = (error: unknown) => (error instanceof Error ? error.message : String(error));
 
 // Both polls; a read failure skips the round, a write failure is ignored.
 export class AgentRequestPoll {
@@ -131,7 +131,7 @@ export class AgentRequestPoll {
     try {
       return { ok: true, detail: await this.deps.convert(request) };
     } catch (error) {
-      return { ok: false, detail: errorMessage(error) };
+      return { ok: false, detail: errorText(error) };
     }
   }
 
@@ -149,7 +149,7 @@ export class AgentRequestPoll {
     try {
       answer = await this.deps.screenshot(request.scope);
     } catch (error) {
-      answer = `ERROR: ${errorMessage(error)}`;
+      answer = `ERROR: ${errorText(error)}`;
     }
     await this.deps.files.write(SHOT_LATEST_FILE, answer).catch(() => undefined);
   }

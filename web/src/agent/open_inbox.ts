@@ -5,6 +5,7 @@ import {
   answersRequest, buildOpenResult, isLegacy, isValidResult, LEGACY_REQUEST_FILE, Outcomes, parseOpenRequest,
   payloadOf, resultFileName, resultText, type OpenOutcome, type OpenRequest, type Revision,
 } from './open_requests';
+import { errorText } from '../bridge/command_error';
 
 export const INBOX_POLL_MS = 500;
 
@@ -181,7 +182,7 @@ export class OpenInbox {
     try {
       failure = await this.ports.open(request.path, request.requestId);
     } catch (error) {
-      failure = error instanceof Error ? error.message : String(error);
+      failure = errorText(error);
     }
     if (!this.isCurrent(request)) return;
     if (failure !== null) return this.answer(request, Outcomes.openFailed(failure));

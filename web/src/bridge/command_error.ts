@@ -53,14 +53,15 @@ const BY_TEXT = new Map<string, CommandFailureReason>([
   ['not a regular file', 'not-regular'],
 ]);
 
-function textOf(error: unknown): string {
+// The text of anything thrown or rejected: a command's failure text, an error's message.
+export function errorText(error: unknown): string {
   if (typeof error === 'string') return error;
   if (error instanceof Error) return error.message;
   return String(error);
 }
 
 export function parseCommandError(error: unknown): CommandFailure {
-  const text = textOf(error);
+  const text = errorText(error);
   const code = CODE.exec(text)?.[1] ?? null;
   const number = OS_ERROR.exec(text)?.[1];
   const osError = number === undefined ? null : Number(number);

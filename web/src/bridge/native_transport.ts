@@ -1,3 +1,4 @@
+import { errorText } from './command_error';
 import type { AssetKind, ChannelHandle, InvokeArgs, Transport } from './transport';
 
 // One message that the native side hands to the page: an event or a channel message.
@@ -27,10 +28,6 @@ export function assetSchemeUrl(path: string): string {
 }
 
 const octetStream = 'application/octet-stream';
-
-function errorText(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
-}
 
 // Channel ids are random so that messages meant for an earlier page never reach a later one.
 function newChannelId(taken: Map<number, unknown>): number {

@@ -3,7 +3,7 @@
 // open document itself goes through the ordinary save, with its conflict check and snapshot.
 import type { SaveTarget } from '../bridge/commands/records';
 import type { DialogFilter } from '../bridge/plugins';
-import { errorText } from '../documents/document_context';
+import { errorText } from '../bridge/command_error';
 import { baseName, extensionOf } from '../documents/paths';
 import { Store } from '../documents/store';
 import { fillPlaceholder, type Lookup } from '../i18n/translate';

@@ -47,8 +47,3 @@ export interface DocumentContext {
   reports?: OpenReports;
 }
 
-export function errorText(error: unknown): string {
-  if (typeof error === 'string') return error;
-  if (error instanceof Error) return error.message;
-  return String(error);
-}

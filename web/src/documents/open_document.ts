@@ -1,7 +1,7 @@
-import { parseCommandError } from '../bridge/command_error';
+import { errorText, parseCommandError } from '../bridge/command_error';
 import { documentIdentity, choosePath, type DocumentIdentity } from './document_identity';
 import { decideSession, type DocumentRevision } from './document_session';
-import { errorText, type DocumentContext } from './document_context';
+import { type DocumentContext } from './document_context';
 import { openFailureText } from './failure_text';
 import { draftIdentity, draftableState, hasUnsavedChanges, type DraftKind } from './draftable_state';
 import { fileKind, type FileKind } from './file_kind';

@@ -2,7 +2,7 @@
 // text, deleted, and restored as a protected draft. Restoring never writes the file; the
 // user saves the draft like any other edit, so the usual conflict check still applies.
 import type { FileVersionEntry } from '../bridge/commands/records';
-import { errorText } from './document_context';
+import { errorText } from '../bridge/command_error';
 import type { DocumentStore } from './document_store';
 import type { Lookup } from '../i18n/translate';
 import { isReadOnlyText } from './opened_document';

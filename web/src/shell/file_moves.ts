@@ -1,4 +1,4 @@
-import { errorText } from '../documents/document_context';
+import { errorText } from '../bridge/command_error';
 import { baseName, displayName, folderOf, joinPath } from '../documents/paths';
 import type { I18nKey } from '../i18n/dictionary';
 import { fillPlaceholders, type Lookup } from '../i18n/translate';

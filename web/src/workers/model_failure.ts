@@ -1,4 +1,5 @@
 // The failure keys of the 3D readers; the view shows them through the dictionary.
+import { errorText } from '../bridge/command_error';
 export type ModelFailureKey = 'model3dReadFailed' | 'model3dInvalid';
 
 export class ModelFailure extends Error {
@@ -14,7 +15,7 @@ export const invalidModel = (): ModelFailure => new ModelFailure('model3dInvalid
 // A network failure: the view logs it as it is.
 export class NetworkFailure extends Error {
   constructor(cause: unknown) {
-    super(cause instanceof Error ? cause.message : String(cause));
+    super(errorText(cause));
     this.name = 'NetworkFailure';
   }
 }

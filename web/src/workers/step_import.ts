@@ -1,4 +1,5 @@
 import { meshesToGlb, StepFailure, type ImportedMesh } from './step_to_glb';
+import { errorText } from '../bridge/command_error';
 
 // The importer module, as far as the conversion uses it.
 export interface StepImporter {
@@ -29,6 +30,6 @@ export function convertStep(importer: StepImporter, bytes: Uint8Array): Uint8Arr
 
 export function stepFailureText(error: unknown): string {
   if (error instanceof StepFailure) return error.key;
-  const text = error instanceof Error ? error.message : String(error);
+  const text = errorText(error);
   return /OOM|out of memory|Cannot enlarge memory/i.test(text) ? 'stepTooLarge' : text;
 }

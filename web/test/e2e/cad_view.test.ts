@@ -71,9 +71,18 @@ test('a DXF: zoom from the top bar and back, a text changed in the popup, the dr
   // The edited drawing, saved elsewhere, differs from the original only in that text.
   const edited = join(program.dirs.home, 'edited.dxf');
   await saveThroughPanel('Save As…', edited);
-  await waitUntil(() => existsSync(edited) && readFileSync(edited, 'latin1').includes('RIGHT PAGE'), 'the edited drawing', 30_000);
   const lines = original.toString('latin1').split('\n');
-  const changed = readFileSync(edited, 'latin1').split('\n').flatMap((line, i) => (line === lines[i] ? [] : [[lines[i], line]]));
+  // The copy is written in place: a read may come while it is half there.
+  let written: string[] = [];
+  await waitUntil(
+    () => {
+      written = existsSync(edited) ? readFileSync(edited, 'latin1').split('\n') : [];
+      return written.length === lines.length && written.some((line) => line.includes('RIGHT PAGE'));
+    },
+    'the edited drawing',
+    30_000,
+  );
+  const changed = written.flatMap((line, i) => (line === lines[i] ? [] : [[lines[i], line]]));
   expect(changed).toEqual([['RIGHT SHEET', 'RIGHT PAGE']]);
 
   // Its PDF holds the changed text; the drawing stays on screen.

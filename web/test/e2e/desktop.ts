@@ -25,15 +25,13 @@ export async function newWindow(pid: number, before: string[]): Promise<string> 
   return found!;
 }
 
-export function windowName(id: string): string {
-  return execFileSync('xdotool', ['getwindowname', id], { encoding: 'utf8' }).replace(/\n$/, '');
-}
-
-// The program's visible window with this title.
-export function windowNamed(pid: number, name: string): string {
-  const found = visibleWindows(pid).filter((id) => windowName(id) === name);
-  if (found.length !== 1) throw new Error(`${found.length} windows named "${name}"`);
-  return found[0]!;
+// A window's title; null for one that closed since it was found (a search and this read are apart).
+export function windowName(id: string): string | null {
+  try {
+    return execFileSync('xdotool', ['getwindowname', id], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] }).replace(/\n$/, '');
+  } catch {
+    return null; // xdotool fails on a window that is gone
+  }
 }
 
 // Key presses through the X server, which GTK's accelerators see (WebDriver's keys reach only the page).
@@ -57,7 +55,13 @@ export async function choosePath(pid: number, chooser: string, path: string): Pr
   typeText(chooser, path);
   await sleep(300);
   for (let attempt = 0; attempt < 3 && visibleWindows(pid).includes(chooser); attempt++) {
-    pressKeys(chooser, 'Return');
+    try {
+      pressKeys(chooser, 'Return');
+    } catch (error) {
+      // It may close between the look and the key press: then it has done what was asked.
+      if (!visibleWindows(pid).includes(chooser)) return;
+      throw error;
+    }
     await waitUntil(() => !visibleWindows(pid).includes(chooser), 'the chooser to close', 2_000).catch(() => undefined);
   }
 }

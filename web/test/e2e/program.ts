@@ -97,13 +97,15 @@ function shellQuote(value: string): string {
 }
 
 // WebKitWebDriver starts the binary itself; this wrapper gives it the test's environment
-// and records its process id and start time.
+// and records its process id and start time. A restart writes them again while the test may
+// read them, so each is written aside and renamed into place, never seen half-written.
 function writeWrapper(dirs: ProgramDirs, program: string): string {
   const wrapper = join(dirs.root, 'program.sh');
   const exports = Object.entries(dirs.env)
     .map(([name, value]) => `export ${name}=${shellQuote(value)}`)
     .join('\n');
-  writeFileSync(wrapper, `#!/bin/sh\n${exports}\necho $$ > ${shellQuote(dirs.pidFile)}\ndate +%s%N > ${shellQuote(dirs.startFile)}\nexec ${shellQuote(program)} "$@"\n`);
+  const record = (command: string, file: string) => `${command} > ${shellQuote(`${file}.part`)} && mv ${shellQuote(`${file}.part`)} ${shellQuote(file)}`;
+  writeFileSync(wrapper, `#!/bin/sh\n${exports}\n${record('echo $$', dirs.pidFile)}\n${record('date +%s%N', dirs.startFile)}\nexec ${shellQuote(program)} "$@"\n`);
   chmodSync(wrapper, 0o755);
   return wrapper;
 }
@@ -167,7 +169,12 @@ export async function startProgram(program = testProgram, browserName = programN
       return driver;
     },
     dirs,
-    pid: () => Number(readFileSync(dirs.pidFile, 'utf8').trim()),
+    pid() {
+      const pid = Number(readFileSync(dirs.pidFile, 'utf8').trim());
+      // 0 or less would signal the test's own process group.
+      if (!Number.isInteger(pid) || pid <= 0) throw new Error(`no process id in ${dirs.pidFile}`);
+      return pid;
+    },
     startedAtMs: () => Number(BigInt(readFileSync(dirs.startFile, 'utf8').trim()) / 1000n) / 1000,
     async quit() {
       const pid = running.pid();

@@ -2,6 +2,7 @@ import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { By, Key, type WebDriver, type WebElement } from 'selenium-webdriver';
 import { afterEach, expect, test } from 'vitest';
+import { agentDataFolder } from './agent_data.ts';
 import { dismissSplash, fileLabel } from './page.ts';
 import { startProgram, type RunningProgram } from './program.ts';
 
@@ -116,15 +117,17 @@ test('an agent editing tags.json shows in the sidebar within the poll; a garbled
   await dismissSplash(driver);
   await driver.wait(async () => (await driver.findElements(By.css('[data-tiru-section="recent"] [data-tiru-nav-row]'))).length === 2, 10_000);
 
-  // The agent writes the whole file, as the data folder's guide asks.
+  // The agent writes the whole file, as the data folder's guide asks: a poll between cutting the
+  // file and filling it would read an empty index, and keep that as the last good one.
+  const agent = agentDataFolder(() => program!);
   const agentIndex = tagFile({ [a]: ['from-agent'], [b]: ['from-agent', 'second'] });
-  writeFileSync(join(dirs.tiruHome, 'tags.json'), agentIndex);
+  agent.write('tags.json', agentIndex);
   const tagButton = By.css('[data-tiru-sidebar] button[aria-label="Filter by tag"], [data-tiru-sidebar] button[aria-label="标签筛选"]');
   await driver.wait(async () => (await driver.findElements(tagButton)).length === 1, 5_000, 'the agent’s tags did not show within the poll');
 
   // Half-written by the agent: every tag stays on screen, and the text is set aside.
   const garbled = agentIndex.slice(0, agentIndex.length / 2);
-  writeFileSync(join(dirs.tiruHome, 'tags.json'), garbled);
+  agent.write('tags.json', garbled);
   const badCopy = join(dirs.tiruHome, 'tags.bad.json');
   await driver.wait(() => existsSync(badCopy), 8_000, 'tags.bad.json was not written');
   expect(readFileSync(badCopy, 'utf8')).toBe(garbled);

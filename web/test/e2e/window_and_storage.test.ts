@@ -1,6 +1,6 @@
-import { execFileSync } from 'node:child_process';
 import { By, until } from 'selenium-webdriver';
 import { afterAll, beforeAll, expect, test } from 'vitest';
+import { visibleWindows, windowName } from './desktop.ts';
 import { startProgram, type RunningProgram } from './program.ts';
 
 let program: RunningProgram;
@@ -13,12 +13,8 @@ afterAll(async () => {
   await program?.dispose();
 });
 
-function windowNames(pid: number): string[] {
-  const ids = execFileSync('xdotool', ['search', '--onlyvisible', '--pid', String(pid)], { encoding: 'utf8' })
-    .trim()
-    .split('\n');
-  return ids.map((id) => execFileSync('xdotool', ['getwindowname', id], { encoding: 'utf8' }).replace(/\n$/, ''));
-}
+// The titles of the windows shown now; one that closes while they are read is left out.
+const windowNames = (pid: number) => visibleWindows(pid).map(windowName).filter((name) => name !== null);
 
 test('the main window opens at the configured size, with no title, showing the page', async () => {
   const rect = await program.driver.manage().window().getRect();

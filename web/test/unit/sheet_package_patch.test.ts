@@ -2,6 +2,7 @@ import { strFromU8, unzipSync, zipSync } from 'fflate';
 import { describe, expect, test } from 'vitest';
 import { patchWorkbookPackage, type CellEdit } from '../../src/views/sheet/sheet_package_patch';
 import { PATCH_LIMITS } from '../../src/views/sheet/workbook_package_members';
+import { NOT_A_PACKAGE } from '../../src/workers/office_zip_guard';
 import { xlsx, xlsxMembers, type XlsxParts } from '../support/xlsx_files';
 
 const CHAIN_TYPE = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships/calcChain';
@@ -155,7 +156,7 @@ describe('failures leave the package as it was', () => {
     ['100,001 edits', plain, Array.from({ length: 100_001 }, (_, i) => edit(`A${i + 1}`, i)), 'too many cell edits for one package patch'],
     ['rows out of order', book('<sheetData><row r="3"/><row r="2"/></sheetData>'), [edit('A5', 1)], 'rows are out of order'],
     ['no workbook part', zipSync({ 'a.txt': new Uint8Array(1) }), [edit('A1', 1)], 'not an editable OOXML workbook'],
-    ['not a ZIP', new Uint8Array([1, 2, 3, 4]), [edit('A1', 1)], 'workbook package is damaged or not a ZIP archive'],
+    ['not a ZIP', new Uint8Array([1, 2, 3, 4]), [edit('A1', 1)], NOT_A_PACKAGE],
   ])('%s', (_, bytes, edits, reason) => {
     const result = patchWorkbookPackage(bytes, edits);
     expect(result).toMatchObject({ ok: false, failed: edits.length });

@@ -1,3 +1,4 @@
+import { errorText } from '../command_error';
 import { installTransport, type ChannelHandle, type InvokeArgs, type Transport } from '../transport';
 import { appServiceRows } from './app_services';
 import { Args, notAvailable, type FakeCommandRow } from './command_row';
@@ -41,13 +42,6 @@ export interface EmitRecord {
   event: string;
   payload: unknown;
   target?: string;
-}
-
-// A failed system call or command answers its text; so does any other exception.
-function errorText(error: unknown): string {
-  if (typeof error === 'string') return error;
-  if (error instanceof Error) return error.message;
-  return String(error);
 }
 
 function replyOf(row: FakeCommandRow, value: unknown): unknown {

@@ -1,4 +1,4 @@
-import { errorText } from '../document_context';
+import { errorText } from '../../bridge/command_error';
 import type { I18nKey } from '../../i18n/dictionary';
 import { fillPlaceholder } from '../../i18n/translate';
 import { isPackageEditor, isWorkbookEditor, WorkbookWriteRefusal } from '../office_edits';

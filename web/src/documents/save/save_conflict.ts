@@ -1,4 +1,4 @@
-import { errorText } from '../document_context';
+import { errorText } from '../../bridge/command_error';
 import { textFingerprint } from '../../bridge/fingerprints';
 import { failureText, type SaveConflict, type SaveCore } from './save_pipeline_context';
 import { localText, type SavePipeline } from './save_pipeline';

@@ -1,4 +1,4 @@
-import { errorText } from '../document_context';
+import { errorText } from '../../bridge/command_error';
 import { baseName, extensionOf } from '../paths';
 import { failureText, type SaveCore } from './save_pipeline_context';
 import type { DraftFlushReason } from './save_road';

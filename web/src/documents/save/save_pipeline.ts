@@ -1,4 +1,4 @@
-import { errorText } from '../document_context';
+import { errorText } from '../../bridge/command_error';
 import { deleteDraft, type TextDraftKind } from './drafts';
 import { textFingerprint } from '../../bridge/fingerprints';
 import { TEXT_VIEW_KINDS, isReadOnlyText, type OpenedDocument } from '../opened_document';

@@ -4,19 +4,19 @@
 import type { Nodes, Root } from 'mdast';
 import type { Processor } from 'unified';
 import { dropListItemPlaceholders } from './list_item_placeholders.ts';
+import { walkMarkdownTree } from './markdown_tree_walk.ts';
 
 const PHRASING_PARENTS = new Set(['paragraph', 'heading', 'emphasis', 'strong', 'delete', 'link', 'linkReference', 'tableCell']);
 
 function complete(node: Nodes): void {
   if (PHRASING_PARENTS.has(node.type) && !('children' in node && Array.isArray(node.children))) (node as { children: Nodes[] }).children = [];
-  if ('children' in node && Array.isArray(node.children)) for (const child of node.children) complete(child as Nodes);
 }
 
 export function remarkCompleteChildren(this: Processor) {
   const compile = this.compiler;
   if (!compile) return;
   this.compiler = (tree, file) => {
-    complete(tree as Root);
+    walkMarkdownTree(tree as Root, complete);
     dropListItemPlaceholders(tree as Root);
     return compile(tree, file);
   };

@@ -2,6 +2,7 @@
 // image nodes require; without it the image would be dropped from the document. Runs
 // after the reader's own passes, which make images out of references and image blocks.
 import type { Nodes, Root } from 'mdast';
+import { walkMarkdownTree } from './markdown_tree_walk.ts';
 
 function fill(node: Nodes): void {
   if (node.type === 'image' || (node.type as string) === 'image-block') {
@@ -9,9 +10,8 @@ function fill(node: Nodes): void {
     image.title ??= '';
     image.alt ??= '';
   }
-  if ('children' in node) for (const child of node.children as Nodes[]) fill(child);
 }
 
 export function remarkImageTitles() {
-  return (tree: Root) => fill(tree);
+  return (tree: Root) => walkMarkdownTree(tree, fill);
 }

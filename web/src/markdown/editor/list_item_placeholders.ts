@@ -3,6 +3,7 @@
 // block below it on the next reading, so the writer leaves the placeholder out and the item
 // opens with its block again, as in "* * item".
 import type { Nodes } from 'mdast';
+import { walkMarkdownTree } from './markdown_tree_walk.ts';
 
 const EMPTY_LINE = /^<br\s*\/?>$/i;
 
@@ -15,10 +16,12 @@ function isPlaceholder(node: Nodes): boolean {
   return node.children.every((child) => child.type === 'html' && EMPTY_LINE.test(child.value.trim()));
 }
 
-export function dropListItemPlaceholders(node: Nodes): void {
-  if (node.type === 'listItem' && typeof node.checked !== 'boolean') {
-    const [first, second] = node.children;
-    if (first && second && isPlaceholder(first) && OPENS_ITEM(second)) node.children.shift();
-  }
-  if ('children' in node) for (const child of node.children) dropListItemPlaceholders(child as Nodes);
+function dropPlaceholder(node: Nodes): void {
+  if (node.type !== 'listItem' || typeof node.checked === 'boolean') return;
+  const [first, second] = node.children;
+  if (first && second && isPlaceholder(first) && OPENS_ITEM(second)) node.children.shift();
+}
+
+export function dropListItemPlaceholders(tree: Nodes): void {
+  walkMarkdownTree(tree, dropPlaceholder);
 }

@@ -1,18 +1,19 @@
 // Reading: a raw <br> that stands alone inside a table cell is a line break.
-import type { Nodes, Root } from 'mdast';
+import type { Nodes, Parents, Root } from 'mdast';
+import { walkMarkdownTree } from './markdown_tree_walk.ts';
 
 const BR = /^<br(?: ?\/)?>$/;
 
-function visitCells(node: Nodes, inCell: boolean): void {
-  if (!('children' in node)) return;
-  const cell = inCell || node.type === 'tableCell';
-  const children = node.children as Nodes[];
-  children.forEach((child, index) => {
-    if (cell && child.type === 'html' && BR.test(child.value.trim())) children[index] = { type: 'break' };
-    else visitCells(child, cell);
-  });
+function breakLine(node: Nodes, parent: Parents | null, index: number): void {
+  if (parent && node.type === 'html' && BR.test(node.value.trim())) (parent.children as Nodes[])[index] = { type: 'break' };
+}
+
+function visitCells(node: Nodes): 'skip' | void {
+  if (node.type !== 'tableCell') return;
+  walkMarkdownTree(node, breakLine);
+  return 'skip';
 }
 
 export function remarkTableCellBreaks() {
-  return (tree: Root) => visitCells(tree, false);
+  return (tree: Root) => walkMarkdownTree(tree, visitCells);
 }

@@ -1,5 +1,6 @@
 // The usage-statistics event: its fields in their order, and the checks that keep anything but
 // format words, routes and failure classes out of it.
+import { errorText } from '../../bridge/command_error';
 
 export type TelemetryKind = 'launch' | 'open' | 'open_fail' | 'edit' | 'convert' | 'crash' | 'quit';
 
@@ -55,7 +56,7 @@ export function buildEvent(kind: TelemetryKind, fields: TelemetryFields, facts: 
 
 // The failure class of an error, by its message or text; the first rule that matches wins.
 export function classifyError(error: unknown): string {
-  const text = (error instanceof Error ? error.message : String(error)).toLowerCase();
+  const text = errorText(error).toLowerCase();
   const rules: [string, string[]][] = [
     ['perm', ['permission denied', 'eacces', 'os error 13']],
     ['unsupported', ['utf-8', 'invalid utf8', '不支持的格式']],

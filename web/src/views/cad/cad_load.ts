@@ -42,8 +42,6 @@ export async function bytesAt(url: string): Promise<Uint8Array> {
   return new Uint8Array(await (await fetch(url)).arrayBuffer());
 }
 
-export const messageOf = (error: unknown): string => (error instanceof Error ? error.message : String(error));
-
 /** The file name without its extension: the PDF's title and the name save as offers. */
 export function drawingTitle(path: string): string {
   const name = baseName(path);

@@ -8,7 +8,8 @@ import type { ViewExport } from '../../conversion/save_as_producers';
 import { CadLayersPanel } from './cad_layers_panel';
 import { CadPdfPanel, DEFAULT_PDF_OPTIONS, type CadPdfOptions } from './cad_pdf_panel';
 import { exportCadPdf } from './cad_pdf_export';
-import { bytesAt, CAD_LOAD_MS, drawingTitle, loadCadDrawing, messageOf } from './cad_load';
+import { errorText } from '../../bridge/command_error';
+import { bytesAt, CAD_LOAD_MS, drawingTitle, loadCadDrawing } from './cad_load';
 import { startLoadLimit } from './cad_load_limit';
 import { CadStage } from './cad_stage';
 import { CadEditBar } from './cad_edit_bar';
@@ -98,7 +99,7 @@ export function CadView({ path, generation, zoom = 1, t, onZoomChange, onReady, 
       failed = true;
       limit.clear();
       release();
-      const text = messageOf(error);
+      const text = errorText(error);
       DebugLog('cad load FAILED:', text);
       setStatus(null);
       setFailure(text);
@@ -175,7 +176,7 @@ export function CadView({ path, generation, zoom = 1, t, onZoomChange, onReady, 
       // Save as shows the reason as it is thrown: our failure keys become sentences here.
       exportPdf: () =>
         exportPdf().catch((error: unknown) => {
-          const reason = messageOf(error);
+          const reason = errorText(error);
           throw new Error(FAILURE_KEYS.has(reason) ? t(reason as I18nKey) : reason);
         }),
       editedFile: () => sessionRef.current.editedFile(),

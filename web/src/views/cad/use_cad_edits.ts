@@ -7,7 +7,8 @@ import { runCadWorker } from '../../workers/cad/cad_worker_runner';
 import { startCadEditWorker } from '../../workers/cad/cad_workers';
 import { CadApplyQueue } from './cad_apply_queue';
 import { confirmEdit, editsKey, editTriples, missingCount, offeredTexts, type Box, type CadEdits, type CadTextRecord, type OfferedText } from './cad_edit_rules';
-import { bytesAt, messageOf } from './cad_load';
+import { errorText } from '../../bridge/command_error';
+import { bytesAt } from './cad_load';
 import { cadTextBoxes } from './cad_pdf_export';
 import type { CadStage } from './cad_stage';
 
@@ -101,7 +102,7 @@ export function useCadEdits(
         DebugLog('cad edit ready', texts.length);
         setRecords(texts);
       })
-      .catch((failure: unknown) => setError(failText(messageOf(failure))))
+      .catch((failure: unknown) => setError(failText(errorText(failure))))
       .finally(() => {
         loading.current = false;
       });
@@ -141,7 +142,7 @@ export function useCadEdits(
           }
           await refreshBoxes();
         } catch (failure) {
-          setError(failText(messageOf(failure)));
+          setError(failText(errorText(failure)));
         } finally {
           setApplying(false);
         }

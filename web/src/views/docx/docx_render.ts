@@ -5,6 +5,7 @@ import type { FidelityModel } from './docx_fidelity';
 import { applyFidelity } from './docx_fidelity_apply';
 import { mapPrivateUseSymbolsIn } from './private_use_symbols';
 import { disarmLinks } from './rendered_links';
+import { errorText } from '../../bridge/command_error';
 
 const RENDER_OPTIONS: Partial<Options> = {
   className: 'docx',
@@ -102,7 +103,7 @@ export async function renderDocx(request: RenderRequest): Promise<RenderReport> 
   try {
     model = await request.fidelity;
   } catch (error) {
-    DebugLog("docx fidelity analysis skipped:", error instanceof Error ? error.message : String(error));
+    DebugLog("docx fidelity analysis skipped:", errorText(error));
   }
   aborted(signal);
   moveHeaderRowsIntoHeads(container, model?.headerRows ?? []);

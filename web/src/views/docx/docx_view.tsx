@@ -1,7 +1,7 @@
 import { useEffect, useImperativeHandle, useRef, useState, type Ref } from 'react';
-import { conversionFailureText } from '../../conversion/conversion_failures';
+import { readerFailureText } from '../../documents/reader_failures';
 import { DebugLog } from '../../debug/debug_log';
-import { errorText } from '../../documents/document_context';
+import { errorText } from '../../bridge/command_error';
 import type { Lookup } from '../../i18n/translate';
 import { guardOfficePackageInWorker } from '../../workers/reader_workers';
 import { isCompoundFile } from '../compound_file';
@@ -80,7 +80,7 @@ export function DocxView({ path, generation, zoom = 1, t, editing = false, sourc
       reported.current.onReady?.();
     })().catch((error: unknown) => {
       if (signal.aborted) return;
-      const message = conversionFailureText(errorText(error), reported.current.t);
+      const message = readerFailureText(errorText(error), reported.current.t);
       documentRoot.current?.replaceChildren();
       setShown({ phase: 'failed', message });
       reported.current.onReadyError?.(message);

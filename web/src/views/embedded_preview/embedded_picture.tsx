@@ -5,6 +5,7 @@ import { maxZoom } from '../../documents/zoom';
 import type { Lookup } from '../../i18n/translate';
 import { ZoomablePicture } from '../image/zoomable_picture';
 import type { ViewProps } from '../view_contract';
+import { errorText } from '../../bridge/command_error';
 import '../image/image_view.css';
 
 // A failure with the code the view reports.
@@ -33,7 +34,6 @@ type Shown =
   | { status: 'ready'; url: string; retried: boolean }
   | { status: 'failed'; code: string };
 
-const codeOf = (error: unknown) => (error instanceof PreviewFailure ? error.message : error instanceof Error ? error.message : String(error));
 
 // The picture a view takes out of a file, in the image view's zoomable picture. Reports ready or
 // failure once per mount, releases its in-memory URL when left and ignores late answers.
@@ -66,9 +66,9 @@ export function EmbeddedPicture(props: EmbeddedPictureProps) {
       },
       (error: unknown) => {
         if (abort.signal.aborted) return;
-        DebugLog(`${label} FAILED:`, baseName(path), codeOf(error));
-        setShown({ status: 'failed', code: codeOf(error) });
-        report(codeOf(error));
+        DebugLog(`${label} FAILED:`, baseName(path), errorText(error));
+        setShown({ status: 'failed', code: errorText(error) });
+        report(errorText(error));
       },
     );
   };

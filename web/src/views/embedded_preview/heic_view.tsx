@@ -4,6 +4,7 @@ import type { Lookup } from '../../i18n/translate';
 import { withRevision } from '../html/html_references';
 import type { ViewProps } from '../view_contract';
 import { EmbeddedPicture, PreviewFailure } from './embedded_picture';
+import { errorText } from '../../bridge/command_error';
 
 export const HEIC_FAILED = 'HEIC decode failed';
 
@@ -25,7 +26,7 @@ export function HeicView(props: ViewProps & { t: Lookup }) {
         try {
           return new Blob([await readHeicPreview(path)], { type: 'image/jpeg' });
         } catch (error) {
-          throw new PreviewFailure(`${HEIC_FAILED}: ${error instanceof Error ? error.message : String(error)}`);
+          throw new PreviewFailure(`${HEIC_FAILED}: ${errorText(error)}`);
         }
       }}
       retryingText={t('nativeImageLoading')}

@@ -10,6 +10,7 @@ import { wireBookFrame, type BookFrame } from './book_frame';
 import { CANCELLED, readEpub, type EpubBook } from './book_reader';
 import { rememberTocOpen, tocInitiallyOpen } from './toc_panel_state';
 import { TocPanel } from './toc_panel';
+import { errorText } from '../../bridge/command_error';
 import './epub_view.css';
 
 export interface EpubViewProps extends ViewProps {
@@ -43,7 +44,7 @@ export function EpubView({ path, zoom = 1, t, onReady, onReadyError }: EpubViewP
         DebugLog('epub rendered:', name, `htmlLen=${book.html.length}`, `toc=${book.toc.length}`);
         setReading({ state: 'ready', book });
       } catch (error) {
-        const message = error instanceof Error ? error.message : String(error);
+        const message = errorText(error);
         if (!live || message === CANCELLED) return;
         DebugLog('epub FAILED:', name, message);
         setReading({ state: 'failed', message });

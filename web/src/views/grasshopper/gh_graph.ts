@@ -1,4 +1,5 @@
 import { childChunk, childChunks, GhFailure, itemOf, itemsOf, readArchive, type GhChunk, type GhValue } from './gh_archive';
+import { errorText } from '../../bridge/command_error';
 
 export const GH_OBJECT_LIMIT = 20_000;
 
@@ -189,6 +190,6 @@ export function readGrasshopper(bytes: Uint8Array): GhGraph {
 }
 
 export function ghFailureText(error: unknown): string {
-  const text = error instanceof Error ? error.message : String(error);
+  const text = errorText(error);
   return text.startsWith('gh') && !text.includes(' ') ? text : 'ghInvalid';
 }

@@ -13,6 +13,7 @@ import { keepPosition, type FramePosition, type PositionReport } from './positio
 import { DeckPager } from './deck_pager';
 import { ImageTools } from './image_tools';
 import { RichTextToolbar } from './rich_text_toolbar';
+import { errorText } from '../../bridge/command_error';
 import './html_view.css';
 
 // The document's scripts run only while viewing, in an opaque origin; editing reaches into the
@@ -155,7 +156,7 @@ export function HtmlView(props: HtmlViewProps) {
       },
       (error: unknown) => {
         if (!current) return;
-        const text = String(error instanceof Error ? error.message : error);
+        const text = errorText(error);
         DebugLog('html FAILED:', baseName(path), text);
         setFailure(text);
         latest.current.onReadyError?.(text);

@@ -9,6 +9,7 @@ import { canUndo, isUnsaved, markSaved, newest, pushEdit, startHistory, undoEdit
 import { editEncoding } from './image_formats';
 import { decodeToCanvas, encodeCanvas, labelled, PictureTooLarge, rotated } from './picture_canvas';
 import type { TextLabel } from './text_label';
+import { errorText } from '../../bridge/command_error';
 
 export const NOTICE_MS = 2600;
 
@@ -47,7 +48,6 @@ async function canvasUrl(canvas: HTMLCanvasElement): Promise<string> {
   return URL.createObjectURL(blob);
 }
 
-const reason = (error: unknown) => (error instanceof Error ? error.message : String(error));
 
 // Rotations and labels on a history of canvases, saved in place or as a new file.
 export function usePictureEdits({ path, originalUrl, t, onDirty, onClean }: EditInput): PictureEdits {
@@ -98,7 +98,7 @@ export function usePictureEdits({ path, originalUrl, t, onDirty, onClean }: Edit
       } catch (error) {
         if (error instanceof PictureTooLarge) setNotice(t('imgTooLarge'));
         else {
-          DebugLog('image edit FAILED:', path, reason(error));
+          DebugLog('image edit FAILED:', path, errorText(error));
           setNotice(t('imageFailed'));
         }
       } finally {
@@ -123,7 +123,7 @@ export function usePictureEdits({ path, originalUrl, t, onDirty, onClean }: Edit
         setNotice(t('imgSaved'));
         DebugLog('image edit saved:', path);
       } catch (error) {
-        const text = reason(error);
+        const text = errorText(error);
         DebugLog('image edit FAILED:', path, text);
         setNotice(text.includes('replace-readonly') ? t('imgSaveReadonly') : fillPlaceholder(t('imgSaveFailed'), 'reason', text));
       }
@@ -142,7 +142,7 @@ export function usePictureEdits({ path, originalUrl, t, onDirty, onClean }: Edit
         setNotice(fillPlaceholder(t('imgSavedAs'), 'name', baseName(target)));
         DebugLog('image edit saved as:', target);
       } catch (error) {
-        const text = reason(error);
+        const text = errorText(error);
         DebugLog('image edit FAILED:', path, text);
         setNotice(fillPlaceholder(t('imgSaveFailed'), 'reason', text));
       }

@@ -5,6 +5,7 @@ import { decodeTiffInWorker } from '../../workers/reader_workers';
 import { declaresTooManyPixels, looksTruncated } from './declared_size';
 import { statedDpi } from './image_density';
 import { imageMime, needsTiffDecoder } from './image_formats';
+import { errorText } from '../../bridge/command_error';
 
 export type PictureSource =
   | { status: 'loading' }
@@ -32,7 +33,7 @@ export function usePictureSource(path: string, generation: number, onReadyError?
       try {
         bytes = await readFileBytes(path);
       } catch (error) {
-        fail('image bytes FAILED:', error, error instanceof Error ? error.message : String(error));
+        fail('image bytes FAILED:', error, errorText(error));
         return;
       }
       try {

@@ -5,6 +5,7 @@ import { DebugLog } from '../../debug/debug_log';
 import type { Lookup } from '../../i18n/translate';
 import { decodeScaled, encodeCanvas, scaledDown } from './picture_canvas';
 import type { PictureEntry } from './use_picture_edits';
+import { errorText } from '../../bridge/command_error';
 
 export type Recognition =
   | { status: 'idle' }
@@ -13,7 +14,7 @@ export type Recognition =
   | { status: 'failed'; message: string };
 
 export function recognitionFailureText(error: unknown, t: Lookup): string {
-  const text = error instanceof Error ? error.message : String(error);
+  const text = errorText(error);
   if (text.includes('ocr-no-language')) return t('imgOcrNoLanguage');
   if (text.includes('ocr-unavailable')) return t('imgOcrUnavailable');
   return t('imgOcrFailed');

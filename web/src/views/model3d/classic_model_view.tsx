@@ -10,6 +10,7 @@ import type { Point3 } from './measure_text';
 import { fileNameOf, isStepPath } from './model_load_plan';
 import { watchBackground } from './model_environment';
 import { StepStatus } from './step_status';
+import { errorText } from '../../bridge/command_error';
 
 interface ClassicModelViewProps {
   path: string;
@@ -58,7 +59,7 @@ export function ClassicModelView({ path, stepGlbPath, t, onReady, onFailed }: Cl
       (files) => {
         if (!abort.signal.aborted) stage.load(files);
       },
-      (error: unknown) => fail(error instanceof Error ? error.message : String(error)),
+      (error: unknown) => fail(errorText(error)),
     );
     return () => {
       abort.abort();

@@ -1,6 +1,7 @@
 import { ImportError, ImportErrorCode, type ImportResult, type Importer } from 'online-3d-viewer';
 import { DebugLog } from '../../debug/debug_log';
 import { modelIndicesHold } from './model_index_check';
+import { errorText } from '../../bridge/command_error';
 
 interface ImportCallbacks {
   onImportSuccess(result: ImportResult): void;
@@ -29,7 +30,7 @@ export function failImportOnThrow(importer: Importer): void {
     try {
       importMainFile(mainFile, settings, checked);
     } catch (error) {
-      DebugLog('3d classic import threw:', error instanceof Error ? error.message : String(error));
+      DebugLog('3d classic import threw:', errorText(error));
       callbacks.onImportError(importFailed());
     }
   };

@@ -6,6 +6,7 @@ import { LargeModelView } from './large_model_view';
 import { classicFallbackAllowed, fileNameOf, isModelFailureKey, isStepPath, type ModelLoadPlan } from './model_load_plan';
 import { cancelJob, PlanFailure, planModelLoad, releaseOutput } from './plan_model_load';
 import { StepStatus, type StepProgressState } from './step_status';
+import { errorText } from '../../bridge/command_error';
 import './model3d_view.css';
 
 export { LARGE_MODEL_BYTES } from './model_load_plan';
@@ -70,7 +71,7 @@ export function Model3DView({ path, t, onReady, onReadyError }: Model3DViewProps
       (error: unknown) => {
         if (current.stale) return;
         if (error instanceof PlanFailure) fail(error.text, error.gb);
-        else fail(error instanceof Error ? error.message : String(error));
+        else fail(errorText(error));
       },
     );
     return () => {

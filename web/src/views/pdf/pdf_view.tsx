@@ -9,6 +9,7 @@ import { PdfFindBar } from './find_bar';
 import { PasswordPrompt } from './password_prompt';
 import { PdfPages, type ReadingCopy } from './pdf_pages';
 import { watchTextSelection } from './text_layer_copy';
+import { errorText } from '../../bridge/command_error';
 import './pdf_view.css';
 
 export interface PdfViewProps extends ViewProps {
@@ -70,7 +71,7 @@ export function PdfView({ path, generation, zoom = 1, onReady, onReadyError, t }
         setFailure(t('pdfPasswordCancelled'));
         return;
       }
-      const message = error instanceof Error ? error.message : String(error);
+      const message = errorText(error);
       DebugLog('pdf render FAILED:', message);
       setFailure(message);
       reports.current.onReadyError?.(message);

@@ -11,6 +11,7 @@ import { packagePictures } from './pptx_fallback';
 import { sanitisePackage } from './pptx_sanitise';
 import { readPresentation } from './pptx_source';
 import { attachVideoPlayback, type VideoLabels, type VideoPlayback } from './pptx_videos';
+import { errorText } from '../../bridge/command_error';
 
 // One opening of a deck: read, legacy or drawn, and when the drawing library gives up, the
 // pictures the package carries. Everything it makes is released with `release`.
@@ -150,7 +151,7 @@ async function draw(request: DeckOpenRequest, bytes: Uint8Array, fonts: DeckFont
     steps.startFontAudit(host, request.path, fonts);
   } catch (error) {
     stillCurrent(signal);
-    DebugLog('pptx preview() threw:', error instanceof Error ? error.message : String(error));
+    DebugLog('pptx preview() threw:', errorText(error));
   }
   return previewer;
 }

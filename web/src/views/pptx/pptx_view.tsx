@@ -1,8 +1,8 @@
 import { useEffect, useImperativeHandle, useRef, useState, type Ref } from 'react';
 import { opener } from '../../bridge/plugins';
-import { conversionFailureText } from '../../conversion/conversion_failures';
+import { readerFailureText } from '../../documents/reader_failures';
 import { DebugLog } from '../../debug/debug_log';
-import { errorText } from '../../documents/document_context';
+import { errorText } from '../../bridge/command_error';
 import { fillPlaceholder, type Lookup } from '../../i18n/translate';
 import { bridgeOfficeServices } from '../office/office_services';
 import { useReadingCopy } from '../reading_copy';
@@ -83,7 +83,7 @@ export function PptxView({ path, generation, zoom = 1, t, editing = false, sourc
       .catch((error: unknown) => {
         if (signal.aborted) return;
         owned.release();
-        const message = conversionFailureText(errorText(error), reported.current.t);
+        const message = readerFailureText(errorText(error), reported.current.t);
         DebugLog('pptx open FAILED:', message);
         setShown({ phase: 'failed', message });
         reported.current.onReadyError?.(message);

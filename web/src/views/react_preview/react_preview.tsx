@@ -4,6 +4,7 @@ import { compileComponentInWorker } from '../../workers/component_compile/compon
 import { moduleCdn } from './module_cdn';
 import { collectPackages, importMap } from './preview_packages';
 import { previewPage } from './preview_page';
+import { errorText } from '../../bridge/command_error';
 import './react_preview.css';
 
 export interface ReactPreviewProps {
@@ -49,7 +50,7 @@ export function ReactPreview({ source, t, onReady, onError }: ReactPreviewProps)
         setPreview({ state: 'ready', page });
       } catch (error) {
         if (stop.signal.aborted) return;
-        const message = error instanceof Error ? error.message : String(error);
+        const message = errorText(error);
         setPreview({ state: 'failed', message });
         reported.current.onError?.(message);
       }

@@ -1,8 +1,8 @@
 import { useEffect, useImperativeHandle, useMemo, useRef, useState, type Ref } from 'react';
 import type { WorkBook } from 'xlsx-js-style';
-import { conversionFailureText } from '../../conversion/conversion_failures';
+import { readerFailureText } from '../../documents/reader_failures';
 import { DebugLog } from '../../debug/debug_log';
-import { errorText } from '../../documents/document_context';
+import { errorText } from '../../bridge/command_error';
 import { extensionOf } from '../../documents/paths';
 import { fillPlaceholder, fillPlaceholders, type Lookup } from '../../i18n/translate';
 import { readWorkbookInWorker, writeWorkbookInWorker } from '../../workers/sheet/sheet_worker';
@@ -70,7 +70,7 @@ export function SheetView({ path, generation, zoom = 1, t, editing = false, sour
     const urls = new PictureUrls();
     const fail = (error: unknown) => {
       if (signal.aborted) return;
-      const message = conversionFailureText(errorText(error), reported.current.t);
+      const message = readerFailureText(errorText(error), reported.current.t);
       setPhase({ phase: 'failed', message });
       reported.current.onReadyError?.(message);
     };
@@ -97,7 +97,7 @@ export function SheetView({ path, generation, zoom = 1, t, editing = false, sour
         sourceExtension: extension,
         writeWorkbook: (type) => writeWorkbookInWorker(workbook, type),
         patchPackage: patchWorkbookInWorker,
-        refusalText: (reason) => fillPlaceholder(reported.current.t('saveSheetPatchFailed'), 'reason', reason),
+        refusalText: (reason) => fillPlaceholder(reported.current.t('saveSheetPatchFailed'), 'reason', readerFailureText(reason, reported.current.t)),
         log: DebugLog,
       });
       session.current = edits;

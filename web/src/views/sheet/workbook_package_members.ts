@@ -1,7 +1,7 @@
 // The members of a workbook package unpacked for patching, within limits of their own: the
 // package came from disk and may be hostile.
 import { joined } from '../../workers/archive/gzip_stream';
-import { inflateMember, officeMembers, TOO_MANY_ENTRIES, type CentralEntry } from '../../workers/office_zip_guard';
+import { inflateMember, NOT_A_PACKAGE, officeMembers, TOO_MANY_ENTRIES, type CentralEntry } from '../../workers/office_zip_guard';
 
 export const PATCH_LIMITS = {
   package: 256 * 1024 * 1024,
@@ -13,7 +13,6 @@ export const PATCH_LIMITS = {
 export const PACKAGE_TOO_LARGE = 'workbook package is too large for safe patching';
 export const PACKAGE_TOO_MANY_ENTRIES = 'workbook package has too many entries';
 export const PACKAGE_EXPANDS = 'workbook package expands beyond the safe limit';
-export const PACKAGE_UNREADABLE = 'workbook package is damaged or not a ZIP archive';
 
 export interface PackageMembers {
   // In the package's order.
@@ -43,7 +42,7 @@ export function unpackWorkbook(packageBytes: Uint8Array, limits = PATCH_LIMITS):
   } catch (error) {
     if (error instanceof Overflow) throw new Error(PACKAGE_EXPANDS);
     if (error instanceof Error && error.message === TOO_MANY_ENTRIES) throw new Error(PACKAGE_TOO_MANY_ENTRIES);
-    throw new Error(PACKAGE_UNREADABLE);
+    throw new Error(NOT_A_PACKAGE);
   }
 }
 

@@ -1,7 +1,7 @@
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { readFileBytes } from '../../bridge/commands/file_commands';
 import { DebugLog } from '../../debug/debug_log';
-import { errorText } from '../../documents/document_context';
+import { errorText } from '../../bridge/command_error';
 import { baseName } from '../../documents/paths';
 import type { Lookup } from '../../i18n/translate';
 import { ArchiveSession } from '../../workers/archive/archive_session';

@@ -1,12 +1,12 @@
 import { workerScope } from '../worker_scope';
 import { openArchive, type OpenedArchive } from './archive_reader';
 import type { ArchiveRequest } from './archive_session';
+import { errorText } from '../../bridge/command_error';
 
 // One archive per worker: the first request opens it, later ones read members of it.
 let opened: Promise<OpenedArchive> | null = null;
 const scope = workerScope();
 
-const failure = (error: unknown) => (error instanceof Error ? error.message : String(error));
 
 scope.onmessage = (event) => {
   const request = event.data as ArchiveRequest;
@@ -14,7 +14,7 @@ scope.onmessage = (event) => {
     opened = openArchive(new Uint8Array(request.bytes), request.name, { force: request.force });
     opened.then(
       ({ format, entries }) => scope.postMessage({ id: request.id, listing: { format, entries } }),
-      (error) => scope.postMessage({ id: request.id, error: failure(error) }),
+      (error) => scope.postMessage({ id: request.id, error: errorText(error) }),
     );
     return;
   }
@@ -26,6 +26,6 @@ scope.onmessage = (event) => {
     .then((archive) => archive.read(request.path))
     .then(
       (bytes) => scope.postMessage({ id: request.id, bytes }, [bytes.buffer as ArrayBuffer]),
-      (error) => scope.postMessage({ id: request.id, error: failure(error) }),
+      (error) => scope.postMessage({ id: request.id, error: errorText(error) }),
     );
 };

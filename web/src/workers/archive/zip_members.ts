@@ -2,6 +2,7 @@ import JSZip from 'jszip';
 import { joined } from './gzip_stream';
 import { LimitError } from './archive_limits';
 import { deflateInflatedSize } from './deflate_count';
+import { errorText } from '../../bridge/command_error';
 
 // JSZip's own streaming reader, which it does not declare in its types.
 interface StreamHelper {
@@ -42,7 +43,7 @@ export async function loadZip(bytes: Uint8Array): Promise<JSZip> {
   try {
     return await JSZip.loadAsync(bytes);
   } catch (error) {
-    const message = error instanceof Error ? error.message : String(error);
+    const message = errorText(error);
     throw new Error(/encrypted/i.test(message) ? ENCRYPTED : message);
   }
 }

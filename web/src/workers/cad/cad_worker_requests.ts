@@ -2,6 +2,7 @@
 // that they run under test too. Every answer's buffers are transferred, never copied.
 
 import type { CadReader } from './cad_reader.ts';
+import { errorText } from '../../bridge/command_error';
 
 export interface WorkerAnswer {
   message: Record<string, unknown>;
@@ -19,7 +20,7 @@ function bytesOf(data: unknown): Uint8Array {
 }
 
 function failure(error: unknown): WorkerAnswer {
-  return { message: { error: error instanceof Error ? error.message : String(error) }, transfer: [] };
+  return { message: { error: errorText(error) }, transfer: [] };
 }
 
 /** A buffer of exactly these bytes that may be handed over. */

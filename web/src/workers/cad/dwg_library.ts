@@ -2,6 +2,7 @@
 // the file goes through the module's in-memory file system and its DXF writer.
 
 import { CAD_SIZE_LIMIT } from './cad_limits.ts';
+import { errorText } from '../../bridge/command_error';
 
 /** The part of the raw module used here. */
 export interface DwgLibrary {
@@ -51,7 +52,7 @@ export function decodeDwg(library: DwgLibrary, bytes: Uint8Array): Uint8Array {
     try {
       code = library.dwg_write_dxf(input, output);
     } catch (error) {
-      throw new Error(`DWG read failed (${error instanceof Error ? error.message : String(error)})`);
+      throw new Error(`DWG read failed (${errorText(error)})`);
     }
     // lower codes are warnings (unknown classes, bad checksums): the DXF written is used
     if (code >= CRITICAL_ERROR || !library.FS.analyzePath(output).exists) throw new Error(`DWG read failed (code ${code})`);

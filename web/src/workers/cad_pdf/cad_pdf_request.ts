@@ -5,6 +5,7 @@ import { decodeDxf } from '../cad/dxf_encoding.ts';
 import type { WorkerAnswer } from '../cad/cad_worker_requests.ts';
 import { buildCadPdf, type PdfRange } from './cad_pdf_document.ts';
 import { CadPdfScene } from './cad_pdf_scene.ts';
+import { errorText } from '../../bridge/command_error';
 
 export interface CadPdfRequestMessage {
   op: string;
@@ -41,6 +42,6 @@ export async function answerCadPdf(request: CadPdfRequestMessage, loadFont: () =
     const buffer = pdf.buffer.byteLength === pdf.length ? (pdf.buffer as ArrayBuffer) : pdf.slice().buffer;
     return { message: { pdf: buffer, pages }, transfer: [buffer] };
   } catch (error) {
-    return { message: { error: error instanceof Error ? error.message : String(error) }, transfer: [] };
+    return { message: { error: errorText(error) }, transfer: [] };
   }
 }

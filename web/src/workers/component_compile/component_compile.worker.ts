@@ -1,5 +1,6 @@
 import { workerScope } from '../worker_scope';
 import { compileComponent, type BabelLike } from './compile_component';
+import { errorText } from '../../bridge/command_error';
 
 // Loaded on the first request, as its own chunk, and kept for the next ones.
 let babel: Promise<BabelLike> | null = null;
@@ -14,6 +15,6 @@ workerScope().onmessage = async (event) => {
   try {
     workerScope().postMessage({ id, ...compileComponent(await loadBabel(), source) });
   } catch (error) {
-    workerScope().postMessage({ id, error: error instanceof Error ? error.message : String(error) });
+    workerScope().postMessage({ id, error: errorText(error) });
   }
 };

@@ -1,5 +1,6 @@
 import type { RhinoModule } from 'rhino3dm';
 import { PartCollector, RhinoFailure, type Rgb, type RhinoPart } from './rhino_parts';
+import { errorText } from '../../bridge/command_error';
 
 export const RHINO_SIZE_LIMIT = 128 * 1024 * 1024;
 const MAX_INSTANCE_DEPTH = 8;
@@ -223,6 +224,6 @@ export function convertRhino(rhino: RhinoModule, bytes: Uint8Array): RhinoResult
 }
 
 export function rhinoFailureText(error: unknown): string {
-  const text = error instanceof Error ? error.message : String(error);
+  const text = errorText(error);
   return text.startsWith('rhino') && !text.includes(' ') ? text : 'rhinoInvalid';
 }

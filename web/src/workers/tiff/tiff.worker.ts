@@ -1,5 +1,6 @@
 import { serveOnce, workerScope } from '../worker_scope';
 import { tiffToPng } from './tiff_to_png';
+import { errorText } from '../../bridge/command_error';
 
 serveOnce((data) => {
   const scope = workerScope();
@@ -7,6 +8,6 @@ serveOnce((data) => {
     const { png, width, height } = tiffToPng(new Uint8Array(data as ArrayBuffer));
     scope.postMessage({ png, width, height }, [png.buffer]);
   } catch (error) {
-    scope.postMessage({ error: error instanceof Error ? error.message : String(error) });
+    scope.postMessage({ error: errorText(error) });
   }
 });

@@ -1,5 +1,6 @@
 import { eotToTtf, parseEotMetadata } from 'mtx-decompressor';
-import { errorMessage, type FontFaces } from './font_faces';
+import { errorText } from '../../../bridge/command_error';
+import { type FontFaces } from './font_faces';
 import { eachElement, relationshipsOrNone, resolveTarget, type PackageParts } from './package_parts';
 
 // Fonts a presentation carries in Embedded OpenType form, decoded and registered under the
@@ -144,6 +145,6 @@ async function loadEntry(entry: FontEntry, index: number, context: EntryContext)
     const remove = await context.faces.add(family, font, { weight: bold ? '700' : '400', style: italic ? 'italic' : 'normal' });
     return { ...answer('loaded', '', { path, metadata }), remove };
   } catch (error) {
-    return answer('failed', errorMessage(error), metadata ? { path, metadata } : { path });
+    return answer('failed', errorText(error), metadata ? { path, metadata } : { path });
   }
 }

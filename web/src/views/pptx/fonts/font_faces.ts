@@ -23,5 +23,3 @@ export function documentFontFaces(document: Document | undefined = globalThis.do
     },
   };
 }
-
-export const errorMessage = (error: unknown) => (error instanceof Error ? error.message : String(error));

@@ -1,7 +1,8 @@
 import { assetUrl } from '../../../bridge/asset_url';
 import { readPptxFontPack } from '../../../bridge/commands/doc_commands';
 import type { PptxManagedFontFile, PptxManagedFontPack } from '../../../bridge/commands/records';
-import { documentFontFaces, errorMessage, type FontFaces } from './font_faces';
+import { errorText } from '../../../bridge/command_error';
+import { documentFontFaces, type FontFaces } from './font_faces';
 
 // The user's own font pack from the data folder, read once for the life of the page.
 
@@ -40,7 +41,7 @@ async function loadFont(font: PptxManagedFontFile, sources: PackSources, faces: 
     await faces.add(font.family, await reply.arrayBuffer(), { weight: String(font.weight), style: font.style });
     return { ...font, status: 'loaded', reason: '' };
   } catch (error) {
-    return { ...font, status: 'failed', reason: errorMessage(error) };
+    return { ...font, status: 'failed', reason: errorText(error) };
   }
 }
 
@@ -49,7 +50,7 @@ export async function readManagedFontPack(sources: PackSources): Promise<Managed
   try {
     answer = await sources.read();
   } catch (error) {
-    return { fonts: [], warnings: [PACK_READ_FAILED + errorMessage(error)] };
+    return { fonts: [], warnings: [PACK_READ_FAILED + errorText(error)] };
   }
   if (answer === null || answer === undefined) return { fonts: [], warnings: [] };
   if (!isPack(answer)) return { fonts: [], warnings: [PACK_INVALID] };
