@@ -58,9 +58,11 @@ test('a table far down gets its tools before it scrolls into sight, and one reac
   await blockEditor(page).locator('p', { hasText: 'Filler paragraph 0.' }).first().click();
   // The end of the document is the empty line after the table; one line up is its last row.
   await page.keyboard.press('Control+End');
+  // The table, now within a screen, takes its full view; a key pressed while its view is
+  // being replaced may leave the caret where it was.
+  await expect.poll(() => tools('last')).toBe(1);
   await page.keyboard.press('ArrowUp');
   await page.keyboard.press('End');
-  await expect.poll(() => tools('last')).toBe(1);
   await page.keyboard.type('X');
   await page.keyboard.press('Control+s');
   await expect.poll(() => diskText(page, path)).toMatch(/\| last +\| cellX +\|\n$/);
